@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/db/Error.h"
+#include "platform/db/ResultSet.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <optional>
+
+struct pg_conn;
+
+namespace db {
+
+enum class ParamDirection { Input, InputOutput, Output };
+
+// One parameter of a stored procedure as the server declares it. `name` carries the
+// "@" of the callers ("@ErrorCode"); `serverName` is the procedure's own argument name.
+struct ProcedureParameter
+{
+    QString name;
+    QString serverName;
+    ParamDirection direction = ParamDirection::Input;
+    QString typeName; // the server's type name, e.g. "integer", "numeric", "text"
+    bool hasDefault = false;
+};
+
+// The argument list of a procedure. Arguments of type refcursor are not parameters:
+// each is one result set of the call, in declaration order.
+struct ProcedureSignature
+{
+    QString name; // schema-qualified, as the server knows it
+    QVector<ProcedureParameter> parameters;
+    QVector<QString> resultCursors; // server names of the refcursor arguments
+};
+
+// One statement of a batch: text with $1, $2 ... and the values bound to them.
+struct BatchStatement
+{
+    QString sql;
+    QVector<QVariant> params;
+};
+
+// The outcome of one batch statement: its rows, or its own failure.
+struct BatchResult
+{
+    ResultSet rows;
+    std::optional<Error> error;
+    bool ok() const { return !error.has_value(); }
+};
+
+// The host's connection to the venue database, on libpq.
+//
+// Texts given to it are the system's T-SQL texts: they pass the dialect adapter
+// (sql::adaptTsql) before they are sent. Values never become SQL text here; they
+// are bound as parameters. The connection counts its round trips (one per
+// request-and-wait with the server) for tests and benchmarks.
+class Connection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    // Opens from a libpq connection string (UTF-8, search path dbo, public).
+    // connectTimeoutSeconds 0 leaves libpq's default. Throws db::Error.
+    void open(const QString& connectionString, int connectTimeoutSeconds = 0);
+    void close();
+    bool isOpen() const;
+
+    // Runs one text (adapted) with parameters bound positionally ($1 ...), and returns
+    // its result sets: the rows of a query, or for a CALL whose outputs hold
+    // refcursors, one result set per cursor (fetched in the same transaction) after
+    // the row of output values. timeoutSeconds 0 waits without limit.
+    QVector<ResultSet> run(const QString& sql, const QVector<QVariant>& params = {},
+                           int timeoutSeconds = 0);
+
+    // Many small independent statements in one round trip (pipeline mode); each result
+    // in order, each failure its own.
+    QVector<BatchResult> batch(const QVector<BatchStatement>& statements, int timeoutSeconds = 0);
+
+    // The procedure's argument list, read from pg_catalog once per procedure and kept.
+    const ProcedureSignature& procedureSignature(const QString& procedureName);
+    // Forgets a kept argument list (the server reported that a call no longer matches).
+    void forgetProcedureSignature(const QString& procedureName);
+
+    // A session setting the venue database reads (for example the workstation and
+    // staff member that its correction ledger records).
+    void setSessionSetting(const QString& name, const QString& value);
+
+    qint64 roundTrips() const { return m_roundTrips; }
+    void resetRoundTrips() { m_roundTrips = 0; }
+
+private:
+    friend class ConnectionAccess;
+    pg_conn* m_conn = nullptr;
+    qint64 m_roundTrips = 0;
+    QHash<QString, ProcedureSignature> m_signatures;
+};
+
+} // namespace db

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+
+namespace db {
+
+// A stored-procedure component, called the way the module always calls one:
+//   proc.close(); proc.setProcedureName("KQ_HV_...");
+//   proc.refreshParameters();                 // from the server (kept per connection)
+//   proc.setParameter("@DeptID", 3);          // by name with "@"; unknown names throw
+//   proc.open() or proc.execute();
+//   proc.parameterValue("@ErrorCode");        // in-out and output values read back
+// open() makes the first result set this data set's rows; the others are read one
+// after the other with nextResultSet().
+class StoredProc : public DataSet
+{
+    Q_OBJECT
+
+public:
+    static constexpr int defaultTimeoutSeconds = 30;
+
+    explicit StoredProc(QObject* parent = nullptr);
+    StoredProc(Connection* connection, QObject* parent = nullptr);
+
+    void setConnection(Connection* connection) { m_connection = connection; }
+    Connection* connection() const { return m_connection; }
+    void setTimeout(int seconds) { m_timeoutSeconds = seconds; }
+    int timeout() const { return m_timeoutSeconds; }
+
+    void setProcedureName(const QString& name);
+    QString procedureName() const { return m_procedureName; }
+
+    // Reads the parameter list from the server; every value is reset to null.
+    void refreshParameters();
+    const QVector<ProcedureParameter>& parameters() const { return m_parameters; }
+    bool hasParameter(QStringView name) const;
+    // Throws db::Error naming the parameter when the procedure has none of that name.
+    void setParameter(QStringView name, const QVariant& value);
+    QVariant parameterValue(QStringView name) const;
+
+    // Calls the procedure; result sets are dropped.
+    void execute();
+    // Calls the procedure and opens this data set on its first result set.
+    void open();
+    // Number of result sets of the last call not yet taken by open() or nextResultSet().
+    int pendingResultSets() const { return int(m_pending.size()); }
+    // Hands the next result set of the last call to another data set.
+    void nextResultSet(DataSet& target);
+
+private:
+    int parameterIndex(QStringView name) const;
+    QVector<ResultSet> call();
+
+    Connection* m_connection = nullptr;
+    int m_timeoutSeconds = defaultTimeoutSeconds;
+    QString m_procedureName;
+    QVector<ProcedureParameter> m_parameters;
+    QVector<QVariant> m_values;
+    QVector<ResultSet> m_pending;
+};
+
+// The module's error convention of procedures with @ErrorCode, @ErrorMessage and
+// @ExceptMessage.
+struct ProcedureOutcome
+{
+    int errorCode = 0;
+    QString errorMessage;
+    QString exceptMessage;
+    bool failed() const { return errorCode != 0; }
+};
+
+// Sets @ErrorCode to `initialCode` and the two messages to null, the way every caller
+// prepares a call.
+void prepareErrorParameters(StoredProc& proc, int initialCode = -1);
+// Reads the three outputs after the call.
+ProcedureOutcome readOutcome(const StoredProc& proc);
+
+} // namespace db

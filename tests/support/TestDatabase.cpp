@@ -1,0 +1,73 @@
+#include "TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <libpq-fe.h>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace testsupport {
+namespace {
+
+QString env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+
+QString quoteIdentifier(const QString& name) { return "\"" + QString(name).replace("\"", "\"\"") + "\""; }
+
+// Runs one administrative statement on the cluster's maintenance database.
+void runAdmin(const QString& sql)
+{
+    const QByteArray conninfo = (TestDatabase::baseConnectionString() + " dbname=postgres").toUtf8();
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(conninfo.constData()), &PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        throw std::runtime_error(std::string("test cluster unreachable: ") + PQerrorMessage(conn.get()));
+    std::unique_ptr<PGresult, decltype(&PQclear)> res(PQexec(conn.get(), sql.toUtf8().constData()),
+                                                      &PQclear);
+    if (PQresultStatus(res.get()) != PGRES_COMMAND_OK)
+        throw std::runtime_error(std::string("test cluster: ") + PQerrorMessage(conn.get()));
+}
+
+} // namespace
+
+bool TestDatabase::available() { return !env("COMMISSION_PG_BASE").isEmpty(); }
+
+QString TestDatabase::baseConnectionString() { return env("COMMISSION_PG_BASE"); }
+
+TestDatabase::TestDatabase(Kind kind)
+{
+    if (!available())
+        throw std::runtime_error("COMMISSION_PG_BASE is not set: run the suite through ./run test");
+    const QString templateName = env(kind == Kind::Venue ? "COMMISSION_PG_TEMPLATE"
+                                                         : "COMMISSION_PG_HISTORY_TEMPLATE");
+    if (templateName.isEmpty())
+        throw std::runtime_error("the test template database is not named in the environment");
+    const QString exe = QCoreApplication::applicationName().isEmpty()
+                            ? QStringLiteral("suite")
+                            : QCoreApplication::applicationName().toLower();
+    m_name = QStringLiteral("t_%1_%2_%3")
+                 .arg(exe.left(30))
+                 .arg(getpid())
+                 .arg(QRandomGenerator::global()->bounded(1000000));
+    m_name.replace(QRegularExpression("[^a-z0-9_]"), "_");
+    runAdmin("CREATE DATABASE " + quoteIdentifier(m_name) + " TEMPLATE " + quoteIdentifier(templateName));
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        runAdmin("DROP DATABASE IF EXISTS " + quoteIdentifier(m_name) + " WITH (FORCE)");
+    } catch (const std::exception&) {
+        // A database left behind is removed with the test cluster.
+    }
+}
+
+QString TestDatabase::connectionString() const { return baseConnectionString() + " dbname=" + m_name; }
+
+TestDatabase& suiteDatabase()
+{
+    static TestDatabase database;
+    return database;
+}
+
+} // namespace testsupport

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace testsupport {
+
+// A database of its own for one test suite, cloned from the venue template that
+// `./run test` loads. The clone is dropped when the object goes away, so suites
+// can run in parallel and never see each other's changes.
+//
+// The cluster is named by the environment: COMMISSION_PG_BASE is a libpq
+// connection string without a database name, COMMISSION_PG_TEMPLATE the
+// template database (COMMISSION_PG_HISTORY_TEMPLATE for the history database).
+class TestDatabase
+{
+public:
+    enum class Kind { Venue, History };
+
+    explicit TestDatabase(Kind kind = Kind::Venue);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // libpq connection string of the clone.
+    QString connectionString() const;
+    QString name() const { return m_name; }
+
+    // True when the environment names a cluster; suites skip their database
+    // tests otherwise (a plain `ctest` outside `./run test`).
+    static bool available();
+    // Connection string of the cluster without a database name.
+    static QString baseConnectionString();
+
+private:
+    QString m_name;
+};
+
+// One shared clone per test suite, created on first use.
+TestDatabase& suiteDatabase();
+
+} // namespace testsupport
+
+// Skips the current test when no cluster is configured.
+#define REQUIRE_TEST_DATABASE()                                                                    \
+    do {                                                                                           \
+        if (!::testsupport::TestDatabase::available())                                             \
+            GTEST_SKIP() << "no test cluster: run the suite through ./run test";                  \
+    } while (false)
