@@ -1,0 +1,67 @@
+#pragma once
+
+// The common services every form of the module uses: the message dialog, themes over a
+// whole form, button rights and the function list file, connections (host or history
+// database), single-value queries, grid layouts, report grids built from the
+// database, Excel export, print preview and the numeric keypad.
+
+#include <QString>
+#include <QStringList>
+
+class QObject;
+class QWidget;
+class TDBGridEh;
+class TcxGrid;
+
+namespace db {
+class Connection;
+class DataSet;
+} // namespace db
+namespace grid {
+class BandedTableView;
+} // namespace grid
+namespace print {
+class ComponentPrinter;
+} // namespace print
+
+// BaseDir + "ini/" + module base name + ".ini"; set at every form creation.
+extern QString ModuleIniFileName;
+
+// --- messages ---------------------------------------------------------------------------
+// Kind 0/1: one OK button (result 1); 2: No/Yes (7/6, closing counts as No);
+// 3: Cancel/Yes/No (2/6/7). checkTran 1 runs "EXEC KQ_HV_CheckTran" first.
+int ShowMessageDialog(const QString& msg, const QString& detail, int kind, int checkTran,
+                      bool optionFlag);
+
+// --- forms ------------------------------------------------------------------------------
+void RelayoutForm(QWidget* form);
+void ApplyFormTheme(QWidget* form, bool hideTitle);
+bool CheckFuncRight(const QString& funcKey, int staffId);
+void ApplyFuncRights(QWidget* form, const QString& dllName);
+void ExportFuncList(QWidget* form, const QString& dllName);
+void AssignConnections(QWidget* form, const QString& dllName);
+// Opens `connection` (created by the caller) on HistoryConnStr; failure shows the message
+// (unless formName is "Temp_Operate") and sets HistoryState 0.
+void OpenHistoryConnection(db::Connection*& connection, const QString& formName);
+QString GetSingleValue(const QString& sql);
+void SaveGridLayout(TDBGridEh* grid, const QString& section);
+void RestoreGridLayout(TDBGridEh* grid, const QString& section);
+// The file name this module was loaded from, without folder and extension.
+QString GetModuleBaseName();
+
+// --- report grids -----------------------------------------------------------------------
+bool BuildBandedColumns(grid::BandedTableView* view, db::DataSet* columnDefs, bool clearFirst,
+                        const QString& namePrefix, bool thousandsFormat);
+bool ApplyViewStyle(grid::BandedTableView* view, db::DataSet* styleDefs);
+// The object that owns the last segment of a dotted property path.
+QObject* ResolvePropertyOwner(QObject* root, const QString& path);
+void ExportGridToExcel(TcxGrid* grid, const QString& title, int intArg, bool flag1, bool flag2,
+                       const QString& extraLine);
+void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
+                      const QString& headerLeft, const QString& headerRight,
+                      const QString& footerLeft, const QString& footerRight);
+
+// --- numeric input ----------------------------------------------------------------------
+// The value typed on the keypad dialog, or -1 when it was cancelled.
+long double InputNumber(int dataType, const QString& caption, int maxLength, double defaultValue,
+                        int pointLen);
