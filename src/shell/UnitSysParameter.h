@@ -30,37 +30,40 @@ class SkinTheme;
 
 using HostString = const char16_t*;
 
+// The offsets read as a table.
+// clang-format off
 #pragma pack(push, 1)
 struct THostContext
 {
     std::uint8_t hostBytes0[52];
-    db::Connection* Connection; // 32-bit: 52   64-bit: 52
+    db::Connection* Connection;        // 32-bit: 52   64-bit: 52
     std::uint8_t hostBytes1[12];
-    widgets::SkinTheme* Theme; // 32-bit: 68   64-bit: 72
+    widgets::SkinTheme* Theme;         // 32-bit: 68   64-bit: 72
     std::uint8_t hostBytes2[4];
-    HostString MachineIp;     // 32-bit: 76   64-bit: 84
-    std::uintptr_t AppHandle; // 32-bit: 80   64-bit: 92 (the host window's id)
-    QWidget* ParentControl;   // 32-bit: 84   64-bit: 100
-    std::int32_t StaffID;     // 32-bit: 88   64-bit: 108
+    HostString MachineIp;              // 32-bit: 76   64-bit: 84
+    std::uintptr_t AppHandle;          // 32-bit: 80   64-bit: 92 (the host window's id)
+    QWidget* ParentControl;            // 32-bit: 84   64-bit: 100
+    std::int32_t StaffID;              // 32-bit: 88   64-bit: 108
     std::uint8_t hostBytes3[4];
-    HostString UserName; // 32-bit: 96   64-bit: 116
+    HostString UserName;               // 32-bit: 96   64-bit: 116
     std::uint8_t hostBytes4[12];
-    std::int32_t AppTag; // 32-bit: 112  64-bit: 136
+    std::int32_t AppTag;               // 32-bit: 112  64-bit: 136
     std::uint8_t hostBytes5[4];
-    double BusiBeginTime;      // 32-bit: 120  64-bit: 144 (days since 1899-12-30)
-    double BusiEndTime;        // 32-bit: 128  64-bit: 152
-    double BusiDate;           // 32-bit: 136  64-bit: 160
-    std::int32_t FuncListFlag; // 32-bit: 144  64-bit: 168
+    double BusiBeginTime;              // 32-bit: 120  64-bit: 144 (days since 1899-12-30)
+    double BusiEndTime;                // 32-bit: 128  64-bit: 152
+    double BusiDate;                   // 32-bit: 136  64-bit: 160
+    std::int32_t FuncListFlag;         // 32-bit: 144  64-bit: 168
     std::uint8_t hostBytes6[4];
     widgets::SkinTheme* EmbeddedTheme; // 32-bit: 152  64-bit: 176
     HostString BaseDir;                // 32-bit: 156  64-bit: 184
     std::uint8_t hostBytes7[12];
-    std::int32_t HistoryFlag;  // 32-bit: 172  64-bit: 204
-    HostString HistoryConnStr; // 32-bit: 176  64-bit: 208
+    std::int32_t HistoryFlag;          // 32-bit: 172  64-bit: 204
+    HostString HistoryConnStr;         // 32-bit: 176  64-bit: 208
     std::uint8_t hostBytes8[4];
-    std::int32_t HistoryState; // 32-bit: 184  64-bit: 220
+    std::int32_t HistoryState;         // 32-bit: 184  64-bit: 220
 };
 #pragma pack(pop)
+// clang-format on
 
 using PHostContext = THostContext*;
 
