@@ -183,8 +183,7 @@ QVector<ResultSet> Connection::runCall(const QString& sql, const sql::CallStatem
     } catch (const Error& error) {
         if (!kept || error.sqlState() != u"42883" || !isOpen())
             throw;
-        forgetProcedureSignature(call.procedureName);
-        const ProcedureSignature* fresh = findProcedureSignature(call.procedureName);
+        const ProcedureSignature* fresh = rereadProcedureSignature(call.procedureName);
         if (!fresh || fresh->resultCursors == cursors)
             throw;
         return runWithCursors(sql, call, fresh->resultCursors, params, timeoutSeconds);
@@ -269,9 +268,15 @@ const ProcedureSignature& Connection::procedureSignature(const QString& procedur
     return *signature;
 }
 
+// Forgets the list under every name it is kept by.
 void Connection::forgetProcedureSignature(const QString& procedureName)
 {
-    m_signatures.remove(procedureName.toLower());
+    const auto kept = m_signatures.constFind(procedureName.toLower());
+    if (kept == m_signatures.constEnd())
+        return;
+    const QString resolved = kept->name;
+    m_signatures.removeIf(
+        [&resolved](const auto& entry) { return entry.value().name == resolved; });
 }
 
 const ProcedureSignature* Connection::findProcedureSignature(const QString& procedureName)
@@ -283,7 +288,28 @@ const ProcedureSignature* Connection::findProcedureSignature(const QString& proc
     std::optional<ProcedureSignature> signature = readProcedureSignature(procedureName);
     if (!signature)
         return nullptr;
+    // Also kept by its qualified name, which the calls that StoredProc writes use.
+    m_signatures.insert(signature->name.toLower(), *signature);
     return &m_signatures.insert(key, std::move(*signature)).value();
+}
+
+// Reads a kept list again and keeps the new one under every name the old one had.
+const ProcedureSignature* Connection::rereadProcedureSignature(const QString& procedureName)
+{
+    const QString resolved = m_signatures.value(procedureName.toLower()).name;
+    QStringList aliases;
+    for (auto entry = m_signatures.constBegin(); entry != m_signatures.constEnd(); ++entry) {
+        if (entry.value().name == resolved)
+            aliases.append(entry.key());
+    }
+    forgetProcedureSignature(procedureName);
+    const ProcedureSignature* fresh = findProcedureSignature(procedureName);
+    if (!fresh)
+        return nullptr;
+    const ProcedureSignature copy = *fresh;
+    for (const QString& alias : aliases)
+        m_signatures.insert(alias, copy);
+    return &m_signatures.find(procedureName.toLower()).value();
 }
 
 std::optional<ProcedureSignature> Connection::readProcedureSignature(const QString& procedureName)

@@ -116,6 +116,7 @@ private:
     void rollbackFailedTransaction();
     // The kept argument list, read when there is none; null when there is no such procedure.
     const ProcedureSignature* findProcedureSignature(const QString& procedureName);
+    const ProcedureSignature* rereadProcedureSignature(const QString& procedureName);
     std::optional<ProcedureSignature> readProcedureSignature(const QString& procedureName);
 
     pg_conn* m_conn = nullptr;
