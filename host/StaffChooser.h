@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+class QListWidget;
+
+namespace db {
+class Connection;
+} // namespace db
+
+struct StaffMember
+{
+    int id = 0;
+    QString name;
+};
+
+// The host's log-in step: the staff of the venue (KQ_TBL_Staff) to choose the
+// logged-in member from.
+class StaffChooser : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit StaffChooser(db::Connection& connection, QWidget* parent = nullptr);
+
+    // The member chosen, or none when the dialog was cancelled.
+    std::optional<StaffMember> choose();
+
+    // The member of this id, or none when the venue has no such staff member.
+    static std::optional<StaffMember> find(db::Connection& connection, int staffId);
+
+private:
+    QListWidget* m_list = nullptr;
+};
