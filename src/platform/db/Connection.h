@@ -12,6 +12,7 @@
 #include <optional>
 
 struct pg_conn;
+struct pg_result;
 
 namespace db::sql {
 struct CallStatement;
@@ -104,6 +105,7 @@ public:
     void resetRoundTrips() { m_roundTrips = 0; }
 
 private:
+    static void receiveNotice(void* connection, const pg_result* notice);
     void requireOpen() const;
     QVector<QVector<CommandOutcome>> exchange(const QVector<QVector<Command>>& groups,
                                               int timeoutSeconds);
@@ -122,6 +124,9 @@ private:
     pg_conn* m_conn = nullptr;
     qint64 m_roundTrips = 0;
     qint64 m_cursorSequence = 0;
+    // What the server said when it ended the session, kept for the error of the call
+    // that finds the connection gone.
+    std::optional<Error> m_farewell;
     QHash<QString, ProcedureSignature> m_signatures;
 };
 
