@@ -1,7 +1,7 @@
 #pragma once
 
-// The suite's own database with the venue objects the common services call, and a
-// host context whose Connection is open on it.
+// A connection on a venue database of the tests (the suite's clone unless another is
+// named) and the fixture statements the tests of the common services need.
 
 #include "TestHost.h"
 #include "platform/db/Connection.h"
@@ -12,18 +12,22 @@
 class FrameworkDatabase
 {
 public:
-    // Opens a connection on the suite database and creates the fixture objects once.
     FrameworkDatabase();
+    explicit FrameworkDatabase(const QString& connectionString);
 
     db::Connection& connection() { return *m_connection; }
     // Runs administrative SQL of a test (fixture rows, objects dropped for a case).
     void exec(const QString& sql);
-    // Withholds the function key from every staff member (KQ_FN_CheckFunc returns 1).
-    void denyFunction(const QString& funcKey);
+    // Withdraws the function key from the staff member (KQ_FN_CheckFunc returns 1).
+    void denyFunction(const QString& funcKey, int staffId);
     void allowEverything();
 
-    static QString connectionString();
+    static QString suiteConnectionString();
+
+    // A staff member of the venue's data.
+    static constexpr int staffId = 1001;
 
 private:
+    QString m_connectionString;
     std::unique_ptr<db::Connection> m_connection;
 };

@@ -24,7 +24,7 @@ protected:
             GTEST_SKIP() << "no test cluster: run the suite through ./run test";
         database = std::make_unique<FrameworkDatabase>();
         host.record.Connection = &database->connection();
-        host.record.StaffID = 7;
+        host.record.StaffID = FrameworkDatabase::staffId;
         database->allowEverything();
     }
 
@@ -60,12 +60,14 @@ TEST_F(DatabaseServices, GetSingleValueLetsErrorsPass)
 
 TEST_F(DatabaseServices, CheckFuncRightAllowsOnlyWhatTheServerReturnsZeroFor)
 {
-    database->denyFunction(QStringLiteral("M.Form.btn_Query"));
-    database->denyFunction(QStringLiteral("M.Form.btn_O'Brien"));
-    EXPECT_FALSE(CheckFuncRight(QStringLiteral("M.Form.btn_Query"), 7));
-    EXPECT_TRUE(CheckFuncRight(QStringLiteral("M.Form.btn_Reset"), 7));
+    const int staff = FrameworkDatabase::staffId;
+    database->denyFunction(QStringLiteral("M.Form.btn_Query"), staff);
+    database->denyFunction(QStringLiteral("M.Form.btn_O'Brien"), staff);
+    EXPECT_FALSE(CheckFuncRight(QStringLiteral("M.Form.btn_Query"), staff));
+    EXPECT_TRUE(CheckFuncRight(QStringLiteral("M.Form.btn_Query"), staff + 1));
+    EXPECT_TRUE(CheckFuncRight(QStringLiteral("M.Form.btn_Reset"), staff));
     // A quote in the key stays inside the literal.
-    EXPECT_FALSE(CheckFuncRight(QStringLiteral("M.Form.btn_O'Brien"), 7));
-    EXPECT_TRUE(CheckFuncRight(QStringLiteral("M.Form.btn_O'Brien') OR (1=1"), 7));
-    EXPECT_FALSE(CheckFuncRight(QString(), 7));
+    EXPECT_FALSE(CheckFuncRight(QStringLiteral("M.Form.btn_O'Brien"), staff));
+    EXPECT_TRUE(CheckFuncRight(QStringLiteral("M.Form.btn_O'Brien') OR (1=1"), staff));
+    EXPECT_FALSE(CheckFuncRight(QString(), staff));
 }
