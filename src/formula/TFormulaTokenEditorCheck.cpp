@@ -88,7 +88,7 @@ bool TFormulaTokenEditor::AnalyzeFormula()
     QString prev;
     for (const QString& piece : splitFormulaText(m_displayText)) {
         const QString cur = pieceToCaption(piece);
-        if (const std::optional<QString> refusal = analyzePiece(prev, cur)) {
+        if (const std::optional<QString> refusal = analyzePiece(prev, piece)) {
             if (!refusal->isEmpty())
                 showMessage(*refusal);
             return false;
@@ -99,11 +99,12 @@ bool TFormulaTokenEditor::AnalyzeFormula()
     return true;
 }
 
-// Whether cur may follow prev, FInputState describing prev: none when it may, else
-// the message (empty for the refusals that show none).
+// Whether the piece's caption cur may follow prev, FInputState describing prev: none when it may,
+// else the message (empty for the refusals that show none).
 std::optional<QString> TFormulaTokenEditor::analyzePiece(const QString& prev,
-                                                         const QString& cur) const
+                                                         const QString& piece) const
 {
+    const QString cur = pieceToCaption(piece);
     const QString trimmed = cur.trimmed();
     const QChar first = trimmed.isEmpty() ? QChar() : trimmed.front();
     const QString between = prev + QStringLiteral(" and ") + cur;
@@ -138,8 +139,9 @@ std::optional<QString> TFormulaTokenEditor::analyzePiece(const QString& prev,
             return QStringLiteral("公式中的“)”没有对应的“(”！请检查公式");
     }
     // Whatever a stored text holds beyond the formula language stops here, before it
-    // can reach the executable text.
-    if (!isWellFormedToken(trimmed))
+    // can reach the executable text. The piece itself is judged, as the translation
+    // writes it: control characters that trimming hides count.
+    if (!isWellFormedToken(piece))
         return QStringLiteral("公式中的“%1”无法识别！请检查公式").arg(trimmed);
     return std::nullopt;
 }

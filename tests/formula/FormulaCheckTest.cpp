@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"(( [A] )", false, {"公式中的“((”无法识别！请检查公式"}},
         CheckCase{"[A] + 'x; y' + [B]", false, {"公式中的“'x; y'”无法识别！请检查公式"}},
         CheckCase{"[A] + [x'y'] + [B]", false, {"公式中的“[x'y']”无法识别！请检查公式"}},
-        CheckCase{"[A] + \t + [B]", false, {"公式中的“”无法识别！请检查公式"}}));
+        CheckCase{"[A] + \t + [B]", false, {"公式中的“”无法识别！请检查公式"}},
+        // Trimming hides control characters that the translation would write.
+        CheckCase{" \v[B]", false, {"公式中的“[B”无法识别！请检查公式"}},
+        CheckCase{"[A] + \t1", false, {"公式中的“1”无法识别！请检查公式"}}));
 
 TEST_F(FormulaEditorTest, AFailedCheckRebuildsTheStatesFromTheText)
 {

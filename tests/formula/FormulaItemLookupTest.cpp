@@ -1,32 +1,13 @@
 // Translation with a real lookup procedure on the suite's database: the worked
 // formulas, unknown items, and all lookups of one translation in one round trip.
 #include "FormulaEditorFixture.h"
+#include "FormulaLookupFixture.h"
 #include "support/TestDatabase.h"
 
 #include "formula/FormulaItemProcedureLookup.h"
 #include "platform/db/Connection.h"
 
 namespace {
-
-// A lookup procedure of the module's shape over a small item table of its own.
-const char* const fixtureStatements[] = {
-    R"(CREATE TABLE IF NOT EXISTS dbo.formula_test_items (item_name varchar(50) PRIMARY KEY,
-                                                   item_field varchar(50) NOT NULL))",
-    R"(INSERT INTO dbo.formula_test_items VALUES ('A', 'FA'), ('B', 'FB'), ('C', 'FC'),
-       ('开台金额', 'OpenMoney') ON CONFLICT DO NOTHING)",
-    R"(CREATE OR REPLACE PROCEDURE dbo.KQ_HV_Test_GetFormulaItemField(
-    itemname varchar, INOUT itemfield varchar, INOUT errorcode integer,
-    INOUT errormessage varchar)
-LANGUAGE plpgsql AS $$
-BEGIN
-  IF itemname = 'boom' THEN
-    RAISE EXCEPTION 'lookup failed for %', itemname;
-  END IF;
-  SELECT item_field INTO itemfield FROM dbo.formula_test_items WHERE item_name = itemname;
-  itemfield := coalesce(itemfield, '');
-  errorcode := CASE WHEN itemfield = '' THEN 1 ELSE 0 END;
-  errormessage := CASE WHEN itemfield = '' THEN '计算项不存在' ELSE '' END;
-END $$)"};
 
 class FormulaItemLookupTest : public FormulaEditorTest
 {
@@ -40,10 +21,9 @@ protected:
         if (!testsupport::TestDatabase::available())
             return;
         connection.open(testsupport::suiteDatabase().connectionString());
-        for (const char* statement : fixtureStatements)
-            connection.run(QString::fromUtf8(statement));
+        formulafixture::createLookupProcedure(connection);
         procedureLookup = std::make_unique<FormulaItemProcedureLookup>(
-            connection, QStringLiteral("KQ_HV_Test_GetFormulaItemField"));
+            connection, formulafixture::LookupProcedure);
         FormulaEditorServices s = services();
         s.itemLookup = procedureLookup.get();
         editor = std::make_unique<TFormulaTokenEditor>(tokens, states, s);
