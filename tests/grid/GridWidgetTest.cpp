@@ -115,6 +115,7 @@ TEST(GridWidget, FixedBandStaysInPlaceWhenRowsScrollSideways)
     EXPECT_EQ(fixed->width(), 2 * 250 + 1); // the two columns of the fixed band
     EXPECT_TRUE(fixed->isColumnHidden(2));
     EXPECT_FALSE(fixed->isColumnHidden(1));
+    EXPECT_EQ(g.amount->width(), 250); // hiding it in the fixed part is no resize
     g.grid.table()->horizontalScrollBar()->setValue(
         g.grid.table()->horizontalScrollBar()->maximum());
     g.grid.table()->verticalScrollBar()->setValue(0);

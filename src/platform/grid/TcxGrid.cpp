@@ -66,8 +66,11 @@ void TcxGrid::setUpFixedTable()
             m_popupMenu->exec(m_fixed->viewport()->mapToGlobal(pos));
     });
     connect(m_fixed, &QAbstractItemView::clicked, this, &TcxGrid::onRowClicked);
-    connect(m_fixedHeader, &QHeaderView::sectionResized, this,
-            [this](int logical, int, int size) { onUserResizedSection(logical, size); });
+    connect(m_fixedHeader, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        // Hiding the columns that are not fixed resizes them to 0: that is no user's change.
+        if (!m_fixedHeader->isSectionHidden(logical))
+            onUserResizedSection(logical, size);
+    });
     // The two tables scroll their rows together.
     connect(m_table->verticalScrollBar(), &QAbstractSlider::valueChanged,
             m_fixed->verticalScrollBar(), &QAbstractSlider::setValue);
@@ -88,11 +91,13 @@ void TcxGrid::placeFixedTable()
         return;
     }
     int width = 0;
+    m_applyingWidths = true;
     for (int i = 0; i < columns; ++i) {
         m_fixed->setColumnHidden(i, i >= fixedColumns);
         if (i < fixedColumns)
             width += m_header->sectionSize(i);
     }
+    m_applyingWidths = false;
     const int left = m_table->frameWidth() + (m_indicator->isVisible() ? m_indicator->width() : 0);
     m_fixed->setGeometry(left, m_table->frameWidth(), width + 1,
                          m_table->viewport()->height() + m_header->height());
