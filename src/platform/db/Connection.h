@@ -12,8 +12,16 @@
 #include <optional>
 
 struct pg_conn;
+struct pg_result;
+
+namespace db::sql {
+struct CallStatement;
+}
 
 namespace db {
+
+struct Command;
+struct CommandOutcome;
 
 enum class ParamDirection { Input, InputOutput, Output };
 
@@ -32,7 +40,8 @@ struct ProcedureParameter
 // each is one result set of the call, in declaration order.
 struct ProcedureSignature
 {
-    QString name; // schema-qualified, as the server knows it
+    QString name;    // schema-qualified, as the server knows it
+    QString sqlName; // the same with each part quoted, for statements
     QVector<ProcedureParameter> parameters;
     QVector<QString> resultCursors; // server names of the refcursor arguments
 };
@@ -96,9 +105,28 @@ public:
     void resetRoundTrips() { m_roundTrips = 0; }
 
 private:
-    friend class ConnectionAccess;
+    static void receiveNotice(void* connection, const pg_result* notice);
+    void requireOpen() const;
+    QVector<QVector<CommandOutcome>> exchange(const QVector<QVector<Command>>& groups,
+                                              int timeoutSeconds);
+    ResultSet runOne(const QString& sql, const QVector<QVariant>& params, int timeoutSeconds);
+    QVector<ResultSet> runCall(const QString& sql, const sql::CallStatement& call,
+                               const QVector<QVariant>& params, int timeoutSeconds);
+    QVector<ResultSet> runWithCursors(const QString& sql, const sql::CallStatement& call,
+                                      const QVector<QString>& cursors,
+                                      const QVector<QVariant>& params, int timeoutSeconds);
+    void rollbackFailedTransaction();
+    // The kept argument list, read when there is none; null when there is no such procedure.
+    const ProcedureSignature* findProcedureSignature(const QString& procedureName);
+    const ProcedureSignature* rereadProcedureSignature(const QString& procedureName);
+    std::optional<ProcedureSignature> readProcedureSignature(const QString& procedureName);
+
     pg_conn* m_conn = nullptr;
     qint64 m_roundTrips = 0;
+    qint64 m_cursorSequence = 0;
+    // What the server said when it ended the session, kept for the error of the call
+    // that finds the connection gone.
+    std::optional<Error> m_farewell;
     QHash<QString, ProcedureSignature> m_signatures;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/DataSet.h"
+#include "platform/db/ResultSet.h"
 
 #include <QMap>
 
@@ -27,8 +28,10 @@ public:
     void setTimeout(int seconds) { m_timeoutSeconds = seconds; }
     int timeout() const { return m_timeoutSeconds; }
 
+    // Replaces the text; values bound to the former text are dropped.
     void setSql(const QString& sql);
     QString sql() const { return m_sql; }
+    // Binds ":name" (given with or without the colon, in any case).
     void bindValue(const QString& name, const QVariant& value);
 
     // Runs the text and opens this data set on its first result set. Throws db::Error.
@@ -38,6 +41,7 @@ public:
 
 private:
     Connection* requireConnection() const;
+    QVector<ResultSet> runText();
 
     Connection* m_connection = nullptr;
     int m_timeoutSeconds = defaultTimeoutSeconds;

@@ -1,0 +1,226 @@
+#include "platform/db/Exchange.h"
+
+#include "platform/db/PgValue.h"
+
+#include <cerrno>
+#include <memory>
+#include <poll.h>
+
+namespace db {
+namespace {
+
+// How long a server may take to answer a cancel before the connection is given up.
+constexpr int cancelGraceSeconds = 10;
+
+using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+QDeadlineTimer deadlineAfter(int seconds)
+{
+    return seconds > 0 ? QDeadlineTimer(qint64(seconds) * 1000)
+                       : QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+} // namespace
+
+Exchange::Exchange(PGconn* conn, int timeoutSeconds, const std::optional<Error>& farewell)
+    : m_conn(conn), m_timeoutSeconds(timeoutSeconds), m_deadline(deadlineAfter(timeoutSeconds)),
+      m_farewell(farewell)
+{
+}
+
+QVector<QVector<CommandOutcome>> Exchange::run(const QVector<QVector<Command>>& groups)
+{
+    readUnsolicited(groups.first().first().sql);
+    if (!PQenterPipelineMode(m_conn))
+        throw connectionError(QString());
+    send(groups);
+    flush();
+    QVector<QVector<CommandOutcome>> outcomes;
+    for (const QVector<Command>& group : groups) {
+        QVector<CommandOutcome> groupOutcomes;
+        for (const Command& command : group)
+            groupOutcomes.append(readCommand(command));
+        readSync();
+        outcomes.append(std::move(groupOutcomes));
+    }
+    if (!PQexitPipelineMode(m_conn))
+        throw connectionError(QString());
+    return outcomes;
+}
+
+// An idle connection can only have received the server's goodbye (a backend that was
+// terminated says why before it closes) or notifications. Reading it before sending
+// reports the server's reason instead of a broken pipe.
+void Exchange::readUnsolicited(const QString& statement)
+{
+    for (;;) {
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        if (socket.fd < 0)
+            throw connectionError(statement);
+        if (poll(&socket, 1, 0) <= 0)
+            return;
+        // PQisBusy parses what was read, which hands a fatal message to the notice receiver.
+        if (!PQconsumeInput(m_conn) || (PQisBusy(m_conn), PQstatus(m_conn) == CONNECTION_BAD))
+            throw connectionError(statement);
+    }
+}
+
+void Exchange::send(const QVector<QVector<Command>>& groups)
+{
+    // Every value is converted before anything is sent, so that a value that cannot be
+    // sent fails the request while the connection is still clean.
+    std::vector<pg::Parameters> parameters;
+    for (const QVector<Command>& group : groups) {
+        for (const Command& command : group)
+            parameters.emplace_back(command.params);
+    }
+    std::size_t index = 0;
+    for (const QVector<Command>& group : groups) {
+        for (const Command& command : group) {
+            const pg::Parameters& p = parameters.at(index++);
+            m_statement = command.sql;
+            if (!PQsendQueryParams(m_conn, command.sql.toUtf8().constData(), p.count(), p.types(),
+                                   p.values(), nullptr, nullptr, 0))
+                throw connectionError(command.sql);
+        }
+        if (!PQpipelineSync(m_conn))
+            throw connectionError(m_statement);
+    }
+}
+
+void Exchange::flush()
+{
+    for (;;) {
+        const int pending = PQflush(m_conn);
+        if (pending == 0)
+            return;
+        if (pending < 0)
+            throw connectionError(m_statement);
+        waitFor(POLLIN | POLLOUT);
+        // Reading while the server's answers come in keeps it from blocking on a full socket.
+        if (!PQconsumeInput(m_conn))
+            throw connectionError(m_statement);
+    }
+}
+
+void Exchange::waitFor(short events)
+{
+    for (;;) {
+        pollfd socket{PQsocket(m_conn), events, 0};
+        if (socket.fd < 0)
+            throw connectionError(m_statement);
+        const qint64 remaining = m_deadline.remainingTime();
+        const int ready =
+            poll(&socket, 1, remaining < 0 ? -1 : int(std::min<qint64>(remaining, 60000)));
+        if (ready > 0)
+            return;
+        if (ready < 0 && errno != EINTR)
+            throw connectionError(m_statement);
+        if (ready == 0 && m_deadline.hasExpired())
+            cancel();
+    }
+}
+
+void Exchange::cancel()
+{
+    if (m_cancelled) {
+        throw Error(QStringLiteral("执行超时（%1 秒），服务器对取消请求没有应答，连接已关闭")
+                        .arg(m_timeoutSeconds),
+                    QStringLiteral("57014"), m_statement);
+    }
+    m_cancelled = true;
+    m_deadline = deadlineAfter(cancelGraceSeconds);
+    std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> handle(PQgetCancel(m_conn), &PQfreeCancel);
+    char message[256] = {};
+    if (!handle || !PQcancel(handle.get(), message, sizeof message))
+        throw Error(QStringLiteral("执行超时（%1 秒），取消请求失败：%2")
+                        .arg(m_timeoutSeconds)
+                        .arg(QString::fromUtf8(message)),
+                    QStringLiteral("57014"), m_statement);
+}
+
+PGresult* Exchange::nextResult()
+{
+    while (PQisBusy(m_conn)) {
+        waitFor(POLLIN);
+        if (!PQconsumeInput(m_conn))
+            throw connectionError(m_statement);
+    }
+    return PQgetResult(m_conn);
+}
+
+CommandOutcome Exchange::readCommand(const Command& command)
+{
+    m_statement = command.sql;
+    const ResultPtr result(nextResult(), &PQclear);
+    if (!result)
+        throw connectionError(command.sql);
+    CommandOutcome outcome;
+    switch (PQresultStatus(result.get())) {
+    case PGRES_TUPLES_OK:
+        outcome.rows = pg::resultSet(result.get());
+        break;
+    case PGRES_COMMAND_OK:
+        break;
+    case PGRES_PIPELINE_ABORTED:
+        outcome.error =
+            Error(QStringLiteral("未执行：同组中前面的语句已失败"), QString(), command.sql);
+        break;
+    default:
+        if (PQstatus(m_conn) == CONNECTION_BAD)
+            throw connectionError(command.sql, result.get());
+        outcome.error = pg::error(result.get(), command.sql);
+        if (m_cancelled && outcome.error->sqlState() == u"57014")
+            outcome.error = Error(QStringLiteral("执行超时（%1 秒）：%2")
+                                      .arg(m_timeoutSeconds)
+                                      .arg(outcome.error->message()),
+                                  outcome.error->sqlState(), command.sql);
+        break;
+    }
+    // Each command's answers end with a null result.
+    const ResultPtr end(nextResult(), &PQclear);
+    if (end)
+        throw connectionError(command.sql, end.get());
+    return outcome;
+}
+
+void Exchange::readSync()
+{
+    const ResultPtr result(nextResult(), &PQclear);
+    if (!result || PQresultStatus(result.get()) != PGRES_PIPELINE_SYNC)
+        throw connectionError(m_statement, result.get());
+}
+
+Error Exchange::connectionError(const QString& statement, const PGresult* result)
+{
+    if (result && PQresultErrorField(result, PG_DIAG_SQLSTATE))
+        return pg::error(result, statement);
+    if (std::optional<Error> last = lastServerError(statement))
+        return *last;
+    if (m_farewell && PQstatus(m_conn) == CONNECTION_BAD)
+        return Error(m_farewell->message(), m_farewell->sqlState(), statement);
+    QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    if (message.isEmpty())
+        message = QStringLiteral("与数据库服务器的通信中断");
+    return Error(message, QString(), statement);
+}
+
+// A server that ends the connection says why first ("terminating connection due to
+// administrator command"); libpq keeps that as a result of the broken connection.
+std::optional<Error> Exchange::lastServerError(const QString& statement)
+{
+    if (PQstatus(m_conn) != CONNECTION_BAD)
+        return std::nullopt;
+    std::optional<Error> found;
+    // A broken connection never blocks; its queue of results is finite.
+    for (int i = 0; i < 10000; ++i) {
+        const ResultPtr result(PQgetResult(m_conn), &PQclear);
+        if (!result)
+            break;
+        if (!found && PQresultErrorField(result.get(), PG_DIAG_SQLSTATE))
+            found = pg::error(result.get(), statement);
+    }
+    return found;
+}
+
+} // namespace db

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/db/Error.h"
+#include "platform/db/ResultSet.h"
+
+#include <QDeadlineTimer>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <libpq-fe.h>
+#include <optional>
+
+namespace db {
+
+// One statement sent to the server, with $1 ... bound to `params`.
+struct Command
+{
+    QString sql;
+    QVector<QVariant> params;
+};
+
+// What the server answered to one command: its rows, or its own failure.
+struct CommandOutcome
+{
+    ResultSet rows;
+    std::optional<Error> error;
+};
+
+// One request and its answers on a connection in non-blocking mode: groups of
+// commands sent together in pipeline mode, a sync point after each group, so that a
+// failure skips the rest of its own group only. Waiting is bounded by the time-out:
+// when it runs out the running statement is cancelled, and a server that does not
+// answer the cancel either leaves the connection unusable.
+//
+// A failure of a command is its outcome; a failure of the connection (lost, or no
+// answer after the cancel) throws db::Error, after which the connection's state is
+// unknown and it must be closed.
+class Exchange
+{
+public:
+    // `farewell` is the last fatal message the server sent on this connection.
+    Exchange(PGconn* conn, int timeoutSeconds, const std::optional<Error>& farewell);
+
+    QVector<QVector<CommandOutcome>> run(const QVector<QVector<Command>>& groups);
+
+private:
+    void readUnsolicited(const QString& statement);
+    void send(const QVector<QVector<Command>>& groups);
+    void flush();
+    void waitFor(short events);
+    void cancel();
+    PGresult* nextResult();
+    CommandOutcome readCommand(const Command& command);
+    void readSync();
+    Error connectionError(const QString& statement, const PGresult* result = nullptr);
+    std::optional<Error> lastServerError(const QString& statement);
+
+    PGconn* m_conn;
+    int m_timeoutSeconds;
+    QDeadlineTimer m_deadline;
+    const std::optional<Error>& m_farewell;
+    bool m_cancelled = false;
+    QString m_statement;
+};
+
+} // namespace db
