@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/Exchange.h"
+#include "platform/db/PgValue.h"
 #include "platform/db/Sql.h"
 
 #include <libpq-fe.h>
@@ -26,10 +27,6 @@ WHERE p.prokind = 'p' AND lower(p.proname) = lower($1::text)
   AND CASE WHEN $2::text = '' THEN n.nspname = ANY (current_schemas(false))
            ELSE lower(n.nspname) = lower($2::text) END
 ORDER BY array_position(current_schemas(false), n.nspname), p.oid, u.ord)";
-
-// Notices of the server (RAISE NOTICE in a procedure, a BEGIN inside a transaction)
-// are not the user's business; libpq would print them on standard error.
-void ignoreNotice(void*, const PGresult*) {}
 
 ParamDirection directionOf(const QString& mode)
 {
@@ -88,6 +85,17 @@ std::optional<Error> firstError(const QVector<CommandOutcome>& outcomes)
 
 Connection::Connection(QObject* parent) : QObject(parent) {}
 
+// Notices of the server (RAISE NOTICE in a procedure, a BEGIN inside a transaction) are
+// not the user's business; libpq would print them on standard error. A fatal message
+// that arrives while the connection is idle (the session was terminated) comes this
+// way too: it is kept as the reason for the lost connection.
+void Connection::receiveNotice(void* connection, const PGresult* notice)
+{
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+        static_cast<Connection*>(connection)->m_farewell = pg::error(notice, QString());
+}
+
 Connection::~Connection()
 {
     close();
@@ -108,7 +116,7 @@ void Connection::open(const QString& connectionString, int connectTimeoutSeconds
         PQfinish(conn);
         throw Error(message);
     }
-    PQsetNoticeReceiver(conn, &ignoreNotice, nullptr);
+    PQsetNoticeReceiver(conn, &Connection::receiveNotice, this);
     if (PQsetnonblocking(conn, 1) != 0) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
@@ -123,6 +131,7 @@ void Connection::close()
         PQfinish(m_conn);
     m_conn = nullptr;
     m_signatures.clear();
+    m_farewell.reset();
 }
 
 bool Connection::isOpen() const
@@ -142,7 +151,7 @@ QVector<QVector<CommandOutcome>> Connection::exchange(const QVector<QVector<Comm
     requireOpen();
     ++m_roundTrips;
     try {
-        return Exchange(m_conn, timeoutSeconds).run(groups);
+        return Exchange(m_conn, timeoutSeconds, m_farewell).run(groups);
     } catch (const Error&) {
         // The protocol state is unknown after a failed exchange: the connection is given up.
         close();
@@ -183,8 +192,7 @@ QVector<ResultSet> Connection::runCall(const QString& sql, const sql::CallStatem
     } catch (const Error& error) {
         if (!kept || error.sqlState() != u"42883" || !isOpen())
             throw;
-        forgetProcedureSignature(call.procedureName);
-        const ProcedureSignature* fresh = findProcedureSignature(call.procedureName);
+        const ProcedureSignature* fresh = rereadProcedureSignature(call.procedureName);
         if (!fresh || fresh->resultCursors == cursors)
             throw;
         return runWithCursors(sql, call, fresh->resultCursors, params, timeoutSeconds);
@@ -269,9 +277,15 @@ const ProcedureSignature& Connection::procedureSignature(const QString& procedur
     return *signature;
 }
 
+// Forgets the list under every name it is kept by.
 void Connection::forgetProcedureSignature(const QString& procedureName)
 {
-    m_signatures.remove(procedureName.toLower());
+    const auto kept = m_signatures.constFind(procedureName.toLower());
+    if (kept == m_signatures.constEnd())
+        return;
+    const QString resolved = kept->name;
+    m_signatures.removeIf(
+        [&resolved](const auto& entry) { return entry.value().name == resolved; });
 }
 
 const ProcedureSignature* Connection::findProcedureSignature(const QString& procedureName)
@@ -283,7 +297,28 @@ const ProcedureSignature* Connection::findProcedureSignature(const QString& proc
     std::optional<ProcedureSignature> signature = readProcedureSignature(procedureName);
     if (!signature)
         return nullptr;
+    // Also kept by its qualified name, which the calls that StoredProc writes use.
+    m_signatures.insert(signature->name.toLower(), *signature);
     return &m_signatures.insert(key, std::move(*signature)).value();
+}
+
+// Reads a kept list again and keeps the new one under every name the old one had.
+const ProcedureSignature* Connection::rereadProcedureSignature(const QString& procedureName)
+{
+    const QString resolved = m_signatures.value(procedureName.toLower()).name;
+    QStringList aliases;
+    for (auto entry = m_signatures.constBegin(); entry != m_signatures.constEnd(); ++entry) {
+        if (entry.value().name == resolved)
+            aliases.append(entry.key());
+    }
+    forgetProcedureSignature(procedureName);
+    const ProcedureSignature* fresh = findProcedureSignature(procedureName);
+    if (!fresh)
+        return nullptr;
+    const ProcedureSignature copy = *fresh;
+    for (const QString& alias : aliases)
+        m_signatures.insert(alias, copy);
+    return &m_signatures.find(procedureName.toLower()).value();
 }
 
 std::optional<ProcedureSignature> Connection::readProcedureSignature(const QString& procedureName)

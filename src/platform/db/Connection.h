@@ -12,6 +12,7 @@
 #include <optional>
 
 struct pg_conn;
+struct pg_result;
 
 namespace db::sql {
 struct CallStatement;
@@ -104,6 +105,7 @@ public:
     void resetRoundTrips() { m_roundTrips = 0; }
 
 private:
+    static void receiveNotice(void* connection, const pg_result* notice);
     void requireOpen() const;
     QVector<QVector<CommandOutcome>> exchange(const QVector<QVector<Command>>& groups,
                                               int timeoutSeconds);
@@ -116,11 +118,15 @@ private:
     void rollbackFailedTransaction();
     // The kept argument list, read when there is none; null when there is no such procedure.
     const ProcedureSignature* findProcedureSignature(const QString& procedureName);
+    const ProcedureSignature* rereadProcedureSignature(const QString& procedureName);
     std::optional<ProcedureSignature> readProcedureSignature(const QString& procedureName);
 
     pg_conn* m_conn = nullptr;
     qint64 m_roundTrips = 0;
     qint64 m_cursorSequence = 0;
+    // What the server said when it ended the session, kept for the error of the call
+    // that finds the connection gone.
+    std::optional<Error> m_farewell;
     QHash<QString, ProcedureSignature> m_signatures;
 };
 

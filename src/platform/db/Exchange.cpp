@@ -22,13 +22,15 @@ QDeadlineTimer deadlineAfter(int seconds)
 
 } // namespace
 
-Exchange::Exchange(PGconn* conn, int timeoutSeconds)
-    : m_conn(conn), m_timeoutSeconds(timeoutSeconds), m_deadline(deadlineAfter(timeoutSeconds))
+Exchange::Exchange(PGconn* conn, int timeoutSeconds, const std::optional<Error>& farewell)
+    : m_conn(conn), m_timeoutSeconds(timeoutSeconds), m_deadline(deadlineAfter(timeoutSeconds)),
+      m_farewell(farewell)
 {
 }
 
 QVector<QVector<CommandOutcome>> Exchange::run(const QVector<QVector<Command>>& groups)
 {
+    readUnsolicited(groups.first().first().sql);
     if (!PQenterPipelineMode(m_conn))
         throw connectionError(QString());
     send(groups);
@@ -44,6 +46,23 @@ QVector<QVector<CommandOutcome>> Exchange::run(const QVector<QVector<Command>>& 
     if (!PQexitPipelineMode(m_conn))
         throw connectionError(QString());
     return outcomes;
+}
+
+// An idle connection can only have received the server's goodbye (a backend that was
+// terminated says why before it closes) or notifications. Reading it before sending
+// reports the server's reason instead of a broken pipe.
+void Exchange::readUnsolicited(const QString& statement)
+{
+    for (;;) {
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        if (socket.fd < 0)
+            throw connectionError(statement);
+        if (poll(&socket, 1, 0) <= 0)
+            return;
+        // PQisBusy parses what was read, which hands a fatal message to the notice receiver.
+        if (!PQconsumeInput(m_conn) || (PQisBusy(m_conn), PQstatus(m_conn) == CONNECTION_BAD))
+            throw connectionError(statement);
+    }
 }
 
 void Exchange::send(const QVector<QVector<Command>>& groups)
@@ -172,14 +191,36 @@ void Exchange::readSync()
         throw connectionError(m_statement, result.get());
 }
 
-Error Exchange::connectionError(const QString& statement, const PGresult* result) const
+Error Exchange::connectionError(const QString& statement, const PGresult* result)
 {
     if (result && PQresultErrorField(result, PG_DIAG_SQLSTATE))
         return pg::error(result, statement);
+    if (std::optional<Error> last = lastServerError(statement))
+        return *last;
+    if (m_farewell && PQstatus(m_conn) == CONNECTION_BAD)
+        return Error(m_farewell->message(), m_farewell->sqlState(), statement);
     QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("与数据库服务器的通信中断");
     return Error(message, QString(), statement);
+}
+
+// A server that ends the connection says why first ("terminating connection due to
+// administrator command"); libpq keeps that as a result of the broken connection.
+std::optional<Error> Exchange::lastServerError(const QString& statement)
+{
+    if (PQstatus(m_conn) != CONNECTION_BAD)
+        return std::nullopt;
+    std::optional<Error> found;
+    // A broken connection never blocks; its queue of results is finite.
+    for (int i = 0; i < 10000; ++i) {
+        const ResultPtr result(PQgetResult(m_conn), &PQclear);
+        if (!result)
+            break;
+        if (!found && PQresultErrorField(result.get(), PG_DIAG_SQLSTATE))
+            found = pg::error(result.get(), statement);
+    }
+    return found;
 }
 
 } // namespace db

@@ -38,11 +38,13 @@ struct CommandOutcome
 class Exchange
 {
 public:
-    Exchange(PGconn* conn, int timeoutSeconds);
+    // `farewell` is the last fatal message the server sent on this connection.
+    Exchange(PGconn* conn, int timeoutSeconds, const std::optional<Error>& farewell);
 
     QVector<QVector<CommandOutcome>> run(const QVector<QVector<Command>>& groups);
 
 private:
+    void readUnsolicited(const QString& statement);
     void send(const QVector<QVector<Command>>& groups);
     void flush();
     void waitFor(short events);
@@ -50,11 +52,13 @@ private:
     PGresult* nextResult();
     CommandOutcome readCommand(const Command& command);
     void readSync();
-    Error connectionError(const QString& statement, const PGresult* result = nullptr) const;
+    Error connectionError(const QString& statement, const PGresult* result = nullptr);
+    std::optional<Error> lastServerError(const QString& statement);
 
     PGconn* m_conn;
     int m_timeoutSeconds;
     QDeadlineTimer m_deadline;
+    const std::optional<Error>& m_farewell;
     bool m_cancelled = false;
     QString m_statement;
 };

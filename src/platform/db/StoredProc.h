@@ -31,7 +31,8 @@ public:
     void setProcedureName(const QString& name);
     QString procedureName() const { return m_procedureName; }
 
-    // Reads the parameter list from the server; every value is reset to null.
+    // Reads the parameter list from the server (once per connection, then kept);
+    // every value is reset to null.
     void refreshParameters();
     const QVector<ProcedureParameter>& parameters() const { return m_parameters; }
     bool hasParameter(QStringView name) const;
@@ -49,14 +50,22 @@ public:
     void nextResultSet(DataSet& target);
 
 private:
+    Connection* requireConnection() const;
     int parameterIndex(QStringView name) const;
+    int requireParameter(QStringView name) const;
+    // Takes a new parameter list; values of parameters of the same name are kept.
+    void adoptParameters(const QVector<ProcedureParameter>& parameters);
     QVector<ResultSet> call();
+    QVector<ResultSet> callOnce(Connection& connection);
+    void takeOutputs(const ResultSet& outputs);
 
     Connection* m_connection = nullptr;
     int m_timeoutSeconds = defaultTimeoutSeconds;
     QString m_procedureName;
     QVector<ProcedureParameter> m_parameters;
     QVector<QVariant> m_values;
+    // Set by the caller: an input left unset whose argument has a default is not passed.
+    QVector<bool> m_assigned;
     QVector<ResultSet> m_pending;
 };
 
