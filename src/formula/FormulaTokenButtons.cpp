@@ -1,6 +1,7 @@
 #include "formula/FormulaTokenButtons.h"
 
 #include "formula/TFormulaTokenEditor.h"
+#include "platform/widgets/EventGuard.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -21,7 +22,7 @@ FormulaTokenButtons::FormulaTokenButtons(TFormulaTokenEditor& editor, QWidget* f
 
 FormulaTokenButtons::~FormulaTokenButtons()
 {
-    for (const QPointer<FormulaTokenButton>& button : std::as_const(m_buttons))
+    for (const QPointer<TsuiButton>& button : std::as_const(m_buttons))
         delete button.data();
 }
 
@@ -38,8 +39,9 @@ void FormulaTokenButtons::wireKeypad(const FormulaKeypad& keypad)
 {
     TFormulaTokenEditor* editor = &m_editor;
     for (QAbstractButton* digit : keypad.digits) {
-        connect(digit, &QAbstractButton::clicked, editor,
-                [editor, digit] { editor->btnCalculatorClick(digit->text()); });
+        connect(digit, &QAbstractButton::clicked, editor, [editor, digit] {
+            widgets::runGuarded([&] { editor->btnCalculatorClick(digit->text()); });
+        });
     }
     const QList<std::pair<QAbstractButton*, void (TFormulaTokenEditor::*)()>> keys = {
         {keypad.point, &TFormulaTokenEditor::btnForPointClick},
@@ -51,15 +53,20 @@ void FormulaTokenButtons::wireKeypad(const FormulaKeypad& keypad)
         {keypad.rightBracket, &TFormulaTokenEditor::btnRightBraketClick},
         {keypad.del, &TFormulaTokenEditor::btnForDelClick}};
     for (const auto& [button, handler] : keys) {
-        if (button != nullptr)
-            connect(button, &QAbstractButton::clicked, editor, handler);
+        if (button != nullptr) {
+            connect(button, &QAbstractButton::clicked, editor,
+                    [editor, handler] { widgets::runGuarded([&] { (editor->*handler)(); }); });
+        }
     }
 }
 
 void FormulaTokenButtons::createButton(FormulaToken* token)
 {
-    auto* button = new FormulaTokenButton(m_area);
+    auto* button = new TsuiButton(m_area);
     button->setObjectName(token->name);
+    if (m_theme != nullptr)
+        button->setFileTheme(m_theme);
+    button->setUIStyle(widgets::UIStyle::FromThemeFile);
     button->installEventFilter(this);
     m_buttons.insert(token, button);
     m_tokens.insert(button, token);
@@ -70,7 +77,7 @@ void FormulaTokenButtons::createButton(FormulaToken* token)
 
 void FormulaTokenButtons::releaseButton(FormulaToken* token)
 {
-    FormulaTokenButton* button = m_buttons.take(token).data();
+    TsuiButton* button = m_buttons.take(token).data();
     if (button == nullptr)
         return;
     m_tokens.remove(button);
@@ -79,7 +86,7 @@ void FormulaTokenButtons::releaseButton(FormulaToken* token)
 
 void FormulaTokenButtons::placeButton(const FormulaToken* token)
 {
-    if (FormulaTokenButton* button = m_buttons.value(token).data()) {
+    if (TsuiButton* button = m_buttons.value(token).data()) {
         button->setText(token->caption);
         button->setGeometry(token->left, token->top, token->width, token->height);
     }
@@ -96,22 +103,21 @@ bool FormulaTokenButtons::eventFilter(QObject* watched, QEvent* event)
     FormulaToken* token = m_tokens.value(watched);
     if (token == nullptr)
         return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+        type == QEvent::MouseButtonRelease) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        m_editor.TargetBtnMouseDown(token, at.x(), at.y());
-        break;
-    }
-    case QEvent::MouseMove: {
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        m_editor.TargetBtnMouseMove(token, at.x(), at.y());
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        m_editor.TargetBtnMouseUp(token);
-        break;
-    default:
-        break;
+        widgets::runGuarded([&] { forwardMouse(type, token, at); });
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FormulaTokenButtons::forwardMouse(QEvent::Type type, FormulaToken* token, QPoint at)
+{
+    if (type == QEvent::MouseButtonPress)
+        m_editor.TargetBtnMouseDown(token, at.x(), at.y());
+    else if (type == QEvent::MouseMove)
+        m_editor.TargetBtnMouseMove(token, at.x(), at.y());
+    else
+        m_editor.TargetBtnMouseUp(token);
 }

@@ -2,19 +2,22 @@
 
 #include "formula/FormulaEditorServices.h"
 
+#include "platform/widgets/TsuiButton.h"
+
+#include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
-#include <QPushButton>
 
 class QAbstractButton;
 class QWidget;
 class TFormulaTokenEditor;
 struct FormulaToken;
-
-// The button class of the formula tokens.
-using FormulaTokenButton = QPushButton;
+namespace widgets {
+class SkinTheme;
+}
 
 // The keypad of a host form: its ten digit keys, the point, the four operators, the
 // brackets and the delete key.
@@ -50,11 +53,10 @@ public:
                                     const QWidget* formulaArea);
 
     void wireKeypad(const FormulaKeypad& keypad);
+    // The host's skin theme, given to every token button as to every skin control.
+    void setTheme(const widgets::SkinTheme* theme) { m_theme = theme; }
 
-    FormulaTokenButton* buttonOf(const FormulaToken* token) const
-    {
-        return m_buttons.value(token).data();
-    }
+    TsuiButton* buttonOf(const FormulaToken* token) const { return m_buttons.value(token).data(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,10 +66,12 @@ private:
     void releaseButton(FormulaToken* token);
     void placeButton(const FormulaToken* token);
     void placeAllButtons();
+    void forwardMouse(QEvent::Type type, FormulaToken* token, QPoint at);
 
     TFormulaTokenEditor& m_editor;
     QWidget* m_area;
+    const widgets::SkinTheme* m_theme = nullptr;
     // The buttons belong to the formula area; a form that goes first takes them along.
-    QHash<const FormulaToken*, QPointer<FormulaTokenButton>> m_buttons;
+    QHash<const FormulaToken*, QPointer<TsuiButton>> m_buttons;
     QHash<const QObject*, FormulaToken*> m_tokens;
 };

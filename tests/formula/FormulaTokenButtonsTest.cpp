@@ -3,9 +3,9 @@
 #include "FormulaEditorFixture.h"
 
 #include "formula/FormulaTokenButtons.h"
+#include "platform/widgets/TsuiGroupBox.h"
 
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QTest>
 #include <QWidget>
 
@@ -15,7 +15,7 @@ class FormulaTokenButtonsTest : public ::testing::Test
 {
 protected:
     QWidget form;
-    QGroupBox* area = nullptr;
+    TsuiGroupBox* area = nullptr;
     FormulaKeypad keypad;
     FormulaTokenList tokens;
     TInputStateStack states;
@@ -29,7 +29,7 @@ protected:
         font.setPixelSize(14);
         form.setFont(font);
         form.resize(800, 600);
-        area = new QGroupBox(QStringLiteral("项目公式："), &form);
+        area = new TsuiGroupBox(QStringLiteral("项目公式："), &form);
         area->setObjectName("sgrpbxFormularItemInfo");
         area->setGeometry(10, 10, 400, 300);
 
@@ -76,20 +76,20 @@ protected:
         }
     }
 
-    FormulaTokenButton* tokenButton(const QString& name) const
+    TsuiButton* tokenButton(const QString& name) const
     {
-        return area->findChild<FormulaTokenButton*>(name);
+        return area->findChild<TsuiButton*>(name);
     }
 
     // Buttons on the area from left to right and top to bottom.
     QStringList buttonTexts() const
     {
-        QList<FormulaTokenButton*> all = area->findChildren<FormulaTokenButton*>();
+        QList<TsuiButton*> all = area->findChildren<TsuiButton*>();
         std::sort(all.begin(), all.end(), [](QWidget* a, QWidget* b) {
             return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
         });
         QStringList texts;
-        for (FormulaTokenButton* b : all)
+        for (TsuiButton* b : all)
             texts << b->text();
         return texts;
     }
@@ -112,9 +112,9 @@ protected:
 TEST_F(FormulaTokenButtonsTest, KeysMakeNamedButtonsMeasuredWithTheFormsFont)
 {
     click("[A] * 0 . 0 5");
-    FormulaTokenButton* item = tokenButton("SuiBtton0");
-    FormulaTokenButton* times = tokenButton("SuiBtton1");
-    FormulaTokenButton* number = tokenButton("SuiBtton2");
+    TsuiButton* item = tokenButton("SuiBtton0");
+    TsuiButton* times = tokenButton("SuiBtton1");
+    TsuiButton* number = tokenButton("SuiBtton2");
     ASSERT_TRUE(item && times && number);
     EXPECT_EQ(item->parent(), area);
     EXPECT_EQ(u8(number->text()), " 0.05 ");
@@ -122,6 +122,17 @@ TEST_F(FormulaTokenButtonsTest, KeysMakeNamedButtonsMeasuredWithTheFormsFont)
     EXPECT_EQ(times->geometry(), QRect(5 + width("[A]") + 1, 20, width(" * "), 50));
     EXPECT_EQ(number->width(), width(" 0.05 "));
     EXPECT_EQ(u8(editor->displayText()), "[A] *  0.05 ");
+}
+
+TEST_F(FormulaTokenButtonsTest, TokenButtonsTakeTheHostsTheme)
+{
+    const widgets::SkinTheme& theme = widgets::SkinTheme::builtIn(widgets::UIStyle::DeepBlue);
+    buttons->setTheme(&theme);
+    click("1");
+    TsuiButton* button = tokenButton("SuiBtton0");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->fileTheme(), &theme);
+    EXPECT_EQ(button->uiStyle(), widgets::UIStyle::FromThemeFile);
 }
 
 TEST_F(FormulaTokenButtonsTest, RefusedKeysShowTheirMessage)
@@ -138,7 +149,7 @@ TEST_F(FormulaTokenButtonsTest, TheDeleteKeyTakesTheLastButtonAway)
     EXPECT_EQ(tokenButton("SuiBtton2"), nullptr);
     EXPECT_EQ(u8(buttonTexts()), u8(QStringList{"[A]", " + "}));
     click("← ←");
-    EXPECT_TRUE(area->findChildren<FormulaTokenButton*>().isEmpty());
+    EXPECT_TRUE(area->findChildren<TsuiButton*>().isEmpty());
     click("7");
     EXPECT_NE(tokenButton("SuiBtton0"), nullptr);
 }
@@ -165,8 +176,8 @@ TEST_F(FormulaTokenButtonsTest, ARowThatNoLongerFitsWrapsOnTheArea)
 TEST_F(FormulaTokenButtonsTest, TheLastButtonDroppedOnTheFirstBecomesTheSecond)
 {
     click("[A] + [B]");
-    FormulaTokenButton* first = tokenButton("SuiBtton0");
-    FormulaTokenButton* last = tokenButton("SuiBtton2");
+    TsuiButton* first = tokenButton("SuiBtton0");
+    TsuiButton* last = tokenButton("SuiBtton2");
     drag(last, first->pos() + QPoint(4, 5) - last->pos());
 
     EXPECT_EQ(u8(buttonTexts()), u8(QStringList{"[A]", "[B]", " + "}));
@@ -183,8 +194,8 @@ TEST_F(FormulaTokenButtonsTest, TheLastButtonDroppedOnTheFirstBecomesTheSecond)
 TEST_F(FormulaTokenButtonsTest, ADropWithoutTargetReturnsTheButton)
 {
     click("( [A] + [B]");
-    FormulaTokenButton* first = tokenButton("SuiBtton0");
-    FormulaTokenButton* last = tokenButton("SuiBtton3");
+    TsuiButton* first = tokenButton("SuiBtton0");
+    TsuiButton* last = tokenButton("SuiBtton3");
     const QRect home = last->geometry();
     const std::vector<std::pair<const char*, QPoint>> drops = {
         {"empty space", QPoint(120, 150)},
@@ -207,7 +218,7 @@ TEST_F(FormulaTokenButtonsTest, ClearingTheRowRemovesEveryButton)
     EXPECT_EQ(u8(buttonTexts()), u8(QStringList{"[C]", " / ", " 2 "}));
     EXPECT_EQ(u8(tokenButton("SuiBtton0")->text()), "[C]");
     editor->ClearTargetButtons();
-    EXPECT_TRUE(area->findChildren<FormulaTokenButton*>().isEmpty());
+    EXPECT_TRUE(area->findChildren<TsuiButton*>().isEmpty());
 }
 
 } // namespace
