@@ -2,22 +2,36 @@
 
 #include "platform/db/StoredProc.h"
 
+#include <QWidget>
+
 #include <cmath>
 #include <cstring>
 
 PHostContext HostContext = nullptr;
+std::uintptr_t ApplicationHandle = 0;
 
 namespace {
 
-const QDateTime& hostEpoch()
+const QDate hostEpoch(1899, 12, 30);
+constexpr qint64 millisecondsPerDay = 86400000;
+
+// The business-day procedure answers with both times; a null one would silently
+// become 1899-12-30.
+QDateTime requireDateTime(const db::StoredProc& proc, QStringView name)
 {
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    return epoch;
+    const QDateTime value = proc.parameterValue(name).toDateTime();
+    if (!value.isValid())
+        throw db::Error(QStringLiteral("%1 returned no value for %2")
+                            .arg(proc.procedureName(), name.toString()));
+    return value;
 }
 
-constexpr double millisecondsPerDay = 86400000.0;
-
 } // namespace
+
+QWidget* ApplicationWindow()
+{
+    return ApplicationHandle == 0 ? nullptr : QWidget::find(WId(ApplicationHandle));
+}
 
 QString HostText(HostString text)
 {
@@ -30,14 +44,28 @@ QString HostText(HostString text)
     return QString::fromUtf16(text, length);
 }
 
+// The host's date-time is a wall-clock encoding, not elapsed time: the whole days
+// since the epoch date and the time of day as a fraction of a day, whatever the
+// time zone's offsets or daylight saving. Before the epoch the day count is
+// negative and the fraction still counts forward from midnight (-1.25 is
+// 1899-12-29 06:00).
 double ToHostDateTime(const QDateTime& value)
 {
-    return double(hostEpoch().msecsTo(value)) / millisecondsPerDay;
+    const double days = double(hostEpoch.daysTo(value.date()));
+    const double fraction = double(value.time().msecsSinceStartOfDay()) / millisecondsPerDay;
+    return days < 0 ? days - fraction : days + fraction;
 }
 
 QDateTime FromHostDateTime(double value)
 {
-    return hostEpoch().addMSecs(qint64(std::llround(value * millisecondsPerDay)));
+    const double wholeDays = std::trunc(value);
+    qint64 days = qint64(wholeDays);
+    qint64 milliseconds = std::llround(std::fabs(value - wholeDays) * millisecondsPerDay);
+    if (milliseconds == millisecondsPerDay) { // rounded up to the next midnight
+        ++days;
+        milliseconds = 0;
+    }
+    return QDateTime(hostEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(milliseconds)));
 }
 
 void LoadBusinessTimes(PHostContext context)
@@ -50,8 +78,8 @@ void LoadBusinessTimes(PHostContext context)
     proc.setParameter(u"@BusiBeginTime", today);
     proc.setParameter(u"@BusiEndTime", today);
     proc.execute();
-    const QDateTime begin = proc.parameterValue(u"@BusiBeginTime").toDateTime();
-    const QDateTime end = proc.parameterValue(u"@BusiEndTime").toDateTime();
+    const QDateTime begin = requireDateTime(proc, u"@BusiBeginTime");
+    const QDateTime end = requireDateTime(proc, u"@BusiEndTime");
     context->BusiBeginTime = ToHostDateTime(begin);
     context->BusiEndTime = ToHostDateTime(end);
     context->BusiDate = ToHostDateTime(QDateTime(begin.date(), QTime(0, 0)));

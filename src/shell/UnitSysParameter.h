@@ -30,6 +30,8 @@ class SkinTheme;
 
 using HostString = const char16_t*;
 
+// The offsets read as a table.
+// clang-format off
 #pragma pack(push, 1)
 struct THostContext
 {
@@ -61,6 +63,7 @@ struct THostContext
     std::int32_t HistoryState;         // 32-bit: 184  64-bit: 220
 };
 #pragma pack(pop)
+// clang-format on
 
 using PHostContext = THostContext*;
 
@@ -92,6 +95,13 @@ static_assert(sizeof(THostContext) == at(188, 224));
 
 // The record of the last export call; empty until the first one.
 extern PHostContext HostContext;
+
+// The host's main window, adopted at every export call so that the module's modal
+// dialogs and message boxes belong to it (the library's application handle); 0 until
+// the first call.
+extern std::uintptr_t ApplicationHandle;
+// The window of ApplicationHandle, or null when there is none in this process.
+QWidget* ApplicationWindow();
 
 // Reads a host text field ("" for 0).
 QString HostText(HostString text);

@@ -1,0 +1,51 @@
+#include "CommissionModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+// The platform's file name of a loadable module: no "lib" prefix, the platform suffix.
+QString moduleFilePath()
+{
+#if defined(_WIN32)
+    const QString suffix = QStringLiteral(".dll");
+#else
+    const QString suffix = QStringLiteral(".so");
+#endif
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QLatin1String(moduleFileBaseName) + suffix);
+}
+
+} // namespace
+
+CommissionModule::CommissionModule() : m_library(moduleFilePath()) {}
+
+const char* CommissionModule::exportName(ReportKind kind)
+{
+    return kind == ReportKind::Summary ? summaryReportExportName : detailReportExportName;
+}
+
+bool CommissionModule::load()
+{
+    if (!m_library.load()) {
+        m_error = m_library.errorString();
+        return false;
+    }
+    m_summary = reinterpret_cast<OpenReportExport>(m_library.resolve(summaryReportExportName));
+    m_detail = reinterpret_cast<OpenReportExport>(m_library.resolve(detailReportExportName));
+    if (m_summary == nullptr || m_detail == nullptr) {
+        m_error = QStringLiteral("%1 does not export %2")
+                      .arg(m_library.fileName(),
+                           QLatin1String(m_summary == nullptr ? summaryReportExportName
+                                                              : detailReportExportName));
+        m_summary = m_detail = nullptr;
+        return false;
+    }
+    return true;
+}
+
+OpenReportExport CommissionModule::entry(ReportKind kind) const
+{
+    return kind == ReportKind::Summary ? m_summary : m_detail;
+}

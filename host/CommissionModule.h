@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shell/ModuleExports.h"
+
+#include <QLibrary>
+#include <QString>
+
+enum class ReportKind { Summary, Detail };
+
+// The commission module as the host loads it: by its file name from the host's own
+// folder, its exports looked up by name.
+class CommissionModule
+{
+public:
+    CommissionModule();
+
+    // Loads the module; false with errorText() when the file or an export is missing.
+    bool load();
+    QString errorText() const { return m_error; }
+    QString fileName() const { return m_library.fileName(); }
+
+    // The export that opens a report; null until load() succeeded.
+    OpenReportExport entry(ReportKind kind) const;
+
+    static const char* exportName(ReportKind kind);
+
+private:
+    QLibrary m_library;
+    OpenReportExport m_summary = nullptr;
+    OpenReportExport m_detail = nullptr;
+    QString m_error;
+};

@@ -1,0 +1,115 @@
+#include "HostOptions.h"
+
+#include "HostDefaults.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+std::optional<int> parseInt(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<ReportKind> parseReport(const QString& text)
+{
+    if (text == QLatin1String("summary"))
+        return ReportKind::Summary;
+    if (text == QLatin1String("detail"))
+        return ReportKind::Detail;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QString& error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Reference point-of-sale host that loads the commission module."));
+    parser.addHelpOption();
+    const QCommandLineOption db(QStringLiteral("db"),
+                                QStringLiteral("libpq connection string of the venue database."),
+                                QStringLiteral("CONNINFO"), QLatin1String(demoDatabaseUrl));
+    const QCommandLineOption staff(QStringLiteral("staff"),
+                                   QStringLiteral("Log in as this staff member (no choice)."),
+                                   QStringLiteral("ID"));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Open this report at start: summary or detail."),
+                                    QStringLiteral("KIND"));
+    const QCommandLineOption click(
+        QStringLiteral("click"),
+        QStringLiteral("Press the report's button of this component name once it is shown."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Render the window to this PNG file once the report is shown, then exit."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption appTag(QStringLiteral("app-tag"),
+                                    QStringLiteral("Tag of the calling application (AppTag)."),
+                                    QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption funcList(
+        QStringLiteral("func-list"),
+        QStringLiteral("Ask the module to append its function keys to func.txt."));
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("Work on the history database (with app tag 8 or 33)."));
+    const QCommandLineOption historyDb(
+        QStringLiteral("history-db"),
+        QStringLiteral("libpq connection string of the history database."),
+        QStringLiteral("CONNINFO"));
+    const QCommandLineOption theme(QStringLiteral("theme"),
+                                   QStringLiteral("Skin theme file of controls and dialogs."),
+                                   QStringLiteral("FILE"));
+    const QCommandLineOption embeddedTheme(
+        QStringLiteral("embedded-theme"),
+        QStringLiteral("Skin theme file of the frame of embedded reports."),
+        QStringLiteral("FILE"));
+    parser.addOptions({db, staff, report, click, screenshot, appTag, funcList, history, historyDb,
+                       theme, embeddedTheme});
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        error = parser.helpText();
+        return std::nullopt;
+    }
+
+    HostOptions options;
+    options.connectionString = parser.value(db);
+    options.clickButton = parser.value(click);
+    options.screenshotFile = parser.value(screenshot);
+    options.themeFile = parser.value(theme);
+    options.embeddedThemeFile = parser.value(embeddedTheme);
+    options.funcList = parser.isSet(funcList);
+    options.history = parser.isSet(history);
+    options.historyConnectionString = parser.value(historyDb);
+    if (parser.isSet(staff)) {
+        options.staffId = parseInt(parser.value(staff));
+        if (!options.staffId) {
+            error = QStringLiteral("--staff takes a staff id, not \"%1\"").arg(parser.value(staff));
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(report)) {
+        options.report = parseReport(parser.value(report));
+        if (!options.report) {
+            error = QStringLiteral("--report takes summary or detail, not \"%1\"")
+                        .arg(parser.value(report));
+            return std::nullopt;
+        }
+    }
+    const std::optional<int> tag = parseInt(parser.value(appTag));
+    if (!tag) {
+        error = QStringLiteral("--app-tag takes a number, not \"%1\"").arg(parser.value(appTag));
+        return std::nullopt;
+    }
+    options.appTag = *tag;
+    // A button to press or a picture to take needs a report: the summary unless named.
+    if ((!options.clickButton.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report)
+        options.report = ReportKind::Summary;
+    return options;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CommissionModule.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The command line of commission-host.
+struct HostOptions
+{
+    QString connectionString;
+    std::optional<int> staffId;
+    std::optional<ReportKind> report;
+    QString clickButton;
+    QString screenshotFile;
+    QString themeFile;         // empty: the library's default theme
+    QString embeddedThemeFile; // empty: the library's theme of embedded forms
+    int appTag = 1;
+    bool funcList = false;
+    bool history = false;
+    QString historyConnectionString;
+
+    // Parses the arguments; on a mistake returns none and sets `error`.
+    static std::optional<HostOptions> parse(const QStringList& arguments, QString& error);
+};

@@ -1,0 +1,71 @@
+#include "HostWindow.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QStatusBar>
+
+HostWindow::HostWindow(CommissionModule& module, const HostSession& session, QWidget* parent)
+    : QMainWindow(parent), m_module(module), m_panel(new QWidget(this))
+{
+    setWindowTitle(QStringLiteral("收银主机"));
+    m_panel->setObjectName(QStringLiteral("pnlReport"));
+    setCentralWidget(m_panel);
+    m_panel->installEventFilter(this);
+    buildMenu();
+    statusBar()->showMessage(QStringLiteral("当前用户：%1").arg(session.userName));
+
+    HostSession embedded = session;
+    embedded.mainWindow = this;
+    embedded.parentControl = m_panel;
+    m_record.fill(embedded);
+}
+
+HostWindow::~HostWindow()
+{
+    closeReport();
+}
+
+void HostWindow::buildMenu()
+{
+    QMenu* reports = menuBar()->addMenu(QStringLiteral("报表"));
+    reports->addAction(QStringLiteral("开台业绩报表"), this,
+                       [this] { openReport(ReportKind::Summary); });
+    reports->addAction(QStringLiteral("开台业绩明细报表"), this,
+                       [this] { openReport(ReportKind::Detail); });
+    reports->addSeparator();
+    reports->addAction(QStringLiteral("退出"), this, &QWidget::close);
+}
+
+bool HostWindow::openReport(ReportKind kind)
+{
+    closeReport();
+    const OpenReportExport open = m_module.entry(kind);
+    if (open == nullptr)
+        return false;
+    m_report = open(m_record.record(), 0);
+    return m_report != nullptr;
+}
+
+void HostWindow::closeReport()
+{
+    delete m_report.data();
+}
+
+void HostWindow::fitReportToPanel()
+{
+    if (m_report != nullptr)
+        m_report->resize(m_panel->size());
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_panel && event->type() == QEvent::Resize)
+        fitReportToPanel();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void HostWindow::closeEvent(QCloseEvent* event)
+{
+    closeReport();
+    QMainWindow::closeEvent(event);
+}

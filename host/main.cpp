@@ -1,0 +1,195 @@
+// commission-host: opens the venue database, logs a staff member in, fills the
+// context record and opens the module's reports in its window.
+#include "CommissionModule.h"
+#include "HostOptions.h"
+#include "HostWindow.h"
+#include "StaffChooser.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/SkinTheme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QHostAddress>
+#include <QMessageBox>
+#include <QNetworkInterface>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+bool offscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "commission-host: %s\n", qPrintable(message));
+    if (!offscreen())
+        QMessageBox::critical(nullptr, QStringLiteral("收银主机"), message);
+    return 1;
+}
+
+// The workstation's first IPv4 address that is not the loopback.
+QString workstationAddress()
+{
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
+// The per-user folder of the host's files, ending with a separator.
+QString baseDirectory()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/');
+}
+
+// The staff member of --staff, or the one the user chooses. Without a display
+// nobody can choose: the first of the list logs in, and the host says so.
+std::optional<StaffMember> logIn(db::Connection& connection, const HostOptions& options)
+{
+    if (options.staffId)
+        return StaffChooser::find(connection, *options.staffId);
+    const QVector<StaffMember> staff = StaffChooser::staffList(connection);
+    if (offscreen()) {
+        if (staff.isEmpty())
+            return std::nullopt;
+        std::fprintf(stderr, "commission-host: logged in as %d %s (--staff ID picks another)\n",
+                     staff.front().id, qPrintable(staff.front().name));
+        return staff.front();
+    }
+    StaffChooser chooser(staff);
+    return chooser.choose();
+}
+
+// The report's button of this component name, pressed as a user would.
+bool pressButton(QWidget* report, const QString& name)
+{
+    auto* button = report->findChild<QAbstractButton*>(name);
+    if (button == nullptr)
+        return false;
+    button->click();
+    return true;
+}
+
+// The window as a user sees it, with a modal dialog that is up drawn over it.
+bool writeScreenshot(QWidget* window, const QString& file)
+{
+    QPixmap picture = window->grab();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != window) {
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(modal->frameGeometry().topLeft()), modal->grab());
+    }
+    return picture.save(file, "PNG");
+}
+
+// What the options ask for once the window is up: the report, a press, a picture.
+void runStartActions(HostWindow& window, const HostOptions& options)
+{
+    if (!options.report)
+        return;
+    if (!window.openReport(*options.report)) {
+        if (!options.screenshotFile.isEmpty())
+            QApplication::exit(fail(QStringLiteral("the report did not open")));
+        return;
+    }
+    QTimer::singleShot(0, &window, [&window, options] {
+        if (!options.clickButton.isEmpty() &&
+            !pressButton(window.currentReport(), options.clickButton)) {
+            QApplication::exit(
+                fail(QStringLiteral("the report has no button named %1").arg(options.clickButton)));
+            return;
+        }
+        if (options.screenshotFile.isEmpty())
+            return;
+        QTimer::singleShot(0, &window, [&window, file = options.screenshotFile] {
+            if (!writeScreenshot(&window, file)) {
+                QApplication::exit(fail(QStringLiteral("could not write %1").arg(file)));
+                return;
+            }
+            QApplication::exit(0);
+        });
+    });
+}
+
+// A theme file of the options, or the library's own one.
+widgets::SkinTheme loadTheme(const QString& file, const QString& builtInFile)
+{
+    return widgets::SkinTheme::fromFile(file.isEmpty() ? builtInFile : file);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("commission-host"));
+
+    QString error;
+    const std::optional<HostOptions> options = HostOptions::parse(app.arguments(), error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return error.startsWith(QLatin1String("Usage")) ? 0 : 2;
+    }
+
+    db::Connection connection;
+    std::optional<StaffMember> staff;
+    try {
+        connection.open(options->connectionString);
+        staff = logIn(connection, *options);
+        if (!staff)
+            return options->staffId
+                       ? fail(QStringLiteral("no staff member %1").arg(*options->staffId))
+                       : 0;
+    } catch (const db::Error& e) {
+        return fail(QStringLiteral("venue database: %1").arg(e.message()));
+    }
+
+    widgets::SkinTheme theme;
+    widgets::SkinTheme embeddedTheme;
+    try {
+        theme = loadTheme(options->themeFile, widgets::SkinTheme::defaultThemePath());
+        embeddedTheme =
+            loadTheme(options->embeddedThemeFile, widgets::SkinTheme::embeddedThemePath());
+    } catch (const std::runtime_error& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+
+    HostSession session;
+    session.connection = &connection;
+    session.theme = &theme;
+    session.embeddedTheme = &embeddedTheme;
+    session.staffId = staff->id;
+    session.userName = staff->name;
+    session.machineIp = workstationAddress();
+    session.appTag = options->appTag;
+    session.funcListFlag = options->funcList ? 1 : 0;
+    session.baseDir = baseDirectory();
+    session.historyFlag = options->history ? 1 : 0;
+    session.historyConnStr = options->historyConnectionString;
+    try {
+        // The venue database's correction ledger records who changed what, and where.
+        connection.setSessionSetting(QStringLiteral("commission.staff_id"),
+                                     QString::number(session.staffId));
+        connection.setSessionSetting(QStringLiteral("commission.machine_ip"), session.machineIp);
+    } catch (const db::Error& e) {
+        return fail(QStringLiteral("venue database: %1").arg(e.message()));
+    }
+
+    CommissionModule module;
+    if (!module.load())
+        return fail(module.errorText());
+
+    HostWindow window(module, session);
+    window.resize(1280, 800);
+    window.show();
+    QTimer::singleShot(0, &window, [&window, &options] { runStartActions(window, *options); });
+    return app.exec();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "formula/FormulaItemLookup.h"
+
+#include <QString>
+
+namespace db {
+class Connection;
+struct BatchStatement;
+struct ProcedureSignature;
+} // namespace db
+
+// The item lookup of a host form: its lookup procedure (parameters @ItemName,
+// @ItemField in-out, @ErrorCode, @ErrorMessage) called once for each name, all calls of
+// one translation sent to the server in one round trip. @ErrorCode and @ErrorMessage
+// are not read: a name the procedure does not know comes back with an empty field.
+class FormulaItemProcedureLookup : public FormulaItemLookup
+{
+public:
+    FormulaItemProcedureLookup(db::Connection& connection, QString procedureName);
+
+    QStringList lookupFields(const QStringList& itemNames) override;
+
+private:
+    db::BatchStatement callFor(const db::ProcedureSignature& signature,
+                               const QString& itemName) const;
+
+    db::Connection& m_connection;
+    QString m_procedureName;
+};

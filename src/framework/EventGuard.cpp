@@ -1,0 +1,44 @@
+#include "framework/EventGuard.h"
+
+#include "platform/db/Error.h"
+#include "platform/widgets/EventGuard.h"
+#include "platform/widgets/ModalRunner.h"
+#include "shell/UnitSysParameter.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace framework {
+
+void InstallDefaultErrorDisplay()
+{
+    static const bool installed = [] {
+        widgets::setUnhandledErrorHandler(
+            [](const std::exception& error) { ShowDefaultError(ExceptionText(error)); });
+        return true;
+    }();
+    (void)installed;
+}
+
+void RunGuarded(const std::function<void()>& action)
+{
+    InstallDefaultErrorDisplay();
+    widgets::runGuarded(action);
+}
+
+void ShowDefaultError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text,
+                    QMessageBox::Ok, ApplicationWindow());
+    box.setObjectName(QStringLiteral("DefaultErrorDisplay"));
+    widgets::ModalRunner::exec(box);
+}
+
+QString ExceptionText(const std::exception& error)
+{
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&error))
+        return dbError->message();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace framework

@@ -1,0 +1,68 @@
+#include "platform/grid/IndicatorHeader.h"
+
+#include "platform/grid/BandedTableView.h"
+
+#include <QPainter>
+
+namespace grid {
+
+IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+}
+
+QSize IndicatorHeader::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    if (m_view)
+        size.setWidth(std::max(8, m_view->optionsView()->indicatorWidth()));
+    return size;
+}
+
+void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (!m_view)
+        return;
+    IndicatorCellInfo cell;
+    cell.kind = IndicatorCellInfo::Kind::Row;
+    cell.bounds = rect;
+    cell.contentBounds = rect;
+    cell.rowIndex = logicalIndex;
+    cell.recordSelected = m_view->isRowSelected(logicalIndex);
+    painter->save();
+    painter->setFont(font());
+    const bool done = m_view->customDrawIndicatorCell(painter, cell);
+    painter->restore();
+    if (done)
+        return;
+    HeaderPainter::Cell header;
+    header.bounds = rect;
+    header.textArea = rect.adjusted(1, 1, -1, -1);
+    header.text = logicalIndex == m_view->focusedRow() ? QStringLiteral("▶") : QString();
+    header.borders = HeaderPainter::Borders(HeaderPainter::LeftBorder | HeaderPainter::RightBorder |
+                                            HeaderPainter::BottomBorder);
+    m_view->lookAndFeelPainter()->drawHeader(painter, header);
+}
+
+void IndicatorHeader::paintCorner(QPainter* painter, const QRect& bounds) const
+{
+    if (!m_view)
+        return;
+    IndicatorCellInfo cell;
+    cell.kind = IndicatorCellInfo::Kind::Header;
+    cell.bounds = bounds;
+    cell.contentBounds = bounds;
+    painter->save();
+    painter->setFont(font());
+    const bool done = m_view->customDrawIndicatorCell(painter, cell);
+    painter->restore();
+    if (done)
+        return;
+    HeaderPainter::Cell header;
+    header.bounds = bounds;
+    header.textArea = bounds.adjusted(1, 1, -1, -1);
+    m_view->lookAndFeelPainter()->drawHeader(painter, header);
+}
+
+} // namespace grid

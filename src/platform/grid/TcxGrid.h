@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QTableView>
+#include <QWidget>
+
+class QMenu;
+
+namespace grid {
+class BandedHeader;
+class BandedTableView;
+class FooterBar;
+class GridCellDelegate;
+class GroupByBox;
+class IndicatorHeader;
+} // namespace grid
+
+// The grid control: shows one banded table view with its group-by box, band and column
+// headers, row indicator, rows and footer. Rows are painted from the view's model as
+// they scroll into sight; no widget exists per row or cell.
+class TcxGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TcxGrid(QWidget* parent = nullptr);
+
+    // The view the grid shows; the grid does not take ownership.
+    void setView(grid::BandedTableView* view);
+    grid::BandedTableView* view() const { return m_view; }
+
+    QTableView* table() const { return m_table; }
+    grid::BandedHeader* bandedHeader() const { return m_header; }
+    grid::IndicatorHeader* indicator() const { return m_indicator; }
+    grid::FooterBar* footerBar() const { return m_footer; }
+    grid::GroupByBox* groupByBox() const { return m_groupBox; }
+    // The menu shown on a right click in the rows.
+    void setPopupMenu(QMenu* menu) { m_popupMenu = menu; }
+    QMenu* popupMenu() const { return m_popupMenu; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyOptions();
+    void applyWidths();
+    void applyGroupSpans();
+    void onStructureChanged();
+    void onUserResizedSection(int logicalIndex, int newSize);
+    void onRowClicked(const QModelIndex& index);
+
+    QTableView* m_table;
+    grid::BandedHeader* m_header;
+    grid::IndicatorHeader* m_indicator;
+    grid::FooterBar* m_footer;
+    grid::GroupByBox* m_groupBox;
+    grid::GridCellDelegate* m_delegate;
+    grid::BandedTableView* m_view = nullptr;
+    QMenu* m_popupMenu = nullptr;
+    bool m_applyingWidths = false;
+};

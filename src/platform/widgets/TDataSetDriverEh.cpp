@@ -1,0 +1,3 @@
+#include "platform/widgets/TDataSetDriverEh.h"
+
+TDataSetDriverEh::TDataSetDriverEh(QObject* parent) : QObject(parent) {}

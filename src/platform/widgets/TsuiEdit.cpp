@@ -1,0 +1,6 @@
+#include "platform/widgets/TsuiEdit.h"
+
+TsuiEdit::TsuiEdit(QWidget* parent) : QLineEdit(parent)
+{
+    applySkin();
+}

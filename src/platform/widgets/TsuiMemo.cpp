@@ -1,0 +1,6 @@
+#include "platform/widgets/TsuiMemo.h"
+
+TsuiMemo::TsuiMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    applySkin();
+}

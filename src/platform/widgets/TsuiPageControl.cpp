@@ -1,0 +1,14 @@
+#include "platform/widgets/TsuiPageControl.h"
+
+#include <QTabBar>
+
+TsuiPageControl::TsuiPageControl(QWidget* parent) : QTabWidget(parent)
+{
+    applySkin();
+}
+
+void TsuiPageControl::setTabsVisible(bool visible)
+{
+    m_tabsVisible = visible;
+    tabBar()->setVisible(visible);
+}

@@ -1,0 +1,6 @@
+#include "platform/widgets/TsuiPanel.h"
+
+TsuiPanel::TsuiPanel(QWidget* parent) : QFrame(parent)
+{
+    applySkin();
+}

@@ -1,0 +1,136 @@
+// The message dialog and the guard of event entries, on the real dialog widgets.
+#include "DialogResponder.h"
+#include "FrameworkDatabase.h"
+#include "framework/EventGuard.h"
+#include "framework/SilentAbort.h"
+#include "framework/UnitPub.h"
+#include "platform/controls/TZorvanNavigator.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/DataSource.h"
+#include "support/TestDatabase.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(ShowMessageDialog, ButtonsAndResultsByKind)
+{
+    struct Case
+    {
+        int kind;
+        int answer; // button number, or DialogResponder::closeBox
+        QStringList buttons;
+        int result;
+    };
+    const QStringList ok{"确定(&O)"};
+    const QStringList noYes{"否(&N)", "是(&Y)"};
+    const QStringList cancelYesNo{"取消(&C)", "是(&Y)", "否(&N)"};
+    const Case cases[] = {
+        {0, 1, ok, 1},
+        {1, 1, ok, 1},
+        {2, 1, noYes, 7},
+        {2, 2, noYes, 6},
+        {2, DialogResponder::closeBox, noYes, 7}, // closing a question counts as No
+        {3, 1, cancelYesNo, 2},
+        {3, 2, cancelYesNo, 6},
+        {3, 3, cancelYesNo, 7},
+    };
+    TestHost host;
+    for (const Case& c : cases) {
+        DialogResponder responder({c.answer});
+        EXPECT_EQ(ShowMessageDialog("保存成功", "", c.kind, 0, false), c.result)
+            << "kind " << c.kind << " answer " << c.answer;
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].buttons, c.buttons) << "kind " << c.kind;
+        EXPECT_EQ(responder.shown()[0].title, QStringLiteral("信息提示"));
+    }
+}
+
+TEST(ShowMessageDialog, EmptyMessageBecomesErrorAndWithoutHostUsesTheBuiltInLook)
+{
+    {
+        DialogResponder responder({1});
+        EXPECT_EQ(ShowMessageDialog("", "", 1, 1, false), 1);
+        EXPECT_EQ(responder.shown()[0].message, QStringLiteral("错误!"));
+        EXPECT_EQ(responder.shown()[0].uiStyle, int(widgets::UIStyle::DeepBlue));
+    }
+    TestHost host;
+    DialogResponder responder({1});
+    ShowMessageDialog("提示", "明细", 1, 0, false);
+    EXPECT_EQ(responder.shown()[0].message, QStringLiteral("提示"));
+    EXPECT_EQ(responder.shown()[0].detail, QStringLiteral("明细"));
+    EXPECT_EQ(responder.shown()[0].uiStyle, int(widgets::UIStyle::FromThemeFile));
+}
+
+TEST(ShowMessageDialog, TransactionCheckRunsOnTheHostConnectionAndAppendsItsFailure)
+{
+    REQUIRE_TEST_DATABASE();
+    FrameworkDatabase database;
+    TestHost host;
+    host.record.Connection = &database.connection();
+    // A transaction the client left open makes the check fail; its text joins the
+    // detail without a separator. Without the flag the check does not run.
+    database.connection().run(QStringLiteral("BEGIN"));
+    DialogResponder responder({1, 1});
+    ShowMessageDialog("保存失败", "原因:", 1, 1, false);
+    ShowMessageDialog("保存失败", "原因:", 1, 0, false);
+    database.connection().run(QStringLiteral("ROLLBACK"));
+    const QString detail = responder.shown()[0].detail;
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("原因:"))) << detail.toStdString();
+    EXPECT_GT(detail.size(), QStringLiteral("原因:").size());
+    EXPECT_EQ(responder.shown()[1].detail, QStringLiteral("原因:"));
+}
+
+TEST(EventGuard, SilentAbortEndsQuietlyOtherErrorsAreShown)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> action;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"silent abort", [] { throw SilentAbort(); }, {}},
+        {"runtime error", [] { throw std::runtime_error("磁盘已满"); }, {"磁盘已满"}},
+        {"database error",
+         [] { throw db::Error("relation \"x\" does not exist", "42P01"); },
+         {"relation \"x\" does not exist"}},
+        {"no error", [] {}, {}},
+    };
+    for (const Case& c : cases) {
+        DialogResponder responder;
+        framework::RunGuarded(c.action);
+        EXPECT_EQ(responder.messages(), c.shown) << c.name;
+    }
+}
+
+TEST(EventGuard, GuardedSlotsKeepExceptionsFromTheEventLoop)
+{
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, framework::Guarded([&](bool) {
+        ++clicks;
+        throw std::runtime_error("查询失败");
+    }));
+    DialogResponder responder;
+    button.click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(responder.messages(), QStringList{"查询失败"});
+}
+
+TEST(EventGuard, NavigatorDropsItsActionOnSilentAbort)
+{
+    db::DataSet rows;
+    rows.open({{QStringLiteral("id"), db::FieldType::Integer}}, {{1}, {2}, {3}});
+    widgets::DataSource source;
+    source.setDataSet(&rows);
+    TZorvanNavigator navigator;
+    navigator.setDataSource(&source);
+    navigator.setOnClick([](TZorvanNavigator&, TZorvanNavigateBtn kind) {
+        if (kind == TZorvanNavigateBtn::Next)
+            throw SilentAbort();
+    });
+    EXPECT_FALSE(navigator.ClickButton(TZorvanNavigateBtn::Next));
+    EXPECT_EQ(rows.currentRow(), 0);
+    EXPECT_TRUE(navigator.ClickButton(TZorvanNavigateBtn::Last));
+    EXPECT_EQ(rows.currentRow(), 2);
+}

@@ -1,0 +1,459 @@
+-- Calculation items and the executable formulas built from them.
+--
+-- An executable formula is checked and turned into an SQL expression by
+-- kq_fn_qmx7_translateformula, which accepts exactly this grammar:
+--   expression := operand { ("+" | "-" | "*" | "/") operand }
+--   operand    := number | "[" field "]" | "(" expression ")" | "NULLIF(" expression ",0)"
+--   number     := digits [ "." digits ]
+-- where field is a known calculation item of the formula's scope. Blanks between
+-- tokens are ignored. The SQL expression is assembled from fixed pieces only: a field
+-- becomes a column reference from the item tables, a number its digits; no text of
+-- the formula is ever pasted into SQL otherwise. Every divisor is guarded with
+-- NULLIF(...,0), also when the stored formula lacks the guard, so a divisor of 0
+-- gives null and never an error.
+--
+-- Scopes: 'checkout' (performance items: fields of a checkout, and the commodity
+-- deduction items WineCommision_<set id>) evaluated with the checkout as c;
+-- 'line' (deduction formulas: fields of a checkout line) evaluated with the line as l.
+
+CREATE FUNCTION kq_fn_qmx7_fieldsql(field text, scope text) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_column text;
+  v_setid int;
+BEGIN
+  IF scope = 'checkout' THEN
+    SELECT lower(b.itemfield::text) INTO v_column
+      FROM kq_tbl_qmx7_commissionbaseitem b WHERE b.itemfield = field::citext;
+    IF v_column IS NOT NULL THEN
+      RETURN format('c.%I::numeric', v_column);
+    END IF;
+    IF field ~* '^WineCommision_[0-9]{1,9}$' THEN
+      v_setid := substring(field FROM '[0-9]+$')::int;
+      IF EXISTS (SELECT 1 FROM kq_tbl_winecommisionset s WHERE s.commisionsetid = v_setid) THEN
+        RETURN format('coalesce((SELECT d.money FROM kq_deduction d WHERE d.openbarcheckoutid'
+                      ' = c.openbarcheckoutid AND d.commisionsetid = %s), 0)', v_setid);
+      END IF;
+    END IF;
+  ELSIF scope = 'line' THEN
+    SELECT lower(b.itemfield::text) INTO v_column
+      FROM kq_tbl_winecommisionbaseitem b WHERE b.itemfield = field::citext;
+    IF v_column IS NOT NULL THEN
+      RETURN format('l.%I::numeric', v_column);
+    END IF;
+  END IF;
+  RETURN NULL;
+END $$;
+
+CREATE FUNCTION kq_fn_qmx7_translateformula(formula text, scope text)
+RETURNS TABLE (sqlexpr text, errormessage text)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_text text := coalesce(formula, '');
+  v_len int := length(v_text);
+  v_pos int := 1;
+  v_out text := '';
+  v_expect_operand boolean := true;
+  v_guard_next boolean := false;  -- the operand that follows is a divisor
+  v_stack text[] := '{}';         -- open groups: '(' plain, 'G' guarded by us, 'N' NULLIF
+  v_ch text;
+  v_token text;
+  v_field text;
+  v_piece text;
+  v_close int;
+BEGIN
+  IF btrim(v_text) = '' THEN
+    RETURN QUERY SELECT NULL::text, '公式不能为空'::text; RETURN;
+  END IF;
+  WHILE v_pos <= v_len LOOP
+    v_ch := substr(v_text, v_pos, 1);
+    IF v_ch IN (' ', E'\t', E'\r', E'\n') THEN
+      v_pos := v_pos + 1;
+      CONTINUE;
+    END IF;
+    IF v_ch = '[' OR v_ch ~ '[0-9]' OR v_ch = '(' OR upper(substr(v_text, v_pos, 7)) = 'NULLIF(' THEN
+      IF NOT v_expect_operand THEN
+        RETURN QUERY SELECT NULL::text, format('公式第%s个字符处缺少运算符：两个计算项或数值之间应有 + - * /', v_pos);
+        RETURN;
+      END IF;
+      IF v_ch = '[' THEN
+        v_close := strpos(substr(v_text, v_pos + 1), ']');
+        IF v_close = 0 THEN
+          RETURN QUERY SELECT NULL::text, format('公式第%s个字符处的“[”没有对应的“]”', v_pos); RETURN;
+        END IF;
+        v_field := substr(v_text, v_pos + 1, v_close - 1);
+        v_piece := kq_fn_qmx7_fieldsql(v_field, scope);
+        IF v_piece IS NULL THEN
+          RETURN QUERY SELECT NULL::text, format('公式中的计算项“[%s]”不存在，请从计算项列表中选择', v_field);
+          RETURN;
+        END IF;
+        v_pos := v_pos + v_close + 1;
+      ELSIF v_ch ~ '[0-9]' THEN
+        v_token := substring(substr(v_text, v_pos) FROM '^[0-9]+(?:\.[0-9]+)?');
+        IF substr(v_text, v_pos + length(v_token), 1) = '.' THEN
+          RETURN QUERY SELECT NULL::text, format('公式第%s个字符处的数值不正确：小数点后应有数字', v_pos); RETURN;
+        END IF;
+        v_piece := v_token || '::numeric';
+        v_pos := v_pos + length(v_token);
+      ELSE
+        -- An opening group: a bracket or NULLIF(. It stays an expected operand.
+        IF v_ch = '(' THEN
+          v_stack := v_stack || CASE WHEN v_guard_next THEN 'G' ELSE '(' END;
+          v_out := v_out || CASE WHEN v_guard_next THEN 'NULLIF((' ELSE '(' END;
+          v_pos := v_pos + 1;
+        ELSE
+          v_stack := v_stack || 'N'::text;
+          v_out := v_out || 'NULLIF(';
+          v_pos := v_pos + 7;
+        END IF;
+        v_guard_next := false;
+        CONTINUE;
+      END IF;
+      v_out := v_out || CASE WHEN v_guard_next THEN 'NULLIF(' || v_piece || ',0)' ELSE v_piece END;
+      v_guard_next := false;
+      v_expect_operand := false;
+    ELSIF v_ch IN ('+', '-', '*', '/') THEN
+      IF v_expect_operand THEN
+        RETURN QUERY SELECT NULL::text, format('公式第%s个字符“%s”之前缺少计算项或数值', v_pos, v_ch); RETURN;
+      END IF;
+      v_out := v_out || v_ch;
+      v_guard_next := v_ch = '/';
+      v_expect_operand := true;
+      v_pos := v_pos + 1;
+    ELSIF v_ch = ')' OR substr(v_text, v_pos, 3) = ',0)' THEN
+      IF v_expect_operand THEN
+        RETURN QUERY SELECT NULL::text, format('公式第%s个字符处缺少计算项或数值：括号内不能为空或以运算符结束', v_pos);
+        RETURN;
+      END IF;
+      IF cardinality(v_stack) = 0 THEN
+        RETURN QUERY SELECT NULL::text, format('公式第%s个字符处多了右括号“)”', v_pos); RETURN;
+      END IF;
+      IF v_ch = ')' AND v_stack[cardinality(v_stack)] IN ('(', 'G') THEN
+        v_out := v_out || CASE v_stack[cardinality(v_stack)] WHEN 'G' THEN '),0)' ELSE ')' END;
+        v_pos := v_pos + 1;
+      ELSIF v_ch = ',' AND v_stack[cardinality(v_stack)] = 'N' THEN
+        v_out := v_out || ',0)';
+        v_pos := v_pos + 3;
+      ELSE
+        RETURN QUERY SELECT NULL::text,
+          format('公式第%s个字符处括号不配对：“NULLIF(”应以“,0)”结束，“(”应以“)”结束', v_pos);
+        RETURN;
+      END IF;
+      v_stack := v_stack[1:cardinality(v_stack) - 1];
+    ELSE
+      RETURN QUERY SELECT NULL::text,
+        format('公式第%s个字符“%s”不允许：公式只能由[计算项]、数值、+ - * /、括号和NULLIF(…,0)组成', v_pos, v_ch);
+      RETURN;
+    END IF;
+  END LOOP;
+  IF v_expect_operand THEN
+    RETURN QUERY SELECT NULL::text, '公式不完整：应以计算项、数值或右括号结束'::text; RETURN;
+  END IF;
+  IF cardinality(v_stack) > 0 THEN
+    RETURN QUERY SELECT NULL::text, format('公式少了%s个右括号', cardinality(v_stack)); RETURN;
+  END IF;
+  RETURN QUERY SELECT '(' || v_out || ')', NULL::text;
+END $$;
+
+-- The error message of a formula, or null when it is valid.
+CREATE FUNCTION kq_fn_qmx7_formulaerror(formula text, scope text) RETURNS text
+  LANGUAGE sql STABLE
+  RETURN (SELECT t.errormessage FROM kq_fn_qmx7_translateformula(formula, scope) t);
+
+-- Calculation items of the performance formulas; the commodity deduction item of the
+-- deduction set (sign 99) comes first with ItemSign 0.
+CREATE FUNCTION kq_fn_qmx7_getopencheckoutcommisionbaseitem()
+RETURNS TABLE (itemname text, itemfield text, itemsign int)
+LANGUAGE sql STABLE AS $$
+  SELECT s.commisionsetname, 'WineCommision_' || s.commisionsetid, 0
+    FROM kq_tbl_winecommisionset s WHERE s.commisionsign = 99
+  UNION ALL
+  SELECT b.itemname, b.itemfield::text, b.itemsign FROM kq_tbl_qmx7_commissionbaseitem b
+$$;
+
+CREATE PROCEDURE kq_hv_qmx7_getopencheckoutcommisionbaseitem(
+  itemname text DEFAULT NULL,
+  INOUT itemfield text DEFAULT NULL,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL,
+  INOUT exceptmessage text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+BEGIN
+  errorcode := 0; errormessage := ''; exceptmessage := '';
+  SELECT i.itemfield INTO itemfield
+    FROM kq_fn_qmx7_getopencheckoutcommisionbaseitem() i WHERE i.itemname = btrim(coalesce($1, ''));
+  IF itemfield IS NULL THEN
+    itemfield := '';
+    errorcode := 1;
+    errormessage := format('计算项“%s”不存在，请从计算项列表中选择', coalesce($1, ''));
+  END IF;
+END $$;
+
+-- Calculation items of the deduction formula.
+CREATE FUNCTION kq_fn_getwinecommisionbaseitem()
+RETURNS TABLE (itemname text, itemfield text, itemsign int)
+LANGUAGE sql STABLE AS $$
+  SELECT b.itemname, b.itemfield::text, b.itemsign FROM kq_tbl_winecommisionbaseitem b ORDER BY b.itemsign
+$$;
+
+CREATE PROCEDURE kq_hv_getwinecommisionbaseitem(
+  itemname text DEFAULT NULL,
+  INOUT itemfield text DEFAULT NULL,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL,
+  INOUT exceptmessage text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+BEGIN
+  errorcode := 0; errormessage := ''; exceptmessage := '';
+  SELECT i.itemfield INTO itemfield
+    FROM kq_fn_getwinecommisionbaseitem() i WHERE i.itemname = btrim(coalesce($1, ''));
+  IF itemfield IS NULL THEN
+    itemfield := '';
+    errorcode := 1;
+    errormessage := format('扣减计算项“%s”不存在，请从计算项列表中选择', coalesce($1, ''));
+  END IF;
+END $$;
+
+-- A stored formula is checked whoever writes it: an invalid one is refused.
+CREATE FUNCTION kq_tr_checkformula() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_error text;
+BEGIN
+  IF btrim(NEW.formula) <> '' THEN
+    v_error := kq_fn_qmx7_formulaerror(NEW.formula, TG_ARGV[0]);
+    IF v_error IS NOT NULL THEN
+      RAISE EXCEPTION '%', v_error USING ERRCODE = 'check_violation';
+    END IF;
+  END IF;
+  RETURN NEW;
+END $$;
+
+CREATE TRIGGER checkformula BEFORE INSERT OR UPDATE OF formula ON kq_tbl_qmx7_openbarcommissionuserdefineitems
+  FOR EACH ROW EXECUTE FUNCTION kq_tr_checkformula('checkout');
+CREATE TRIGGER checkformula BEFORE INSERT OR UPDATE OF formula ON kq_tbl_winecommisionset
+  FOR EACH ROW EXECUTE FUNCTION kq_tr_checkformula('line');
+
+CREATE VIEW kq_v_qmx7_openbarcommissionuserdefineitems AS
+  SELECT i.udfitemid, i.udfitemname, i.formula, i.cformula, i.operatorid, i.machineip,
+         i.apptag, i.updatedatetime
+    FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
+   ORDER BY i.udfitemid;
+
+-- Creates (UDFItemID -1 or unknown to the caller as 0) or changes a performance item.
+CREATE PROCEDURE kq_hv_qmx7_setopenbarcommisiongroup(
+  INOUT udfitemid int DEFAULT NULL,
+  udfitemname text DEFAULT NULL,
+  formula text DEFAULT NULL,
+  cformula text DEFAULT NULL,
+  operatorid int DEFAULT NULL,
+  machineip text DEFAULT NULL,
+  apptag int DEFAULT NULL,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL,
+  INOUT exceptmessage text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_error text;
+  v_name text := btrim(coalesce(udfitemname, ''));
+BEGIN
+  errorcode := 0; errormessage := ''; exceptmessage := '';
+  IF v_name = '' THEN
+    errorcode := 1; errormessage := '业绩项目名称不能为空，请输入名称'; RETURN;
+  END IF;
+  v_error := kq_fn_qmx7_formulaerror(formula, 'checkout');
+  IF v_error IS NOT NULL THEN
+    errorcode := 2; errormessage := '业绩公式不正确：' || v_error; RETURN;
+  END IF;
+  IF operatorid IS NULL OR NOT EXISTS (SELECT 1 FROM kq_tbl_staff s WHERE s.staffid = operatorid) THEN
+    errorcode := 3; errormessage := format('操作员%s不存在，请使用有效的员工编号', coalesce(operatorid::text, '(空)')); RETURN;
+  END IF;
+  IF EXISTS (SELECT 1 FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
+              WHERE i.udfitemname = v_name AND i.udfitemid IS DISTINCT FROM kq_hv_qmx7_setopenbarcommisiongroup.udfitemid) THEN
+    errorcode := 4; errormessage := format('业绩项目“%s”已存在，请换一个名称', v_name); RETURN;
+  END IF;
+  IF coalesce(udfitemid, -1) <= 0 THEN
+    INSERT INTO kq_tbl_qmx7_openbarcommissionuserdefineitems
+           (udfitemname, formula, cformula, operatorid, machineip, apptag)
+    VALUES (v_name, formula, coalesce(cformula, ''), operatorid, coalesce(machineip, ''), coalesce(apptag, 0))
+    RETURNING kq_tbl_qmx7_openbarcommissionuserdefineitems.udfitemid INTO udfitemid;
+  ELSE
+    UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems i
+       SET udfitemname = v_name, formula = kq_hv_qmx7_setopenbarcommisiongroup.formula,
+           cformula = coalesce(kq_hv_qmx7_setopenbarcommisiongroup.cformula, ''),
+           operatorid = kq_hv_qmx7_setopenbarcommisiongroup.operatorid,
+           machineip = coalesce(kq_hv_qmx7_setopenbarcommisiongroup.machineip, ''),
+           apptag = coalesce(kq_hv_qmx7_setopenbarcommisiongroup.apptag, 0),
+           updatedatetime = localtimestamp
+     WHERE i.udfitemid = kq_hv_qmx7_setopenbarcommisiongroup.udfitemid;
+    IF NOT FOUND THEN
+      errorcode := 5; errormessage := format('业绩项目%s不存在，新建项目请传入-1', udfitemid); RETURN;
+    END IF;
+  END IF;
+END $$;
+
+-- Creates (CommisionSetID -1) or changes a commission set. Called with positional
+-- arguments; the deduction set has CommisionSign 99 and exists at most once.
+CREATE PROCEDURE kq_hv_setwinecommisiongroup(
+  commisionsetid int,
+  commisionsetname text,
+  commisiontype int,
+  commisionvalue numeric,
+  commisionsetremark text,
+  formula text,
+  cformula text,
+  machineip text,
+  apptag int,
+  INOUT errorcode int,
+  INOUT errormessage text,
+  INOUT exceptmessage text,
+  commisionsign int)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_name text := btrim(coalesce(commisionsetname, ''));
+  v_error text;
+BEGIN
+  errorcode := 0; errormessage := ''; exceptmessage := '';
+  IF v_name = '' THEN
+    errorcode := 1; errormessage := '提成设置名称不能为空，请输入名称'; RETURN;
+  END IF;
+  IF commisionsign IS NULL THEN
+    errorcode := 2; errormessage := '提成设置标志不能为空（商品扣减项为99）'; RETURN;
+  END IF;
+  IF btrim(coalesce(formula, '')) <> '' THEN
+    v_error := kq_fn_qmx7_formulaerror(formula, 'line');
+    IF v_error IS NOT NULL THEN
+      errorcode := 3; errormessage := '扣减公式不正确：' || v_error; RETURN;
+    END IF;
+  END IF;
+  IF coalesce(commisionsetid, -1) <= 0 THEN
+    IF commisionsign = 99 AND EXISTS (SELECT 1 FROM kq_tbl_winecommisionset s WHERE s.commisionsign = 99) THEN
+      errorcode := 4; errormessage := '商品扣减项已存在，请修改已有的商品扣减项'; RETURN;
+    END IF;
+    INSERT INTO kq_tbl_winecommisionset (commisionsetname, commisiontype, commisionvalue,
+           commisionsetremark, formula, cformula, machineip, apptag, commisionsign)
+    VALUES (v_name, coalesce(commisiontype, 0), coalesce(commisionvalue, 0),
+            coalesce(commisionsetremark, ''), coalesce(formula, ''), coalesce(cformula, ''),
+            coalesce(machineip, ''), coalesce(apptag, 0), commisionsign);
+  ELSE
+    UPDATE kq_tbl_winecommisionset s
+       SET commisionsetname = v_name, commisiontype = coalesce($3, 0), commisionvalue = coalesce($4, 0),
+           commisionsetremark = coalesce($5, ''), formula = coalesce($6, ''), cformula = coalesce($7, ''),
+           machineip = coalesce($8, ''), apptag = coalesce($9, 0), updatedatetime = localtimestamp
+     WHERE s.commisionsetid = $1 AND s.commisionsign = $13;
+    IF NOT FOUND THEN
+      errorcode := 5; errormessage := format('提成设置%s（标志%s）不存在，新建请传入-1', commisionsetid, commisionsign); RETURN;
+    END IF;
+  END IF;
+END $$;
+
+-- Entries of a commission set. SetSign 0 adds the product (WineType 0) or the
+-- category (WineType 1), 1 deletes that entry, 2 deletes every entry of the set.
+CREATE PROCEDURE kq_hv_setwinecommision(
+  setsign int DEFAULT NULL,
+  materialid int DEFAULT NULL,
+  materialsortid int DEFAULT NULL,
+  commisionsetid int DEFAULT NULL,
+  winetype int DEFAULT NULL,
+  commisiontype int DEFAULT NULL,
+  commisionvalue numeric DEFAULT NULL,
+  operatestaffid int DEFAULT NULL,
+  machineip text DEFAULT NULL,
+  applicationtag int DEFAULT NULL,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL,
+  INOUT exceptmessage text DEFAULT NULL,
+  commisionsign int DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+BEGIN
+  errorcode := 0; errormessage := ''; exceptmessage := '';
+  IF NOT EXISTS (SELECT 1 FROM kq_tbl_winecommisionset s
+                  WHERE s.commisionsetid = $4 AND s.commisionsign = $14) THEN
+    errorcode := 1;
+    errormessage := format('提成设置%s（标志%s）不存在，请先生成商品扣减项', coalesce($4::text, '(空)'), coalesce($14::text, '(空)'));
+    RETURN;
+  END IF;
+  IF setsign = 2 THEN
+    DELETE FROM kq_tbl_winecommisionsetdetail d WHERE d.commisionsetid = $4;
+    RETURN;
+  END IF;
+  IF setsign NOT IN (0, 1) OR setsign IS NULL THEN
+    errorcode := 2; errormessage := '操作类型应为0（添加）、1（删除）或2（全部删除）'; RETURN;
+  END IF;
+  IF winetype NOT IN (0, 1) OR winetype IS NULL THEN
+    errorcode := 3; errormessage := '扣减类型应为0（商品）或1（类别）'; RETURN;
+  END IF;
+  IF setsign = 0 THEN
+    IF winetype = 0 AND NOT EXISTS (SELECT 1 FROM kq_tbl_material m WHERE m.materialid = $2) THEN
+      errorcode := 4; errormessage := format('商品%s不存在，请从商品列表中选择', coalesce($2::text, '(空)')); RETURN;
+    END IF;
+    IF winetype = 1 AND NOT EXISTS (SELECT 1 FROM kq_tbl_materialsort s WHERE s.materialsortid = $3) THEN
+      errorcode := 5; errormessage := format('商品类别%s不存在，请从类别树中选择', coalesce($3::text, '(空)')); RETURN;
+    END IF;
+    IF EXISTS (SELECT 1 FROM kq_tbl_winecommisionsetdetail d
+                WHERE d.commisionsetid = $4 AND d.winetype = $5
+                  AND ((d.winetype = 0 AND d.materialid = $2) OR (d.winetype = 1 AND d.materialsortid = $3))) THEN
+      errorcode := 6; errormessage := '该商品或类别已在扣减列表中'; RETURN;
+    END IF;
+    INSERT INTO kq_tbl_winecommisionsetdetail (commisionsetid, commisionsign, winetype, materialid,
+           materialsortid, commisiontype, commisionvalue, operatestaffid, machineip, apptag)
+    SELECT $4, $14, $5,
+           CASE WHEN $5 = 0 THEN $2 ELSE -1 END,
+           CASE WHEN $5 = 0 THEN (SELECT m.materialsortid FROM kq_tbl_material m WHERE m.materialid = $2) ELSE $3 END,
+           coalesce($6, 0), coalesce($7, 0), $8, coalesce($9, ''), coalesce($10, 0);
+  ELSE
+    DELETE FROM kq_tbl_winecommisionsetdetail d
+     WHERE d.commisionsetid = $4 AND d.winetype = $5
+       AND ((d.winetype = 0 AND d.materialid = $2) OR (d.winetype = 1 AND d.materialsortid = $3));
+    IF NOT FOUND THEN
+      errorcode := 7; errormessage := '要删除的商品或类别不在扣减列表中'; RETURN;
+    END IF;
+  END IF;
+END $$;
+
+-- The entries of a set: products and categories with their names.
+CREATE PROCEDURE kq_hv_getwinecommisiondetail(
+  commisionsetid int, commisionsign int, INOUT result refcursor DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+BEGIN
+  OPEN result FOR
+    SELECT CASE d.winetype WHEN 0 THEN '商品' ELSE '类别' END AS winetypename,
+           coalesce(m.materialname, s.materialsortname) AS materialname,
+           coalesce(m.materialunit, '') AS materialunit,
+           d.materialid, d.materialsortid, d.winetype, d.commisionsetdetailid
+      FROM kq_tbl_winecommisionsetdetail d
+      LEFT JOIN kq_tbl_material m ON d.winetype = 0 AND m.materialid = d.materialid
+      LEFT JOIN kq_tbl_materialsort s ON d.winetype = 1 AND s.materialsortid = d.materialsortid
+     WHERE d.commisionsetid = $1 AND d.commisionsign = $2
+     ORDER BY d.winetype DESC, d.commisionsetdetailid;
+END $$;
+
+-- 0 when every stored formula can be evaluated; otherwise a code naming what is
+-- missing: 1 a performance formula is invalid, 2 a performance formula uses a
+-- deduction item whose formula is empty or invalid, 3 that deduction item has no
+-- products.
+CREATE FUNCTION kq_fn_qmx7_isvalidcommission() RETURNS int
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_item record;
+  v_set record;
+BEGIN
+  FOR v_item IN SELECT i.formula FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i LOOP
+    IF kq_fn_qmx7_formulaerror(v_item.formula, 'checkout') IS NOT NULL THEN
+      RETURN 1;
+    END IF;
+  END LOOP;
+  FOR v_set IN
+    SELECT s.commisionsetid, s.formula FROM kq_tbl_winecommisionset s
+     WHERE EXISTS (SELECT 1 FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
+                    WHERE i.formula ~* ('\[WineCommision_' || s.commisionsetid || '\]'))
+  LOOP
+    IF kq_fn_qmx7_formulaerror(v_set.formula, 'line') IS NOT NULL THEN
+      RETURN 2;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM kq_tbl_winecommisionsetdetail d WHERE d.commisionsetid = v_set.commisionsetid) THEN
+      RETURN 3;
+    END IF;
+  END LOOP;
+  RETURN 0;
+END $$;

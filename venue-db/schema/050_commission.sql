@@ -1,0 +1,421 @@
+-- Commission: rates, computation, corrections, approval with payout and upload.
+
+-- Any change of what commission is computed from makes every unapproved row stale.
+CREATE FUNCTION kq_tr_bumpsettingsversion() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  UPDATE kq_tbl_qmx7_commissionstate SET settingsversion = settingsversion + 1;
+  RETURN NULL;
+END $$;
+
+CREATE TRIGGER bumpversion AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kq_tbl_qmx7_openbarcommissionuserdefineitems
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
+CREATE TRIGGER bumpversion AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kq_tbl_winecommisionset
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
+CREATE TRIGGER bumpversion AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kq_tbl_winecommisionsetdetail
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
+CREATE TRIGGER bumpversion AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kq_tbl_qmx7_staffcommissionrate
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
+CREATE TRIGGER bumpversion AFTER UPDATE OF materialsortid ON kq_tbl_material
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
+CREATE TRIGGER bumpversion AFTER UPDATE OF fathermaterialsortid ON kq_tbl_materialsort
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
+
+-- A changed checkout or line makes its own unapproved row stale.
+CREATE FUNCTION kq_tr_checkoutchanged() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  UPDATE kq_tbl_sellmanagercommissiondetail d SET settingsversion = 0
+   WHERE d.checkstatus = 0 AND d.openbarcheckoutid IN (SELECT DISTINCT r.openbarcheckoutid FROM changed_rows r);
+  RETURN NULL;
+END $$;
+
+CREATE TRIGGER stale AFTER UPDATE ON kq_tbl_openbarcheckout REFERENCING NEW TABLE AS changed_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+CREATE TRIGGER stale_insert AFTER INSERT ON kq_tbl_openbarcheckoutdetail REFERENCING NEW TABLE AS changed_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+CREATE TRIGGER stale_update AFTER UPDATE ON kq_tbl_openbarcheckoutdetail REFERENCING NEW TABLE AS changed_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+CREATE TRIGGER stale_delete AFTER DELETE ON kq_tbl_openbarcheckoutdetail REFERENCING OLD TABLE AS changed_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+
+-- Rates.
+CREATE VIEW kq_v_qmx7_staffcommissionrateinfo AS
+  SELECT s.deptid, d.deptname, s.staffid, s.staffname, s.staffspellcode, r.commissionrate,
+         r.staffcommissionrateid, r.updatedatetime, ''::text AS edit
+    FROM kq_tbl_qmx7_staffcommissionrate r
+    JOIN kq_tbl_staff s ON s.staffid = r.staffid
+    JOIN kq_tbl_dept d ON d.deptid = s.deptid;
+
+-- SetSign 0 gives StaffID the rate, 1 changes the rate StaffCommissionRateID, 2 deletes
+-- it, 3 deletes every rate.
+CREATE PROCEDURE kq_hv_qmx7_staffcommissionrateset(
+  setsign int DEFAULT NULL,
+  staffid int DEFAULT NULL,
+  staffcommissionrateid int DEFAULT NULL,
+  commissionrate numeric DEFAULT NULL,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL,
+  INOUT exceptmessage text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+BEGIN
+  errorcode := 0; errormessage := ''; exceptmessage := '';
+  IF setsign = 3 THEN
+    DELETE FROM kq_tbl_qmx7_staffcommissionrate;
+    RETURN;
+  END IF;
+  IF setsign NOT IN (0, 1, 2) OR setsign IS NULL THEN
+    errorcode := 1; errormessage := '操作类型应为0（设置）、1（修改）、2（删除）或3（全部删除）'; RETURN;
+  END IF;
+  IF setsign IN (0, 1) THEN
+    IF commissionrate IS NULL OR commissionrate < 0 THEN
+      errorcode := 2; errormessage := '提成比例不能为负数，请输入0到100之间的比例'; RETURN;
+    END IF;
+    IF commissionrate > 100 THEN
+      errorcode := 3; errormessage := '提成比例不能大于100，请输入0到100之间的比例'; RETURN;
+    END IF;
+    IF commissionrate <> round(commissionrate, 2) THEN
+      errorcode := 4; errormessage := '提成比例最多保留两位小数'; RETURN;
+    END IF;
+  END IF;
+  IF setsign = 0 THEN
+    IF staffid IS NULL OR NOT EXISTS (SELECT 1 FROM kq_tbl_staff s WHERE s.staffid = $2) THEN
+      errorcode := 5; errormessage := format('员工%s不存在，请从销售经理列表中选择', coalesce($2::text, '(空)')); RETURN;
+    END IF;
+    IF NOT kq_fn_issellmanager($2) THEN
+      errorcode := 6; errormessage := '该员工不是销售经理，只能为销售经理设置提成比例'; RETURN;
+    END IF;
+    IF EXISTS (SELECT 1 FROM kq_tbl_qmx7_staffcommissionrate r WHERE r.staffid = $2) THEN
+      errorcode := 7; errormessage := '该销售经理已设置提成比例，请在提成比例列表中修改'; RETURN;
+    END IF;
+    INSERT INTO kq_tbl_qmx7_staffcommissionrate (staffid, commissionrate) VALUES ($2, $4);
+    RETURN;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_staffcommissionrate r
+                  WHERE r.staffcommissionrateid = $3 AND r.staffid = $2) THEN
+    errorcode := 8;
+    errormessage := format('员工%s的提成比例记录%s不存在，请刷新提成比例列表后再操作',
+                           coalesce($2::text, '(空)'), coalesce($3::text, '(空)'));
+    RETURN;
+  END IF;
+  IF setsign = 1 THEN
+    UPDATE kq_tbl_qmx7_staffcommissionrate r SET commissionrate = $4, updatedatetime = localtimestamp
+     WHERE r.staffcommissionrateid = $3;
+  ELSE
+    DELETE FROM kq_tbl_qmx7_staffcommissionrate r WHERE r.staffcommissionrateid = $3;
+  END IF;
+END $$;
+
+-- Computes the commission of every checkout of the business days begindate to
+-- enddate whose row is missing or stale and not approved. Set-based: one statement
+-- per deduction formula and one per performance formula for the whole range.
+--   deduction of set k  = sum over the checkout's lines whose product is in set k
+--                         (directly or through a category entry and every category
+--                         below it) of the set's formula
+--   performance         = sum of the performance items' values (an item whose value
+--                         is null, a divisor having been 0, counts 0)
+--   commission          = performance * rate / 100, rounded to cents, never below 0;
+--                         0 for a manager without rate (CommissionRate null)
+--   real commission     = the commission, unless someone corrected it
+CREATE PROCEDURE kq_hv_qmx7_computecommission(begindate date, enddate date)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
+  v_item record;
+  v_set record;
+  v_expr text;
+  v_performanceformula text;
+  v_deductformula text;
+BEGIN
+  -- Work tables of the session, emptied at the end of each transaction.
+  IF to_regclass('pg_temp.kq_target') IS NULL THEN
+    CREATE TEMP TABLE kq_target (openbarcheckoutid bigint PRIMARY KEY) ON COMMIT DELETE ROWS;
+    CREATE TEMP TABLE kq_deduction (
+      openbarcheckoutid bigint, commisionsetid int, money numeric,
+      PRIMARY KEY (openbarcheckoutid, commisionsetid)) ON COMMIT DELETE ROWS;
+    CREATE TEMP TABLE kq_itemvalue (
+      openbarcheckoutid bigint, udfitemid int, itemvalue numeric,
+      PRIMARY KEY (openbarcheckoutid, udfitemid)) ON COMMIT DELETE ROWS;
+  END IF;
+  -- Nothing to do when every checkout of the range has its row, none of them stale.
+  IF NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
+                  WHERE d.settingsversion = 0 AND d.checkstatus = 0)
+     AND NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
+                      WHERE d.businessdate BETWEEN begindate AND enddate
+                        AND d.checkstatus = 0 AND d.settingsversion < v_version)
+     AND (SELECT count(*) FROM kq_tbl_openbarcheckout c WHERE c.businessdate BETWEEN begindate AND enddate)
+       = (SELECT count(*) FROM kq_tbl_sellmanagercommissiondetail d WHERE d.businessdate BETWEEN begindate AND enddate)
+  THEN
+    RETURN;
+  END IF;
+  DELETE FROM kq_target; DELETE FROM kq_deduction; DELETE FROM kq_itemvalue;
+
+  INSERT INTO kq_target
+  SELECT c.openbarcheckoutid
+    FROM kq_tbl_openbarcheckout c
+    LEFT JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
+   WHERE c.businessdate BETWEEN begindate AND enddate
+     AND (d.openbarcheckoutid IS NULL OR (d.checkstatus = 0 AND d.settingsversion < v_version));
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  ANALYZE kq_target;
+
+  FOR v_set IN
+    SELECT s.commisionsetid, t.sqlexpr
+      FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
+     WHERE t.sqlexpr IS NOT NULL
+       AND EXISTS (SELECT 1 FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
+                    WHERE i.formula ~* ('\[WineCommision_' || s.commisionsetid || '\]'))
+  LOOP
+    EXECUTE format($q$
+      WITH RECURSIVE sorts AS (
+        SELECT e.materialsortid FROM kq_tbl_winecommisionsetdetail e
+         WHERE e.commisionsetid = $1 AND e.winetype = 1
+        UNION
+        SELECT s.materialsortid FROM kq_tbl_materialsort s JOIN sorts ON s.fathermaterialsortid = sorts.materialsortid
+      ), products AS (
+        SELECT m.materialid FROM kq_tbl_material m WHERE m.materialsortid IN (SELECT materialsortid FROM sorts)
+        UNION
+        SELECT e.materialid FROM kq_tbl_winecommisionsetdetail e WHERE e.commisionsetid = $1 AND e.winetype = 0
+      )
+      INSERT INTO kq_deduction
+      SELECT l.openbarcheckoutid, $1, sum(%s)
+        FROM kq_tbl_openbarcheckoutdetail l
+        JOIN kq_target t ON t.openbarcheckoutid = l.openbarcheckoutid
+       WHERE l.materialid IN (SELECT materialid FROM products)
+       GROUP BY l.openbarcheckoutid$q$, v_set.sqlexpr)
+    USING v_set.commisionsetid;
+  END LOOP;
+
+  v_performanceformula := '';
+  FOR v_item IN
+    SELECT i.udfitemid, i.udfitemname, i.formula, t.sqlexpr
+      FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i, kq_fn_qmx7_translateformula(i.formula, 'checkout') t
+     WHERE t.sqlexpr IS NOT NULL
+     ORDER BY i.udfitemid
+  LOOP
+    EXECUTE format($q$
+      INSERT INTO kq_itemvalue
+      SELECT c.openbarcheckoutid, $1, %s
+        FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid$q$,
+      v_item.sqlexpr)
+    USING v_item.udfitemid;
+    v_performanceformula := v_performanceformula
+      || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
+      || v_item.udfitemname || '=' || v_item.formula;
+  END LOOP;
+
+  SELECT coalesce(string_agg('WineCommision_' || s.commisionsetid || '=' || s.formula, '; ' ORDER BY s.commisionsetid), '')
+    INTO v_deductformula
+    FROM kq_tbl_winecommisionset s
+   WHERE v_performanceformula ~* ('\[WineCommision_' || s.commisionsetid || '\]');
+
+  -- The computation's own writes are not corrections: the ledger trigger skips them.
+  PERFORM set_config('commission.computing', 'on', true);
+  INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
+         (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
+          commissionrate, commissionmoney, realcommissionmoney, performanceformula, deductformula,
+          settingsversion, computedat)
+  SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate, w.money,
+         round(coalesce(p.performance, 0), 2), r.commissionrate, x.commission, x.commission,
+         v_performanceformula, v_deductformula, v_version, localtimestamp
+    FROM kq_tbl_openbarcheckout c
+    JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
+    LEFT JOIN (SELECT v.openbarcheckoutid, sum(v.itemvalue) AS performance
+                 FROM kq_itemvalue v GROUP BY v.openbarcheckoutid) p ON p.openbarcheckoutid = c.openbarcheckoutid
+    LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
+                 FROM kq_deduction e GROUP BY e.openbarcheckoutid) w ON w.openbarcheckoutid = c.openbarcheckoutid
+    LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = c.sellmanagerid
+    CROSS JOIN LATERAL (SELECT CASE WHEN r.commissionrate IS NULL THEN 0::numeric
+                                    ELSE greatest(0, round(coalesce(p.performance, 0) * r.commissionrate / 100, 2))
+                               END AS commission) x
+  ON CONFLICT (openbarcheckoutid) DO UPDATE
+     SET sellmanagerid = EXCLUDED.sellmanagerid, businessdate = EXCLUDED.businessdate,
+         winecommisionmoney = EXCLUDED.winecommisionmoney, performancemoney = EXCLUDED.performancemoney,
+         commissionrate = EXCLUDED.commissionrate, commissionmoney = EXCLUDED.commissionmoney,
+         realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
+                                    ELSE EXCLUDED.realcommissionmoney END,
+         performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
+         settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
+   WHERE d.checkstatus = 0;
+  PERFORM set_config('commission.computing', 'off', true);
+
+  DELETE FROM kq_tbl_sellmanagercommissionitemvalue v USING kq_target t
+   WHERE v.openbarcheckoutid = t.openbarcheckoutid;
+  INSERT INTO kq_tbl_sellmanagercommissionitemvalue SELECT * FROM kq_itemvalue;
+END $$;
+
+-- Corrections of the real commission. Whoever sends the change: an approved row keeps
+-- its amount (it has been paid), a row without rate earns nothing, an amount is never
+-- negative. Every accepted change is recorded with the workstation and staff member
+-- that the connection names in commission.machine_ip and commission.staff_id.
+CREATE FUNCTION kq_tr_realcommissionchange() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_staff text := current_setting('commission.staff_id', true);
+BEGIN
+  IF OLD.checkstatus = 1 THEN
+    IF NEW.realcommissionmoney IS DISTINCT FROM OLD.realcommissionmoney THEN
+      RAISE EXCEPTION '记录%已审核，实际提成已打款，不能再修改', OLD.openbarcheckoutid
+        USING ERRCODE = 'check_violation';
+    END IF;
+    IF NEW.checkstatus <> 1 THEN
+      RAISE EXCEPTION '记录%已审核，不能取消审核', OLD.openbarcheckoutid USING ERRCODE = 'check_violation';
+    END IF;
+  END IF;
+  IF NEW.realcommissionmoney IS DISTINCT FROM OLD.realcommissionmoney
+     AND current_setting('commission.computing', true) IS DISTINCT FROM 'on' THEN
+    IF NEW.realcommissionmoney IS NULL OR NEW.realcommissionmoney < 0 THEN
+      RAISE EXCEPTION '实际提成金额不能为负数' USING ERRCODE = 'check_violation';
+    END IF;
+    IF OLD.commissionrate IS NULL THEN
+      RAISE EXCEPTION '该销售经理未设置提成比例，请先设置提成比例再修改实际提成' USING ERRCODE = 'check_violation';
+    END IF;
+    NEW.realcommissioncorrected := true;
+    NEW.correctioncount := OLD.correctioncount + 1;
+    INSERT INTO kq_tbl_qmx7_realcommissionledger (openbarcheckoutid, oldmoney, newmoney, machineip, staffid)
+    VALUES (OLD.openbarcheckoutid, OLD.realcommissionmoney, NEW.realcommissionmoney,
+            coalesce(current_setting('commission.machine_ip', true), ''),
+            CASE WHEN v_staff ~ '^-?[0-9]{1,9}$' THEN v_staff::int END);
+  END IF;
+  RETURN NEW;
+END $$;
+
+CREATE TRIGGER realcommissionchange BEFORE UPDATE ON kq_tbl_sellmanagercommissiondetail
+  FOR EACH ROW
+  WHEN (OLD.checkstatus = 1 OR NEW.realcommissionmoney IS DISTINCT FROM OLD.realcommissionmoney)
+  EXECUTE FUNCTION kq_tr_realcommissionchange();
+
+-- Id lists of the batch procedures: each id's decimal text followed by "|", the last
+-- one too ("11|12|13|"). Anything else gives null.
+CREATE FUNCTION kq_fn_qmx7_parseidlist(idtext text) RETURNS bigint[]
+  LANGUAGE sql IMMUTABLE
+  RETURN CASE WHEN idtext ~ '^([1-9][0-9]{0,17}\|)+$'
+              THEN string_to_array(left(idtext, -1), '|')::bigint[] END;
+
+-- The ids of the list that are not rows of the commission detail, as text.
+CREATE FUNCTION kq_fn_qmx7_unknowndetailids(ids bigint[]) RETURNS text
+  LANGUAGE sql STABLE
+  RETURN (SELECT string_agg(i::text, '、' ORDER BY i)
+            FROM unnest(ids) AS u(i)
+           WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid = u.i));
+
+-- The function key of the approve button; a staff member without it may not approve.
+CREATE FUNCTION kq_fn_qmx7_approvefunckey() RETURNS text
+  LANGUAGE sql IMMUTABLE
+  RETURN 'D_QMX7_ZevivivAravezuza.OpenCheckOutCommisionDetailReportForm.btnCheck';
+
+-- Approves the listed rows that are not approved yet, and queues one payout and one
+-- upload record for each, in the one transaction of the call. Rows approved already
+-- are left as they are. Nothing changes when any input is refused.
+CREATE PROCEDURE kq_hv_qmx7_sellmanagercommissiondetailcheckbatch(
+  openbarcheckoutidstr text DEFAULT NULL,
+  operatestaffid int DEFAULT NULL,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL,
+  INOUT exceptmessage text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_ids bigint[];
+  v_unknown text;
+  v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
+BEGIN
+  errorcode := 0; errormessage := ''; exceptmessage := '';
+  IF coalesce(openbarcheckoutidstr, '') = '' THEN
+    errorcode := 1; errormessage := '请选择要审核的记录'; RETURN;
+  END IF;
+  v_ids := kq_fn_qmx7_parseidlist(openbarcheckoutidstr);
+  IF v_ids IS NULL THEN
+    errorcode := 2;
+    errormessage := '审核记录编号格式不正确：应为每个编号后跟“|”，如11|12|13|';
+    exceptmessage := left(openbarcheckoutidstr, 200);
+    RETURN;
+  END IF;
+  IF operatestaffid IS NULL OR NOT EXISTS (SELECT 1 FROM kq_tbl_staff s WHERE s.staffid = operatestaffid) THEN
+    errorcode := 3; errormessage := format('审核人%s不存在，请使用有效的员工登录', coalesce(operatestaffid::text, '(空)')); RETURN;
+  END IF;
+  IF kq_fn_checkfunc(kq_fn_qmx7_approvefunckey(), operatestaffid) <> 0 THEN
+    errorcode := 4; errormessage := '您没有审核销售经理提成的权限'; RETURN;
+  END IF;
+  PERFORM 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) FOR UPDATE;
+  v_unknown := kq_fn_qmx7_unknowndetailids(v_ids);
+  IF v_unknown IS NOT NULL THEN
+    errorcode := 5; errormessage := format('记录%s不存在，请重新查询后再审核', v_unknown); RETURN;
+  END IF;
+  IF EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
+              WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) AND d.checkstatus = 0 AND d.commissionrate IS NULL) THEN
+    errorcode := 6; errormessage := '存在未设置提成比例的人员，不允许审核'; RETURN;
+  END IF;
+  IF EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
+              WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) AND d.checkstatus = 0 AND d.settingsversion < v_version) THEN
+    errorcode := 7; errormessage := '提成设置或开台数据已变更，请重新查询后再审核'; RETURN;
+  END IF;
+  WITH approved AS (
+    UPDATE kq_tbl_sellmanagercommissiondetail d
+       SET checkstatus = 1, checkstaffid = operatestaffid, checktime = localtimestamp
+     WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) AND d.checkstatus = 0
+    RETURNING d.openbarcheckoutid, d.sellmanagerid, d.realcommissionmoney
+  ), payouts AS (
+    INSERT INTO kq_tbl_qmx7_commissionpayout (openbarcheckoutid, staffid, paymoney, operatestaffid)
+    SELECT a.openbarcheckoutid, a.sellmanagerid, a.realcommissionmoney, operatestaffid FROM approved a
+  )
+  INSERT INTO kq_tbl_qmx7_commissionupload (openbarcheckoutid)
+  SELECT a.openbarcheckoutid FROM approved a;
+END $$;
+
+-- The head-office uploader reports each attempt: success, or failure with a reason.
+CREATE PROCEDURE kq_hv_qmx7_commissionuploadresult(
+  openbarcheckoutid bigint, succeeded boolean, failreason text DEFAULT '',
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL,
+  INOUT exceptmessage text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+BEGIN
+  errorcode := 0; errormessage := ''; exceptmessage := '';
+  UPDATE kq_tbl_qmx7_commissionupload u
+     SET uploadstatus = CASE WHEN succeeded THEN 1 ELSE 2 END,
+         attemptcount = u.attemptcount + 1,
+         failreason = CASE WHEN succeeded THEN '' ELSE coalesce($3, '') END,
+         lastattemptat = localtimestamp,
+         uploadedat = CASE WHEN succeeded THEN localtimestamp END
+   WHERE u.openbarcheckoutid = $1 AND u.uploadstatus = 0;
+  IF NOT FOUND THEN
+    errorcode := 1; errormessage := format('记录%s不在上传队列中', coalesce($1::text, '(空)'));
+  END IF;
+END $$;
+
+-- Puts failed upload records back in the queue, so that they leave the failure list.
+CREATE PROCEDURE kq_hv_qmx7_sellmanagercommissiondetailreupbatch(
+  openbarcheckoutidstr text DEFAULT NULL,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL,
+  INOUT exceptmessage text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_ids bigint[];
+  v_notfailed text;
+BEGIN
+  errorcode := 0; errormessage := ''; exceptmessage := '';
+  IF coalesce(openbarcheckoutidstr, '') = '' THEN
+    errorcode := 1; errormessage := '请选择要重新上传的记录'; RETURN;
+  END IF;
+  v_ids := kq_fn_qmx7_parseidlist(openbarcheckoutidstr);
+  IF v_ids IS NULL THEN
+    errorcode := 2;
+    errormessage := '重传记录编号格式不正确：应为每个编号后跟“|”，如11|12|13|';
+    exceptmessage := left(openbarcheckoutidstr, 200);
+    RETURN;
+  END IF;
+  PERFORM 1 FROM kq_tbl_qmx7_commissionupload u WHERE u.openbarcheckoutid IN (SELECT unnest(v_ids)) FOR UPDATE;
+  SELECT string_agg(i::text, '、' ORDER BY i) INTO v_notfailed
+    FROM unnest(v_ids) AS x(i)
+   WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionupload u
+                      WHERE u.openbarcheckoutid = x.i AND u.uploadstatus = 2);
+  IF v_notfailed IS NOT NULL THEN
+    errorcode := 3; errormessage := format('记录%s不是上传失败的记录，请重新查询后再重传', v_notfailed); RETURN;
+  END IF;
+  UPDATE kq_tbl_qmx7_commissionupload u
+     SET uploadstatus = 0, failreason = '', queuedat = localtimestamp
+   WHERE u.openbarcheckoutid IN (SELECT unnest(v_ids));
+END $$;
