@@ -116,6 +116,11 @@ private:
                                       const QVector<QString>& cursors,
                                       const QVector<QVariant>& params, int timeoutSeconds);
     void rollbackFailedTransaction();
+    QVector<BatchResult> batchSeparately(const QVector<Command>& runs,
+                                         const QVector<Command>& prepares,
+                                         const QVector<Command>& deallocations,
+                                         const QVector<CommandOutcome>& together,
+                                         int timeoutSeconds);
     // The kept argument list, read when there is none; null when there is no such procedure.
     const ProcedureSignature* findProcedureSignature(const QString& procedureName);
     const ProcedureSignature* rereadProcedureSignature(const QString& procedureName);
