@@ -93,12 +93,18 @@ const ErrorCase errorCases[] = {
      ":StaffID", "SELECT :StaffID"},
     {"time-out", [](db::Connection& c) { openQuery(c, "SELECT pg_sleep(20)", 1); }, "57014",
      "canceling statement due to user request", "pg_sleep"},
+    {"time-out in a procedure with a result set",
+     [](db::Connection& c) { openQuery(c, "EXEC KQ_HV_SlowFixture", 1); }, "57014",
+     "canceling statement due to user request", "CALL KQ_HV_SlowFixture"},
 };
 
 TEST_F(ConnectionTest, FailuresAreErrorsWithTheServersWords)
 {
     connection.run(QStringLiteral(
         "CREATE OR REPLACE PROCEDURE KQ_HV_ErrorFixture(a integer) LANGUAGE sql AS 'SELECT 1'"));
+    connection.run(QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE KQ_HV_SlowFixture(INOUT rows refcursor DEFAULT NULL) "
+        "LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(20); OPEN rows FOR SELECT 1; END $$"));
     for (const ErrorCase& c : errorCases) {
         try {
             c.action(connection);
@@ -109,7 +115,7 @@ TEST_F(ConnectionTest, FailuresAreErrorsWithTheServersWords)
                 << c.name << ": " << error.what();
             EXPECT_TRUE(error.statement().contains(QString::fromUtf8(c.statement))) << c.name;
         }
-        // Every failure leaves the connection usable.
+        // Every failure leaves the connection usable, with no transaction left open.
         EXPECT_EQ(connection.run(QStringLiteral("SELECT 1")).first().rows.size(), 1) << c.name;
     }
 }
@@ -138,25 +144,68 @@ TEST_F(ConnectionTest, DroppedConnectionIsAnErrorAndStaysClosed)
     EXPECT_THROW(openQuery(connection, "SELECT 1"), db::Error);
 }
 
-TEST_F(ConnectionTest, BatchKeepsEachFailureToItsOwnStatement)
+TEST_F(ConnectionTest, SessionSettingIsReadByTheDatabase)
+{
+    connection.setSessionSetting(QStringLiteral("commission.workstation"),
+                                 QStringLiteral("10.0.0.5'--"));
+    EXPECT_EQ(connection.run(QStringLiteral("SELECT current_setting('commission.workstation')"))
+                  .first()
+                  .rows.first()
+                  .first()
+                  .toString(),
+              QStringLiteral("10.0.0.5'--"));
+}
+
+TEST_F(ConnectionTest, BatchAnswersEachStatementInOneRoundTrip)
 {
     connection.resetRoundTrips();
     const QVector<db::BatchResult> results = connection.batch({
         {QStringLiteral("SELECT $1::int + 1 AS n"), {41}},
-        {QStringLiteral("SELECT 1 / $1::int"), {0}},
-        {QStringLiteral("SELECT top 1 name FROM KQ_TBL_Missing"), {}},
-        {QStringLiteral("SELECT N'第三' AS name"), {}},
+        {QStringLiteral("SELECT $1::int + 1 AS n"), {1}},
+        {QStringLiteral("SELECT $1::int + 1 AS n"), {QVariant()}},
+        {QStringLiteral("SELECT top 1 N'酒' AS name"), {}},
     });
     EXPECT_EQ(connection.roundTrips(), 1);
     ASSERT_EQ(results.size(), 4);
-    ASSERT_TRUE(results.at(0).ok());
     EXPECT_EQ(results.at(0).rows.rows.first().first().toInt(), 42);
+    EXPECT_EQ(results.at(1).rows.rows.first().first().toInt(), 2);
+    EXPECT_FALSE(results.at(2).rows.rows.first().first().isValid());
+    EXPECT_EQ(results.at(3).rows.rows.first().first().toString(), QStringLiteral("酒"));
+}
+
+TEST_F(ConnectionTest, BatchKeepsEachFailureToItsOwnStatement)
+{
+    connection.run(QStringLiteral("CREATE TABLE IF NOT EXISTS kq_tbl_batchcounter (n integer)"));
+    connection.run(QStringLiteral("DELETE FROM kq_tbl_batchcounter"));
+    connection.run(QStringLiteral("INSERT INTO kq_tbl_batchcounter VALUES (0)"));
+    const QVector<db::BatchResult> results = connection.batch({
+        {QStringLiteral("UPDATE kq_tbl_batchcounter SET n = n + 1"), {}},
+        {QStringLiteral("SELECT 1 / $1::int"), {0}},
+        {QStringLiteral("SELECT top 1 name FROM KQ_TBL_Missing"), {}},
+        {QStringLiteral("SELECT n FROM kq_tbl_batchcounter"), {}},
+    });
+    ASSERT_EQ(results.size(), 4);
+    EXPECT_TRUE(results.at(0).ok());
     ASSERT_FALSE(results.at(1).ok());
     EXPECT_EQ(results.at(1).error->message(), QStringLiteral("division by zero"));
     EXPECT_EQ(results.at(1).error->sqlState(), QStringLiteral("22012"));
-    EXPECT_FALSE(results.at(2).ok());
+    ASSERT_FALSE(results.at(2).ok());
+    EXPECT_EQ(results.at(2).error->sqlState(), QStringLiteral("42P01"));
     ASSERT_TRUE(results.at(3).ok());
-    EXPECT_EQ(results.at(3).rows.rows.first().first().toString(), QStringLiteral("第三"));
+    EXPECT_EQ(results.at(3).rows.rows.first().first().toInt(), 1);
+    // The update took effect once, and the batch left nothing behind on the session.
+    EXPECT_EQ(connection.run(QStringLiteral("SELECT n FROM kq_tbl_batchcounter"))
+                  .first()
+                  .rows.first()
+                  .first()
+                  .toInt(),
+              1);
+    EXPECT_EQ(connection.run(QStringLiteral("SELECT count(*) FROM pg_prepared_statements"))
+                  .first()
+                  .rows.first()
+                  .first()
+                  .toInt(),
+              0);
 }
 
 } // namespace

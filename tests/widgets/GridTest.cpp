@@ -155,6 +155,43 @@ TEST_F(GridFixture, SortsNumbersAsNumbersAndKeepsEqualRowsInOrder)
     EXPECT_EQ(columnValues(0), (QVector<QVariant>{4, 1, 3, 2})) << "a stable sort";
     grid.sortByKeys({{0, Qt::DescendingOrder}});
     EXPECT_EQ(columnValues(0), (QVector<QVariant>{4, 3, 2, 1}));
+    grid.sortByKeys({{2, Qt::DescendingOrder}});
+    EXPECT_EQ(columnValues(0), (QVector<QVariant>{2, 3, 1, 4})) << "nulls last when descending";
+    grid.sortByKeys({{1, Qt::AscendingOrder}, {2, Qt::DescendingOrder}});
+    EXPECT_EQ(columnValues(0), (QVector<QVariant>{1, 4, 2, 3}));
+}
+
+TEST_F(GridFixture, SortsTextsThatShareALongBeginning)
+{
+    const QString shared = QStringLiteral("销售经理提成明细");
+    data.open(itemFields, {{1, QString(shared + "乙"), QVariant()},
+                           {2, shared, QVariant()},
+                           {3, QString(shared + "甲"), QVariant()},
+                           {4, shared.left(7), QVariant()},
+                           {5, QStringLiteral("A"), QVariant()}});
+    build(grid);
+    grid.sortByKeys({{1, Qt::AscendingOrder}});
+    QVector<QVariant> names = columnValues(1);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return db::compareValues(a, b) < 0;
+    }));
+    EXPECT_EQ(columnValues(0), (QVector<QVariant>{5, 4, 2, 1, 3}))
+        << "乙 (U+4E59) before 甲 (U+7532)";
+}
+
+TEST_F(GridFixture, SortsAColumnOfMixedTypesAsTheDataSetComparesThem)
+{
+    data.open(itemFields, {{1, 10, QVariant()},
+                           {2, QStringLiteral("b"), QVariant()},
+                           {3, 2, QVariant()},
+                           {4, QVariant(), QVariant()}});
+    build(grid);
+    grid.sortByKeys({{1, Qt::AscendingOrder}});
+    const QVector<QVariant> values = columnValues(1);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end(), [](const auto& a, const auto& b) {
+        return db::compareValues(a, b) < 0;
+    }));
+    EXPECT_EQ(columnValues(0).first(), 4);
 }
 
 TEST_F(GridFixture, LayoutIsSavedAndRestoredOnARebuiltGrid)

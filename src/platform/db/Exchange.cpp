@@ -11,6 +11,9 @@ namespace {
 
 // How long a server may take to answer a cancel before the connection is given up.
 constexpr int cancelGraceSeconds = 10;
+// Commands written before they are sent off, with a request that the server send its
+// answers so far: both sides then work at the same time on a long pipeline.
+constexpr std::size_t flushEvery = 16;
 
 using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -36,8 +39,10 @@ QVector<QVector<CommandOutcome>> Exchange::run(const QVector<QVector<Command>>& 
     send(groups);
     flush();
     QVector<QVector<CommandOutcome>> outcomes;
+    outcomes.reserve(groups.size());
     for (const QVector<Command>& group : groups) {
         QVector<CommandOutcome> groupOutcomes;
+        groupOutcomes.reserve(group.size());
         for (const Command& command : group)
             groupOutcomes.append(readCommand(command));
         readSync();
@@ -70,6 +75,7 @@ void Exchange::send(const QVector<QVector<Command>>& groups)
     // Every value is converted before anything is sent, so that a value that cannot be
     // sent fails the request while the connection is still clean.
     std::vector<pg::Parameters> parameters;
+    parameters.reserve(std::size_t(groups.size()));
     for (const QVector<Command>& group : groups) {
         for (const Command& command : group)
             parameters.emplace_back(command.params);
@@ -79,13 +85,30 @@ void Exchange::send(const QVector<QVector<Command>>& groups)
         for (const Command& command : group) {
             const pg::Parameters& p = parameters.at(index++);
             m_statement = command.sql;
-            if (!PQsendQueryParams(m_conn, command.sql.toUtf8().constData(), p.count(), p.types(),
-                                   p.values(), nullptr, nullptr, 0))
+            if (!sendCommand(command, p))
+                throw connectionError(command.sql);
+            if (index % flushEvery == 0 && (!PQsendFlushRequest(m_conn) || PQflush(m_conn) < 0))
                 throw connectionError(command.sql);
         }
         if (!PQpipelineSync(m_conn))
             throw connectionError(m_statement);
     }
+}
+
+bool Exchange::sendCommand(const Command& command, const pg::Parameters& p)
+{
+    switch (command.mode) {
+    case Command::Mode::Prepare:
+        return PQsendPrepare(m_conn, command.statementName.constData(),
+                             command.sql.toUtf8().constData(), p.count(), p.types());
+    case Command::Mode::RunPrepared:
+        return PQsendQueryPrepared(m_conn, command.statementName.constData(), p.count(), p.values(),
+                                   nullptr, nullptr, 0);
+    case Command::Mode::Direct:
+        break;
+    }
+    return PQsendQueryParams(m_conn, command.sql.toUtf8().constData(), p.count(), p.types(),
+                             p.values(), nullptr, nullptr, 0);
 }
 
 void Exchange::flush()

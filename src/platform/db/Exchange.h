@@ -12,11 +12,21 @@
 
 namespace db {
 
-// One statement sent to the server, with $1 ... bound to `params`.
+namespace pg {
+class Parameters;
+}
+
+// One statement sent to the server, with $1 ... bound to `params`. A statement may
+// also be prepared under a name (the values of `params` give only the types) and then
+// run by that name, so that the server parses a text once for many values.
 struct Command
 {
+    enum class Mode { Direct, Prepare, RunPrepared };
+
     QString sql;
     QVector<QVariant> params;
+    Mode mode = Mode::Direct;
+    QByteArray statementName;
 };
 
 // What the server answered to one command: its rows, or its own failure.
@@ -46,6 +56,7 @@ public:
 private:
     void readUnsolicited(const QString& statement);
     void send(const QVector<QVector<Command>>& groups);
+    bool sendCommand(const Command& command, const pg::Parameters& parameters);
     void flush();
     void waitFor(short events);
     void cancel();
