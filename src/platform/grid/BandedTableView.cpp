@@ -287,7 +287,10 @@ void BandedTableView::setDataSet(db::DataSet* dataSet)
                                        &BandedTableView::onDataSetCurrentRow);
         m_dataConnections[2] = connect(dataSet, &db::DataSet::valueChanged, this,
                                        &BandedTableView::onDataSetValueChanged);
-        connect(dataSet, &QObject::destroyed, this, [this] { m_data.setDataSet(nullptr); });
+        m_dataConnections[3] = connect(dataSet, &QObject::destroyed, this, [this] {
+            m_data.setDataSet(nullptr);
+            rebuildRows();
+        });
     }
     rebuildRows();
 }

@@ -227,7 +227,7 @@ private:
     BandedColumn* m_editorColumn = nullptr;
     IndicatorDrawHandler m_indicatorHandler;
     std::unique_ptr<HeaderPainter> m_painter;
-    QMetaObject::Connection m_dataConnections[3];
+    QMetaObject::Connection m_dataConnections[4];
 };
 
 } // namespace grid

@@ -100,7 +100,6 @@ void PageSetup::save(const QString& fileName) const
     settings.setValue(QStringLiteral("GrayShading"), grayShading);
     settings.setValue(QStringLiteral("DateFormat"), dateFormat);
     settings.setValue(QStringLiteral("TimeFormat"), timeFormat);
-    settings.setValue(QStringLiteral("PageNumberFormat"), pageNumberFormat);
     settings.endGroup();
     saveTitle(settings, QStringLiteral("PageHeader"), header);
     saveTitle(settings, QStringLiteral("PageFooter"), footer);
@@ -127,8 +126,6 @@ bool PageSetup::load(const QString& fileName)
     grayShading = settings.value(QStringLiteral("GrayShading"), grayShading).toBool();
     dateFormat = settings.value(QStringLiteral("DateFormat"), dateFormat).toString();
     timeFormat = settings.value(QStringLiteral("TimeFormat"), timeFormat).toString();
-    pageNumberFormat =
-        settings.value(QStringLiteral("PageNumberFormat"), pageNumberFormat).toString();
     settings.endGroup();
     loadTitle(settings, QStringLiteral("PageHeader"), header);
     loadTitle(settings, QStringLiteral("PageFooter"), footer);
