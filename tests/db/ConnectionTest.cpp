@@ -144,6 +144,21 @@ TEST_F(ConnectionTest, DroppedConnectionIsAnErrorAndStaysClosed)
     EXPECT_THROW(openQuery(connection, "SELECT 1"), db::Error);
 }
 
+// Procedures find a transaction the client left open by its start time; a text without
+// values must start its own, and may hold several statements.
+TEST_F(ConnectionTest, TextWithoutValuesIsOneTransactionOfItsOwn)
+{
+    const auto firstValue = [this](const char* text) {
+        return connection.run(QString::fromUtf8(text)).first().rows.first().first();
+    };
+    EXPECT_FALSE(firstValue("SELECT transaction_timestamp() < statement_timestamp()").toBool());
+    EXPECT_EQ(
+        firstValue(
+            "CREATE TEMP TABLE kq_tmp (n int); INSERT INTO kq_tmp VALUES (7); SELECT n FROM kq_tmp")
+            .toInt(),
+        7);
+}
+
 TEST_F(ConnectionTest, SessionSettingIsReadByTheDatabase)
 {
     connection.setSessionSetting(QStringLiteral("commission.workstation"),

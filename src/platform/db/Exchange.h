@@ -36,11 +36,12 @@ struct CommandOutcome
     std::optional<Error> error;
 };
 
-// One request and its answers on a connection in non-blocking mode: groups of
-// commands sent together in pipeline mode, a sync point after each group, so that a
-// failure skips the rest of its own group only. Waiting is bounded by the time-out:
-// when it runs out the running statement is cancelled, and a server that does not
-// answer the cancel either leaves the connection unusable.
+// One request and its answers on a connection in non-blocking mode: a text without
+// values as a simple query, or else groups of commands sent together in pipeline
+// mode, a sync point after each group, so that a failure skips the rest of its own
+// group only. Waiting is bounded by the time-out: when it runs out the running
+// statement is cancelled, and a server that does not answer the cancel either leaves
+// the connection unusable.
 //
 // A failure of a command is its outcome; a failure of the connection (lost, or no
 // answer after the cancel) throws db::Error, after which the connection's state is
@@ -61,7 +62,9 @@ private:
     void waitFor(short events);
     void cancel();
     PGresult* nextResult();
+    CommandOutcome runSimple(const Command& command);
     CommandOutcome readCommand(const Command& command);
+    CommandOutcome outcomeOf(const PGresult* result, const QString& statement);
     void readSync();
     Error connectionError(const QString& statement, const PGresult* result = nullptr);
     std::optional<Error> lastServerError(const QString& statement);
