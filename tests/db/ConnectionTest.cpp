@@ -78,6 +78,15 @@ void prepareProcedure(db::Connection& connection, const char* name)
     proc.setParameter(u"@NoSuchParam", 1);
 }
 
+void bindNul(db::Connection& connection)
+{
+    db::Query query(&connection);
+    query.setSql(QStringLiteral("SELECT :name"));
+    query.bindValue(QStringLiteral("name"),
+                    QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"));
+    query.open();
+}
+
 const ErrorCase errorCases[] = {
     {"bad statement", [](db::Connection& c) { openQuery(c, "SELEC 1 FROM KQ_TBL_Nothing"); },
      "42601", "syntax error", "SELEC 1 FROM KQ_TBL_Nothing"},
@@ -89,6 +98,7 @@ const ErrorCase errorCases[] = {
      "KQ_HV_NoSuchProc does not exist", "pg_proc"},
     {"unknown parameter", [](db::Connection& c) { prepareProcedure(c, "KQ_HV_ErrorFixture"); }, "",
      "@NoSuchParam", ""},
+    {"value that cannot be sent", bindNul, "", "空字符", ""},
     {"unbound query parameter", [](db::Connection& c) { openQuery(c, "SELECT :StaffID"); }, "",
      ":StaffID", "SELECT :StaffID"},
     {"time-out", [](db::Connection& c) { openQuery(c, "SELECT pg_sleep(20)", 1); }, "57014",

@@ -40,10 +40,16 @@ Exchange::Exchange(PGconn* conn, int timeoutSeconds, const std::optional<Error>&
 
 QVector<QVector<CommandOutcome>> Exchange::run(const QVector<QVector<Command>>& groups)
 {
+    // Every text and value is checked and converted before anything is sent, so that
+    // one that cannot be sent fails the request while the connection is still clean.
+    std::vector<pg::Parameters> parameters;
     for (const QVector<Command>& group : groups) {
-        for (const Command& command : group)
+        for (const Command& command : group) {
             rejectNul(command.sql);
+            parameters.emplace_back(command.params);
+        }
     }
+    m_touched = true;
     if (groups.size() == 1 && groups.first().size() == 1 &&
         groups.first().first().mode == Command::Mode::Direct &&
         groups.first().first().params.isEmpty())
@@ -51,7 +57,7 @@ QVector<QVector<CommandOutcome>> Exchange::run(const QVector<QVector<Command>>& 
     readUnsolicited(groups.first().first().sql);
     if (!PQenterPipelineMode(m_conn))
         throw connectionError(QString());
-    send(groups);
+    send(groups, parameters);
     flush();
     QVector<QVector<CommandOutcome>> outcomes;
     outcomes.reserve(groups.size());
@@ -85,16 +91,9 @@ void Exchange::readUnsolicited(const QString& statement)
     }
 }
 
-void Exchange::send(const QVector<QVector<Command>>& groups)
+void Exchange::send(const QVector<QVector<Command>>& groups,
+                    const std::vector<pg::Parameters>& parameters)
 {
-    // Every value is converted before anything is sent, so that a value that cannot be
-    // sent fails the request while the connection is still clean.
-    std::vector<pg::Parameters> parameters;
-    parameters.reserve(std::size_t(groups.size()));
-    for (const QVector<Command>& group : groups) {
-        for (const Command& command : group)
-            parameters.emplace_back(command.params);
-    }
     std::size_t index = 0;
     for (const QVector<Command>& group : groups) {
         for (const Command& command : group) {

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <libpq-fe.h>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -45,7 +46,8 @@ struct CommandOutcome
 //
 // A failure of a command is its outcome; a failure of the connection (lost, or no
 // answer after the cancel) throws db::Error, after which the connection's state is
-// unknown and it must be closed.
+// unknown and it must be closed. A text or value that cannot be sent throws before
+// anything is sent.
 class Exchange
 {
 public:
@@ -53,10 +55,14 @@ public:
     Exchange(PGconn* conn, int timeoutSeconds, const std::optional<Error>& farewell);
 
     QVector<QVector<CommandOutcome>> run(const QVector<QVector<Command>>& groups);
+    // False while run() has only checked its input: a failure then leaves the
+    // connection as it was.
+    bool touchedConnection() const { return m_touched; }
 
 private:
     void readUnsolicited(const QString& statement);
-    void send(const QVector<QVector<Command>>& groups);
+    void send(const QVector<QVector<Command>>& groups,
+              const std::vector<pg::Parameters>& parameters);
     bool sendCommand(const Command& command, const pg::Parameters& parameters);
     void flush();
     void waitFor(short events);
@@ -73,6 +79,7 @@ private:
     int m_timeoutSeconds;
     QDeadlineTimer m_deadline;
     const std::optional<Error>& m_farewell;
+    bool m_touched = false;
     bool m_cancelled = false;
     QString m_statement;
 };
