@@ -25,7 +25,7 @@ struct HostSession
 
 // The context record the host hands to the module, with the texts it points at.
 // The module keeps the record's address until the next export call, so the host
-// keeps one record for as long as it runs and refills it in place.
+// keeps one record, filled once, for as long as it runs.
 class HostContextRecord
 {
 public:

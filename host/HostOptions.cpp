@@ -60,7 +60,15 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         QStringLiteral("history-db"),
         QStringLiteral("libpq connection string of the history database."),
         QStringLiteral("CONNINFO"));
-    parser.addOptions({db, staff, report, click, screenshot, appTag, funcList, history, historyDb});
+    const QCommandLineOption theme(QStringLiteral("theme"),
+                                   QStringLiteral("Skin theme file of controls and dialogs."),
+                                   QStringLiteral("FILE"));
+    const QCommandLineOption embeddedTheme(
+        QStringLiteral("embedded-theme"),
+        QStringLiteral("Skin theme file of the frame of embedded reports."),
+        QStringLiteral("FILE"));
+    parser.addOptions({db, staff, report, click, screenshot, appTag, funcList, history, historyDb,
+                       theme, embeddedTheme});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -74,6 +82,8 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
     options.connectionString = parser.value(db);
     options.clickButton = parser.value(click);
     options.screenshotFile = parser.value(screenshot);
+    options.themeFile = parser.value(theme);
+    options.embeddedThemeFile = parser.value(embeddedTheme);
     options.funcList = parser.isSet(funcList);
     options.history = parser.isSet(history);
     options.historyConnectionString = parser.value(historyDb);

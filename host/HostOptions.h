@@ -14,6 +14,8 @@ struct HostOptions
     std::optional<ReportKind> report;
     QString clickButton;
     QString screenshotFile;
+    QString themeFile;         // empty: the library's default theme
+    QString embeddedThemeFile; // empty: the library's theme of embedded forms
     int appTag = 1;
     bool funcList = false;
     bool history = false;

@@ -7,18 +7,26 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-StaffChooser::StaffChooser(db::Connection& connection, QWidget* parent)
+QVector<StaffMember> StaffChooser::staffList(db::Connection& connection)
+{
+    const db::ResultSet rows = connection.run(
+        QStringLiteral("SELECT StaffID, StaffName FROM KQ_TBL_Staff ORDER BY StaffID"))[0];
+    QVector<StaffMember> staff;
+    for (const QVector<QVariant>& row : rows.rows)
+        staff.append(StaffMember{row[0].toInt(), row[1].toString()});
+    return staff;
+}
+
+StaffChooser::StaffChooser(const QVector<StaffMember>& staff, QWidget* parent)
     : QDialog(parent), m_list(new QListWidget(this))
 {
     setWindowTitle(QStringLiteral("登录"));
     m_list->setObjectName(QStringLiteral("lstStaff"));
-    const db::ResultSet staff = connection.run(
-        QStringLiteral("SELECT StaffID, StaffName FROM KQ_TBL_Staff ORDER BY StaffID"))[0];
-    for (const QVector<QVariant>& row : staff.rows) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1  %2").arg(row[0].toInt()).arg(row[1].toString()), m_list);
-        item->setData(Qt::UserRole, row[0].toInt());
-        item->setData(Qt::UserRole + 1, row[1].toString());
+    for (const StaffMember& member : staff) {
+        auto* item =
+            new QListWidgetItem(QStringLiteral("%1  %2").arg(member.id).arg(member.name), m_list);
+        item->setData(Qt::UserRole, member.id);
+        item->setData(Qt::UserRole + 1, member.name);
     }
     m_list->setCurrentRow(0);
 

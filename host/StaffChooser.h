@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QVector>
 #include <optional>
 
 class QListWidget;
@@ -22,11 +23,13 @@ class StaffChooser : public QDialog
     Q_OBJECT
 
 public:
-    explicit StaffChooser(db::Connection& connection, QWidget* parent = nullptr);
+    explicit StaffChooser(const QVector<StaffMember>& staff, QWidget* parent = nullptr);
 
     // The member chosen, or none when the dialog was cancelled.
     std::optional<StaffMember> choose();
 
+    // The venue's staff in the order of their ids.
+    static QVector<StaffMember> staffList(db::Connection& connection);
     // The member of this id, or none when the venue has no such staff member.
     static std::optional<StaffMember> find(db::Connection& connection, int staffId);
 

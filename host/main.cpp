@@ -5,6 +5,7 @@
 #include "HostWindow.h"
 #include "StaffChooser.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/SkinTheme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,11 +51,21 @@ QString baseDirectory()
     return dir + QLatin1Char('/');
 }
 
+// The staff member of --staff, or the one the user chooses. Without a display
+// nobody can choose: the first of the list logs in, and the host says so.
 std::optional<StaffMember> logIn(db::Connection& connection, const HostOptions& options)
 {
     if (options.staffId)
         return StaffChooser::find(connection, *options.staffId);
-    StaffChooser chooser(connection);
+    const QVector<StaffMember> staff = StaffChooser::staffList(connection);
+    if (offscreen()) {
+        if (staff.isEmpty())
+            return std::nullopt;
+        std::fprintf(stderr, "commission-host: logged in as %d %s (--staff ID picks another)\n",
+                     staff.front().id, qPrintable(staff.front().name));
+        return staff.front();
+    }
+    StaffChooser chooser(staff);
     return chooser.choose();
 }
 
@@ -108,6 +119,12 @@ void runStartActions(HostWindow& window, const HostOptions& options)
     });
 }
 
+// A theme file of the options, or the library's own one.
+widgets::SkinTheme loadTheme(const QString& file, const QString& builtInFile)
+{
+    return widgets::SkinTheme::fromFile(file.isEmpty() ? builtInFile : file);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,8 +152,20 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("venue database: %1").arg(e.message()));
     }
 
+    widgets::SkinTheme theme;
+    widgets::SkinTheme embeddedTheme;
+    try {
+        theme = loadTheme(options->themeFile, widgets::SkinTheme::defaultThemePath());
+        embeddedTheme =
+            loadTheme(options->embeddedThemeFile, widgets::SkinTheme::embeddedThemePath());
+    } catch (const std::runtime_error& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+
     HostSession session;
     session.connection = &connection;
+    session.theme = &theme;
+    session.embeddedTheme = &embeddedTheme;
     session.staffId = staff->id;
     session.userName = staff->name;
     session.machineIp = workstationAddress();

@@ -1,10 +1,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
+#include "platform/db/StoredProc.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +50,162 @@ TEST_F(ConnectionTest, QueryGivesTypedValuesAndKeepsNullsAndChinese)
     EXPECT_TRUE(query.fieldValue(u"blank").isValid());
     EXPECT_EQ(query.fieldValue(u"echoed").toString(), QStringLiteral("销售经理 'O''Neil'"));
     EXPECT_FALSE(query.fieldValue(u"n").isValid());
+}
+
+struct ErrorCase
+{
+    const char* name;
+    std::function<void(db::Connection&)> action;
+    const char* sqlState;
+    const char* words;     // part of the message
+    const char* statement; // part of the statement, "" when none was sent
+};
+
+void openQuery(db::Connection& connection, const char* text,
+               int timeoutSeconds = db::Query::defaultTimeoutSeconds)
+{
+    db::Query query(&connection);
+    query.setTimeout(timeoutSeconds);
+    query.setSql(QString::fromUtf8(text));
+    query.open();
+}
+
+void prepareProcedure(db::Connection& connection, const char* name)
+{
+    db::StoredProc proc(&connection);
+    proc.setProcedureName(QString::fromUtf8(name));
+    proc.refreshParameters();
+    proc.setParameter(u"@NoSuchParam", 1);
+}
+
+const ErrorCase errorCases[] = {
+    {"bad statement", [](db::Connection& c) { openQuery(c, "SELEC 1 FROM KQ_TBL_Nothing"); },
+     "42601", "syntax error", "SELEC 1 FROM KQ_TBL_Nothing"},
+    {"missing procedure in a text",
+     [](db::Connection& c) { openQuery(c, "EXEC KQ_HV_NoSuchProc 1, N'x'"); }, "42883",
+     "does not exist", "CALL KQ_HV_NoSuchProc(1, 'x')"},
+    {"missing procedure refreshed",
+     [](db::Connection& c) { prepareProcedure(c, "KQ_HV_NoSuchProc"); }, "42883",
+     "KQ_HV_NoSuchProc does not exist", "pg_proc"},
+    {"unknown parameter", [](db::Connection& c) { prepareProcedure(c, "KQ_HV_ErrorFixture"); }, "",
+     "@NoSuchParam", ""},
+    {"unbound query parameter", [](db::Connection& c) { openQuery(c, "SELECT :StaffID"); }, "",
+     ":StaffID", "SELECT :StaffID"},
+    {"time-out", [](db::Connection& c) { openQuery(c, "SELECT pg_sleep(20)", 1); }, "57014",
+     "canceling statement due to user request", "pg_sleep"},
+    {"time-out in a procedure with a result set",
+     [](db::Connection& c) { openQuery(c, "EXEC KQ_HV_SlowFixture", 1); }, "57014",
+     "canceling statement due to user request", "CALL KQ_HV_SlowFixture"},
+};
+
+TEST_F(ConnectionTest, FailuresAreErrorsWithTheServersWords)
+{
+    connection.run(QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE KQ_HV_ErrorFixture(a integer) LANGUAGE sql AS 'SELECT 1'"));
+    connection.run(QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE KQ_HV_SlowFixture(INOUT rows refcursor DEFAULT NULL) "
+        "LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(20); OPEN rows FOR SELECT 1; END $$"));
+    for (const ErrorCase& c : errorCases) {
+        try {
+            c.action(connection);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const db::Error& error) {
+            EXPECT_EQ(error.sqlState().toStdString(), c.sqlState) << c.name;
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.words)))
+                << c.name << ": " << error.what();
+            EXPECT_TRUE(error.statement().contains(QString::fromUtf8(c.statement))) << c.name;
+        }
+        // Every failure leaves the connection usable, with no transaction left open.
+        EXPECT_EQ(connection.run(QStringLiteral("SELECT 1")).first().rows.size(), 1) << c.name;
+    }
+}
+
+TEST_F(ConnectionTest, DroppedConnectionIsAnErrorAndStaysClosed)
+{
+    const int pid = connection.run(QStringLiteral("SELECT pg_backend_pid()"))
+                        .first()
+                        .rows.first()
+                        .first()
+                        .toInt();
+    db::Connection admin;
+    admin.open(testsupport::suiteDatabase().connectionString());
+    // Waits until the backend is gone, so that its last words are there to read.
+    admin.run(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), {pid});
+    try {
+        openQuery(connection, "SELECT 1");
+        FAIL() << "a query on a dropped connection succeeded";
+    } catch (const db::Error& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("terminating connection due to administrator command"));
+        EXPECT_EQ(error.sqlState(), QStringLiteral("57P01"));
+        EXPECT_EQ(error.statement(), QStringLiteral("SELECT 1"));
+    }
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_THROW(openQuery(connection, "SELECT 1"), db::Error);
+}
+
+TEST_F(ConnectionTest, SessionSettingIsReadByTheDatabase)
+{
+    connection.setSessionSetting(QStringLiteral("commission.workstation"),
+                                 QStringLiteral("10.0.0.5'--"));
+    EXPECT_EQ(connection.run(QStringLiteral("SELECT current_setting('commission.workstation')"))
+                  .first()
+                  .rows.first()
+                  .first()
+                  .toString(),
+              QStringLiteral("10.0.0.5'--"));
+}
+
+TEST_F(ConnectionTest, BatchAnswersEachStatementInOneRoundTrip)
+{
+    connection.resetRoundTrips();
+    const QVector<db::BatchResult> results = connection.batch({
+        {QStringLiteral("SELECT $1::int + 1 AS n"), {41}},
+        {QStringLiteral("SELECT $1::int + 1 AS n"), {1}},
+        {QStringLiteral("SELECT $1::int + 1 AS n"), {QVariant()}},
+        {QStringLiteral("SELECT top 1 N'酒' AS name"), {}},
+    });
+    EXPECT_EQ(connection.roundTrips(), 1);
+    ASSERT_EQ(results.size(), 4);
+    EXPECT_EQ(results.at(0).rows.rows.first().first().toInt(), 42);
+    EXPECT_EQ(results.at(1).rows.rows.first().first().toInt(), 2);
+    EXPECT_FALSE(results.at(2).rows.rows.first().first().isValid());
+    EXPECT_EQ(results.at(3).rows.rows.first().first().toString(), QStringLiteral("酒"));
+}
+
+TEST_F(ConnectionTest, BatchKeepsEachFailureToItsOwnStatement)
+{
+    connection.run(QStringLiteral("CREATE TABLE IF NOT EXISTS kq_tbl_batchcounter (n integer)"));
+    connection.run(QStringLiteral("DELETE FROM kq_tbl_batchcounter"));
+    connection.run(QStringLiteral("INSERT INTO kq_tbl_batchcounter VALUES (0)"));
+    const QVector<db::BatchResult> results = connection.batch({
+        {QStringLiteral("UPDATE kq_tbl_batchcounter SET n = n + 1"), {}},
+        {QStringLiteral("SELECT 1 / $1::int"), {0}},
+        {QStringLiteral("SELECT top 1 name FROM KQ_TBL_Missing"), {}},
+        {QStringLiteral("SELECT n FROM kq_tbl_batchcounter"), {}},
+    });
+    ASSERT_EQ(results.size(), 4);
+    EXPECT_TRUE(results.at(0).ok());
+    ASSERT_FALSE(results.at(1).ok());
+    EXPECT_EQ(results.at(1).error->message(), QStringLiteral("division by zero"));
+    EXPECT_EQ(results.at(1).error->sqlState(), QStringLiteral("22012"));
+    ASSERT_FALSE(results.at(2).ok());
+    EXPECT_EQ(results.at(2).error->sqlState(), QStringLiteral("42P01"));
+    ASSERT_TRUE(results.at(3).ok());
+    EXPECT_EQ(results.at(3).rows.rows.first().first().toInt(), 1);
+    // The update took effect once, and the batch left nothing behind on the session.
+    EXPECT_EQ(connection.run(QStringLiteral("SELECT n FROM kq_tbl_batchcounter"))
+                  .first()
+                  .rows.first()
+                  .first()
+                  .toInt(),
+              1);
+    EXPECT_EQ(connection.run(QStringLiteral("SELECT count(*) FROM pg_prepared_statements"))
+                  .first()
+                  .rows.first()
+                  .first()
+                  .toInt(),
+              0);
 }
 
 } // namespace

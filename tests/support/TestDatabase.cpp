@@ -28,6 +28,16 @@ void runAdmin(const QString& sql)
         throw std::runtime_error(std::string("test cluster: ") + PQerrorMessage(conn.get()));
 }
 
+const char* templateVariable(TestDatabase::Kind kind)
+{
+    switch (kind) {
+    case TestDatabase::Kind::History: return "COMMISSION_PG_HISTORY_TEMPLATE";
+    case TestDatabase::Kind::Large: return "COMMISSION_PG_LARGE_TEMPLATE";
+    case TestDatabase::Kind::Venue: break;
+    }
+    return "COMMISSION_PG_TEMPLATE";
+}
+
 } // namespace
 
 bool TestDatabase::available() { return !env("COMMISSION_PG_BASE").isEmpty(); }
@@ -38,8 +48,7 @@ TestDatabase::TestDatabase(Kind kind)
 {
     if (!available())
         throw std::runtime_error("COMMISSION_PG_BASE is not set: run the suite through ./run test");
-    const QString templateName = env(kind == Kind::Venue ? "COMMISSION_PG_TEMPLATE"
-                                                         : "COMMISSION_PG_HISTORY_TEMPLATE");
+    const QString templateName = env(templateVariable(kind));
     if (templateName.isEmpty())
         throw std::runtime_error("the test template database is not named in the environment");
     const QString exe = QCoreApplication::applicationName().isEmpty()

@@ -10,11 +10,12 @@ namespace testsupport {
 //
 // The cluster is named by the environment: COMMISSION_PG_BASE is a libpq
 // connection string without a database name, COMMISSION_PG_TEMPLATE the
-// template database (COMMISSION_PG_HISTORY_TEMPLATE for the history database).
+// template database (COMMISSION_PG_HISTORY_TEMPLATE for the history database,
+// COMMISSION_PG_LARGE_TEMPLATE for the large data set of the benchmarks).
 class TestDatabase
 {
 public:
-    enum class Kind { Venue, History };
+    enum class Kind { Venue, History, Large };
 
     explicit TestDatabase(Kind kind = Kind::Venue);
     ~TestDatabase();

@@ -37,20 +37,26 @@ BEGIN
            3 + pg_temp.kq_rand(i, 7) % 5 AS lines
       FROM generate_series(1, total) AS i;
 
-  CREATE TEMP TABLE gen_lines ON COMMIT DROP AS
-    SELECT c.id, p.kind, p.materialid, q.quantity, p.price,
-           p.price * q.quantity AS money, p.costprice * q.quantity AS costmoney,
-           CASE WHEN pg_temp.kq_rand(c.id * 16 + j, 11) % 100 < 8 THEN 1 ELSE 0 END AS giftflag
+  CREATE TEMP TABLE gen_picks ON COMMIT DROP AS
+    SELECT c.id, c.id * 16 + j AS linekey,
+           CASE WHEN pg_temp.kq_rand(c.id * 16 + j, 12) % 10 < 6 THEN 1
+                WHEN pg_temp.kq_rand(c.id * 16 + j, 12) % 10 < 9 THEN 2
+                ELSE 3 END AS kind
       FROM gen_checkouts c
-     CROSS JOIN LATERAL generate_series(1, c.lines) AS j
-     CROSS JOIN LATERAL (SELECT CASE WHEN pg_temp.kq_rand(c.id * 16 + j, 12) % 10 < 6 THEN 1
-                                     WHEN pg_temp.kq_rand(c.id * 16 + j, 12) % 10 < 9 THEN 2
-                                     ELSE 3 END AS kind) k
-      JOIN gen_kinds gk ON gk.kind = k.kind
-      JOIN gen_products p ON p.kind = k.kind AND p.n = 1 + pg_temp.kq_rand(c.id * 16 + j, 13) % gk.products
-     CROSS JOIN LATERAL (SELECT CASE k.kind WHEN 1 THEN 1 + pg_temp.kq_rand(c.id * 16 + j, 14) % 3
-                                            WHEN 2 THEN 1 + pg_temp.kq_rand(c.id * 16 + j, 14) % 2
+     CROSS JOIN LATERAL generate_series(1, c.lines) AS j;
+  ANALYZE gen_products; ANALYZE gen_kinds; ANALYZE gen_checkouts; ANALYZE gen_picks;
+
+  CREATE TEMP TABLE gen_lines ON COMMIT DROP AS
+    SELECT k.id, p.kind, p.materialid, q.quantity, p.price,
+           p.price * q.quantity AS money, p.costprice * q.quantity AS costmoney,
+           CASE WHEN pg_temp.kq_rand(k.linekey, 11) % 100 < 8 THEN 1 ELSE 0 END AS giftflag
+      FROM (SELECT g.*, 1 + pg_temp.kq_rand(g.linekey, 13) % gk.products AS n
+              FROM gen_picks g JOIN gen_kinds gk ON gk.kind = g.kind) k
+      JOIN gen_products p ON p.kind = k.kind AND p.n = k.n
+     CROSS JOIN LATERAL (SELECT CASE k.kind WHEN 1 THEN 1 + pg_temp.kq_rand(k.linekey, 14) % 3
+                                            WHEN 2 THEN 1 + pg_temp.kq_rand(k.linekey, 14) % 2
                                             ELSE 1 END AS quantity) q;
+  ANALYZE gen_lines;
 
   INSERT INTO kq_tbl_openbarcheckout (openbarcheckoutid, openbarcheckoutvoucher, deptid, roomname,
          sellmanagerid, businessdate, opentime, checkouttime, guestcount, roomfee, drinkmoney,

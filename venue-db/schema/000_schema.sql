@@ -4,6 +4,8 @@
 CREATE SCHEMA IF NOT EXISTS dbo;
 DO $$ BEGIN
   EXECUTE format('ALTER DATABASE %I SET search_path = dbo, public', current_database());
+  -- Reports read a few thousand rows by index; compiling their plans costs more than it saves.
+  EXECUTE format('ALTER DATABASE %I SET jit = off', current_database());
 END $$;
 SET search_path = dbo, public;
 

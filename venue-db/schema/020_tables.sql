@@ -117,7 +117,8 @@ CREATE TABLE kq_tbl_openbarcheckout (
   consumemoney            numeric(12,2) NOT NULL DEFAULT 0,
   receivedmoney           numeric(12,2) NOT NULL DEFAULT 0
 );
-CREATE INDEX ON kq_tbl_openbarcheckout (businessdate);
+-- Reports read a range of business days in checkout order.
+CREATE INDEX ON kq_tbl_openbarcheckout (businessdate, checkouttime, openbarcheckoutid);
 
 CREATE TABLE kq_tbl_openbarcheckoutdetail (
   checkoutdetailid   bigserial PRIMARY KEY,
@@ -234,7 +235,7 @@ INSERT INTO kq_tbl_qmx7_commissionstate DEFAULT VALUES;
 -- it follows CommissionMoney until someone corrects it.
 CREATE TABLE kq_tbl_sellmanagercommissiondetail (
   openbarcheckoutid        bigint PRIMARY KEY REFERENCES kq_tbl_openbarcheckout ON DELETE CASCADE,
-  sellmanagerid            int NOT NULL REFERENCES kq_tbl_staff,
+  sellmanagerid            int NOT NULL,
   businessdate             date NOT NULL,
   winecommisionmoney       numeric(14,4),
   performancemoney         numeric(14,2) NOT NULL DEFAULT 0,
@@ -242,6 +243,7 @@ CREATE TABLE kq_tbl_sellmanagercommissiondetail (
   commissionmoney          numeric(14,2) NOT NULL DEFAULT 0,
   realcommissionmoney      numeric(14,2) NOT NULL DEFAULT 0 CHECK (realcommissionmoney >= 0),
   realcommissioncorrected  boolean NOT NULL DEFAULT false,
+  correctioncount          int NOT NULL DEFAULT 0,   -- entries of the correction ledger
   performanceformula       text NOT NULL DEFAULT '',
   deductformula            text NOT NULL DEFAULT '',
   settingsversion          bigint NOT NULL,
@@ -251,10 +253,15 @@ CREATE TABLE kq_tbl_sellmanagercommissiondetail (
   checktime                timestamp
 );
 CREATE INDEX ON kq_tbl_sellmanagercommissiondetail (businessdate);
+-- Finding rows to compute again: unapproved rows of a range and their version, and
+-- rows made stale by a change of their checkout.
+CREATE INDEX ON kq_tbl_sellmanagercommissiondetail (businessdate, settingsversion) WHERE checkstatus = 0;
+CREATE INDEX ON kq_tbl_sellmanagercommissiondetail (openbarcheckoutid) WHERE settingsversion = 0 AND checkstatus = 0;
 
 -- The value of every performance item for a checkout (null when a divisor was 0).
+-- Written only by the computation, together with the detail row.
 CREATE TABLE kq_tbl_sellmanagercommissionitemvalue (
-  openbarcheckoutid  bigint NOT NULL REFERENCES kq_tbl_sellmanagercommissiondetail ON DELETE CASCADE,
+  openbarcheckoutid  bigint NOT NULL,
   udfitemid          int NOT NULL,
   itemvalue          numeric(14,4),
   PRIMARY KEY (openbarcheckoutid, udfitemid)

@@ -125,6 +125,7 @@ DECLARE
   v_set record;
   v_expr text;
   v_performanceformula text;
+  v_deductformula text;
 BEGIN
   -- Work tables of the session, emptied at the end of each transaction.
   IF to_regclass('pg_temp.kq_target') IS NULL THEN
@@ -135,6 +136,17 @@ BEGIN
     CREATE TEMP TABLE kq_itemvalue (
       openbarcheckoutid bigint, udfitemid int, itemvalue numeric,
       PRIMARY KEY (openbarcheckoutid, udfitemid)) ON COMMIT DELETE ROWS;
+  END IF;
+  -- Nothing to do when every checkout of the range has its row, none of them stale.
+  IF NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
+                  WHERE d.settingsversion = 0 AND d.checkstatus = 0)
+     AND NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
+                      WHERE d.businessdate BETWEEN begindate AND enddate
+                        AND d.checkstatus = 0 AND d.settingsversion < v_version)
+     AND (SELECT count(*) FROM kq_tbl_openbarcheckout c WHERE c.businessdate BETWEEN begindate AND enddate)
+       = (SELECT count(*) FROM kq_tbl_sellmanagercommissiondetail d WHERE d.businessdate BETWEEN begindate AND enddate)
+  THEN
+    RETURN;
   END IF;
   DELETE FROM kq_target; DELETE FROM kq_deduction; DELETE FROM kq_itemvalue;
 
@@ -194,6 +206,11 @@ BEGIN
       || v_item.udfitemname || '=' || v_item.formula;
   END LOOP;
 
+  SELECT coalesce(string_agg('WineCommision_' || s.commisionsetid || '=' || s.formula, '; ' ORDER BY s.commisionsetid), '')
+    INTO v_deductformula
+    FROM kq_tbl_winecommisionset s
+   WHERE v_performanceformula ~* ('\[WineCommision_' || s.commisionsetid || '\]');
+
   -- The computation's own writes are not corrections: the ledger trigger skips them.
   PERFORM set_config('commission.computing', 'on', true);
   INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
@@ -202,11 +219,7 @@ BEGIN
           settingsversion, computedat)
   SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate, w.money,
          round(coalesce(p.performance, 0), 2), r.commissionrate, x.commission, x.commission,
-         v_performanceformula,
-         coalesce((SELECT string_agg('WineCommision_' || s.commisionsetid || '=' || s.formula, '; ' ORDER BY s.commisionsetid)
-                     FROM kq_tbl_winecommisionset s
-                    WHERE v_performanceformula ~* ('\[WineCommision_' || s.commisionsetid || '\]')), ''),
-         v_version, localtimestamp
+         v_performanceformula, v_deductformula, v_version, localtimestamp
     FROM kq_tbl_openbarcheckout c
     JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
     LEFT JOIN (SELECT v.openbarcheckoutid, sum(v.itemvalue) AS performance
@@ -260,6 +273,7 @@ BEGIN
       RAISE EXCEPTION '该销售经理未设置提成比例，请先设置提成比例再修改实际提成' USING ERRCODE = 'check_violation';
     END IF;
     NEW.realcommissioncorrected := true;
+    NEW.correctioncount := OLD.correctioncount + 1;
     INSERT INTO kq_tbl_qmx7_realcommissionledger (openbarcheckoutid, oldmoney, newmoney, machineip, staffid)
     VALUES (OLD.openbarcheckoutid, OLD.realcommissionmoney, NEW.realcommissionmoney,
             coalesce(current_setting('commission.machine_ip', true), ''),
@@ -269,7 +283,9 @@ BEGIN
 END $$;
 
 CREATE TRIGGER realcommissionchange BEFORE UPDATE ON kq_tbl_sellmanagercommissiondetail
-  FOR EACH ROW EXECUTE FUNCTION kq_tr_realcommissionchange();
+  FOR EACH ROW
+  WHEN (OLD.checkstatus = 1 OR NEW.realcommissionmoney IS DISTINCT FROM OLD.realcommissionmoney)
+  EXECUTE FUNCTION kq_tr_realcommissionchange();
 
 -- Id lists of the batch procedures: each id's decimal text followed by "|", the last
 -- one too ("11|12|13|"). Anything else gives null.
@@ -322,23 +338,23 @@ BEGIN
   IF kq_fn_checkfunc(kq_fn_qmx7_approvefunckey(), operatestaffid) <> 0 THEN
     errorcode := 4; errormessage := '您没有审核销售经理提成的权限'; RETURN;
   END IF;
-  PERFORM 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid = ANY (v_ids) FOR UPDATE;
+  PERFORM 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) FOR UPDATE;
   v_unknown := kq_fn_qmx7_unknowndetailids(v_ids);
   IF v_unknown IS NOT NULL THEN
     errorcode := 5; errormessage := format('记录%s不存在，请重新查询后再审核', v_unknown); RETURN;
   END IF;
   IF EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
-              WHERE d.openbarcheckoutid = ANY (v_ids) AND d.checkstatus = 0 AND d.commissionrate IS NULL) THEN
+              WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) AND d.checkstatus = 0 AND d.commissionrate IS NULL) THEN
     errorcode := 6; errormessage := '存在未设置提成比例的人员，不允许审核'; RETURN;
   END IF;
   IF EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
-              WHERE d.openbarcheckoutid = ANY (v_ids) AND d.checkstatus = 0 AND d.settingsversion < v_version) THEN
+              WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) AND d.checkstatus = 0 AND d.settingsversion < v_version) THEN
     errorcode := 7; errormessage := '提成设置或开台数据已变更，请重新查询后再审核'; RETURN;
   END IF;
   WITH approved AS (
     UPDATE kq_tbl_sellmanagercommissiondetail d
        SET checkstatus = 1, checkstaffid = operatestaffid, checktime = localtimestamp
-     WHERE d.openbarcheckoutid = ANY (v_ids) AND d.checkstatus = 0
+     WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) AND d.checkstatus = 0
     RETURNING d.openbarcheckoutid, d.sellmanagerid, d.realcommissionmoney
   ), payouts AS (
     INSERT INTO kq_tbl_qmx7_commissionpayout (openbarcheckoutid, staffid, paymoney, operatestaffid)
@@ -391,7 +407,7 @@ BEGIN
     exceptmessage := left(openbarcheckoutidstr, 200);
     RETURN;
   END IF;
-  PERFORM 1 FROM kq_tbl_qmx7_commissionupload u WHERE u.openbarcheckoutid = ANY (v_ids) FOR UPDATE;
+  PERFORM 1 FROM kq_tbl_qmx7_commissionupload u WHERE u.openbarcheckoutid IN (SELECT unnest(v_ids)) FOR UPDATE;
   SELECT string_agg(i::text, '、' ORDER BY i) INTO v_notfailed
     FROM unnest(v_ids) AS x(i)
    WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionupload u
@@ -401,5 +417,5 @@ BEGIN
   END IF;
   UPDATE kq_tbl_qmx7_commissionupload u
      SET uploadstatus = 0, failreason = '', queuedat = localtimestamp
-   WHERE u.openbarcheckoutid = ANY (v_ids);
+   WHERE u.openbarcheckoutid IN (SELECT unnest(v_ids));
 END $$;

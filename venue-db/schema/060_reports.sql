@@ -238,6 +238,8 @@ BEGIN
   IF v_ok THEN
     CALL kq_hv_qmx7_computecommission(v_begin, v_end);
   END IF;
+  -- Enough memory to sort a month of a large venue without spilling to disk.
+  PERFORM set_config('work_mem', '64MB', true);
   OPEN result1 FOR
     SELECT dp.deptid, dp.deptname, s.staffid, s.staffname,
            count(*) AS checkoutcount,
@@ -304,28 +306,26 @@ BEGIN
   IF v_ok THEN
     CALL kq_hv_qmx7_computecommission(v_begin, v_end);
   END IF;
+  -- Enough memory to sort a month of a large venue without spilling to disk.
+  PERFORM set_config('work_mem', '64MB', true);
   OPEN result1 FOR
     SELECT c.openbarcheckoutid, c.openbarcheckoutvoucher, c.businessdate, c.roomname,
            c.checkouttime, dp.deptname, c.sellmanagerid AS staffid, s.staffname, c.guestcount,
            c.consumemoney, c.receivedmoney,
            round(coalesce(d.winecommisionmoney, 0), 2) AS winecommisionmoney,
            d.performancemoney, d.commissionrate, d.commissionmoney, d.realcommissionmoney,
-           coalesce(g.corrections, 0) AS correctioncount,
+           d.correctioncount,
            d.checkstatus,
            CASE d.checkstatus WHEN 1 THEN '已审核' ELSE '未审核' END AS checkstatusname,
            coalesce(k.staffname, '') AS checkstaffname, d.checktime,
            CASE u.uploadstatus WHEN 0 THEN '待上传' WHEN 1 THEN '已上传' WHEN 2 THEN '上传失败' ELSE '' END
-             AS uploadstatusname,
-           d.performanceformula, d.deductformula
+             AS uploadstatusname
       FROM kq_tbl_openbarcheckout c
       JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
       JOIN kq_tbl_staff s ON s.staffid = c.sellmanagerid
       JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
       LEFT JOIN kq_tbl_staff k ON k.staffid = d.checkstaffid
       LEFT JOIN kq_tbl_qmx7_commissionupload u ON u.openbarcheckoutid = c.openbarcheckoutid
-      LEFT JOIN (SELECT l.openbarcheckoutid, count(*) AS corrections
-                   FROM kq_tbl_qmx7_realcommissionledger l GROUP BY l.openbarcheckoutid) g
-             ON g.openbarcheckoutid = c.openbarcheckoutid
      WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
        AND ($4 = -1 OR d.checkstatus = $4)
        AND ($6 <= 0 OR c.sellmanagerid = $6)

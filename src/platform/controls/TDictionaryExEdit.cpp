@@ -26,7 +26,7 @@ TDictionaryExEdit::TDictionaryExEdit(QWidget* parent) : QLineEdit(parent)
 
 TDictionaryExEdit::~TDictionaryExEdit()
 {
-    delete m_dropDown;
+    delete m_dropDown.data();
 }
 
 void TDictionaryExEdit::SetConnection(db::Connection* connection)

@@ -6,10 +6,9 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableWidget>
 #include <QVector>
 #include <memory>
-
-class QTableWidget;
 
 namespace db {
 class Query;
@@ -95,6 +94,7 @@ private:
     DropDownPosition m_position = DropDownPosition::FollowEdit;
     CharCase m_charCase = CharCase::Normal;
     QString m_selectedValue;
-    QTableWidget* m_dropDown = nullptr;
+    // A child of the edit's window, which may be destroyed before the edit.
+    QPointer<QTableWidget> m_dropDown;
     QVector<int> m_listed;
 };

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/Exchange.h"
+#include "platform/db/PgValue.h"
 #include "platform/db/Sql.h"
 
 #include <libpq-fe.h>
@@ -26,10 +27,6 @@ WHERE p.prokind = 'p' AND lower(p.proname) = lower($1::text)
   AND CASE WHEN $2::text = '' THEN n.nspname = ANY (current_schemas(false))
            ELSE lower(n.nspname) = lower($2::text) END
 ORDER BY array_position(current_schemas(false), n.nspname), p.oid, u.ord)";
-
-// Notices of the server (RAISE NOTICE in a procedure, a BEGIN inside a transaction)
-// are not the user's business; libpq would print them on standard error.
-void ignoreNotice(void*, const PGresult*) {}
 
 ParamDirection directionOf(const QString& mode)
 {
@@ -88,6 +85,17 @@ std::optional<Error> firstError(const QVector<CommandOutcome>& outcomes)
 
 Connection::Connection(QObject* parent) : QObject(parent) {}
 
+// Notices of the server (RAISE NOTICE in a procedure, a BEGIN inside a transaction) are
+// not the user's business; libpq would print them on standard error. A fatal message
+// that arrives while the connection is idle (the session was terminated) comes this
+// way too: it is kept as the reason for the lost connection.
+void Connection::receiveNotice(void* connection, const PGresult* notice)
+{
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+        static_cast<Connection*>(connection)->m_farewell = pg::error(notice, QString());
+}
+
 Connection::~Connection()
 {
     close();
@@ -108,7 +116,7 @@ void Connection::open(const QString& connectionString, int connectTimeoutSeconds
         PQfinish(conn);
         throw Error(message);
     }
-    PQsetNoticeReceiver(conn, &ignoreNotice, nullptr);
+    PQsetNoticeReceiver(conn, &Connection::receiveNotice, this);
     if (PQsetnonblocking(conn, 1) != 0) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
@@ -123,6 +131,7 @@ void Connection::close()
         PQfinish(m_conn);
     m_conn = nullptr;
     m_signatures.clear();
+    m_farewell.reset();
 }
 
 bool Connection::isOpen() const
@@ -142,7 +151,7 @@ QVector<QVector<CommandOutcome>> Connection::exchange(const QVector<QVector<Comm
     requireOpen();
     ++m_roundTrips;
     try {
-        return Exchange(m_conn, timeoutSeconds).run(groups);
+        return Exchange(m_conn, timeoutSeconds, m_farewell).run(groups);
     } catch (const Error&) {
         // The protocol state is unknown after a failed exchange: the connection is given up.
         close();
@@ -243,19 +252,88 @@ void Connection::rollbackFailedTransaction()
         runOne(QStringLiteral("ROLLBACK"), {}, 0);
 }
 
+// All statements go in one pipeline as one implicit transaction, each distinct text
+// (with the same parameter types) parsed once as a prepared statement. When one fails,
+// that transaction is rolled back with it, and the statements are run again each in
+// its own transaction (a second round trip, only then): so every other statement
+// takes effect once, and each failure is its own.
 QVector<BatchResult> Connection::batch(const QVector<BatchStatement>& statements,
                                        int timeoutSeconds)
 {
     requireOpen();
     if (statements.isEmpty())
         return {};
+    const qint64 sequence = ++m_cursorSequence;
+    QHash<QString, QByteArray> names;
+    QVector<Command> prepares;
+    QVector<Command> runs;
+    runs.reserve(statements.size());
+    for (const BatchStatement& statement : statements) {
+        Command run{
+            sql::adaptTsql(statement.sql), statement.params, Command::Mode::RunPrepared, {}};
+        // One prepared statement per text and parameter types.
+        QString key = run.sql;
+        for (const Oid type : pg::parameterTypes(run.params))
+            key += QChar(u'\0') + QString::number(type);
+        QByteArray& name = names[key];
+        if (name.isEmpty()) {
+            name = "batch_" + QByteArray::number(sequence) + '_' + QByteArray::number(names.size());
+            prepares.append({run.sql, run.params, Command::Mode::Prepare, name});
+        }
+        run.statementName = name;
+        runs.append(std::move(run));
+    }
+    QVector<Command> deallocations;
+    for (const Command& prepare : prepares)
+        deallocations.append({QStringLiteral("DEALLOCATE ") +
+                                  sql::quoteIdentifier(QString::fromLatin1(prepare.statementName)),
+                              {}});
+
+    const QVector<CommandOutcome> together =
+        exchange({prepares + runs + deallocations}, timeoutSeconds).first();
+    if (!firstError(together)) {
+        QVector<BatchResult> results;
+        results.reserve(runs.size());
+        for (qsizetype i = 0; i < runs.size(); ++i)
+            results.append({together.at(prepares.size() + i).rows, std::nullopt});
+        return results;
+    }
+    return batchSeparately(runs, prepares, deallocations, together, timeoutSeconds);
+}
+
+// After a failure of the batch as one: each statement in its own transaction, and the
+// prepared statements that were made are dropped. A statement that ran out of time is
+// not run a second time; its time-out is its answer.
+QVector<BatchResult> Connection::batchSeparately(const QVector<Command>& runs,
+                                                 const QVector<Command>& prepares,
+                                                 const QVector<Command>& deallocations,
+                                                 const QVector<CommandOutcome>& together,
+                                                 int timeoutSeconds)
+{
+    const auto timedOut = [&](qsizetype run) {
+        const std::optional<Error>& error = together.at(prepares.size() + run).error;
+        return error && error->sqlState() == u"57014";
+    };
     QVector<QVector<Command>> groups;
-    for (const BatchStatement& statement : statements)
-        groups.append({Command{sql::adaptTsql(statement.sql), statement.params}});
-    const QVector<QVector<CommandOutcome>> outcomes = exchange(groups, timeoutSeconds);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (!timedOut(i))
+            groups.append({Command{runs.at(i).sql, runs.at(i).params}});
+    }
+    for (qsizetype i = 0; i < prepares.size(); ++i) {
+        if (!together.at(i).error)
+            groups.append({deallocations.at(i)});
+    }
+    const QVector<QVector<CommandOutcome>> separate = exchange(groups, timeoutSeconds);
     QVector<BatchResult> results;
-    for (const QVector<CommandOutcome>& group : outcomes)
-        results.append({group.first().rows, group.first().error});
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (timedOut(i)) {
+            results.append({ResultSet(), together.at(prepares.size() + i).error});
+        } else {
+            const CommandOutcome& outcome = separate.at(next++).first();
+            results.append({outcome.rows, outcome.error});
+        }
+    }
     return results;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 struct pg_conn;
+struct pg_result;
 
 namespace db::sql {
 struct CallStatement;
@@ -74,7 +75,8 @@ public:
     explicit Connection(QObject* parent = nullptr);
     ~Connection() override;
 
-    // Opens from a libpq connection string (UTF-8, search path dbo, public).
+    // Opens from a libpq connection string (UTF-8, search path dbo, public, ISO dates;
+    // these session options replace an "options" setting of the string).
     // connectTimeoutSeconds 0 leaves libpq's default. Throws db::Error.
     void open(const QString& connectionString, int connectTimeoutSeconds = 0);
     void close();
@@ -83,12 +85,17 @@ public:
     // Runs one text (adapted) with parameters bound positionally ($1 ...), and returns
     // its result sets: the rows of a query, or for a CALL whose outputs hold
     // refcursors, one result set per cursor (fetched in the same transaction) after
-    // the row of output values. timeoutSeconds 0 waits without limit.
+    // the row of output values. One statement per text. timeoutSeconds 0 waits without
+    // limit; when the time runs out the statement is cancelled. Failures throw db::Error;
+    // a lost connection, or a server that does not answer the cancel, closes this object.
     QVector<ResultSet> run(const QString& sql, const QVector<QVariant>& params = {},
                            int timeoutSeconds = 0);
 
-    // Many small independent statements in one round trip (pipeline mode); each result
-    // in order, each failure its own.
+    // Many small independent statements (adapted, with $n parameters) in one round trip
+    // (pipeline mode); each result in order, each failure its own. They run as one
+    // transaction, each text parsed once; when one fails they are run again each in its
+    // own transaction (a second round trip), so every other statement takes effect once.
+    // A CALL here gets no result cursors: procedures with result sets go through run().
     QVector<BatchResult> batch(const QVector<BatchStatement>& statements, int timeoutSeconds = 0);
 
     // The procedure's argument list, read from pg_catalog once per procedure and kept.
@@ -104,6 +111,7 @@ public:
     void resetRoundTrips() { m_roundTrips = 0; }
 
 private:
+    static void receiveNotice(void* connection, const pg_result* notice);
     void requireOpen() const;
     QVector<QVector<CommandOutcome>> exchange(const QVector<QVector<Command>>& groups,
                                               int timeoutSeconds);
@@ -114,6 +122,11 @@ private:
                                       const QVector<QString>& cursors,
                                       const QVector<QVariant>& params, int timeoutSeconds);
     void rollbackFailedTransaction();
+    QVector<BatchResult> batchSeparately(const QVector<Command>& runs,
+                                         const QVector<Command>& prepares,
+                                         const QVector<Command>& deallocations,
+                                         const QVector<CommandOutcome>& together,
+                                         int timeoutSeconds);
     // The kept argument list, read when there is none; null when there is no such procedure.
     const ProcedureSignature* findProcedureSignature(const QString& procedureName);
     const ProcedureSignature* rereadProcedureSignature(const QString& procedureName);
@@ -122,6 +135,9 @@ private:
     pg_conn* m_conn = nullptr;
     qint64 m_roundTrips = 0;
     qint64 m_cursorSequence = 0;
+    // What the server said when it ended the session, kept for the error of the call
+    // that finds the connection gone.
+    std::optional<Error> m_farewell;
     QHash<QString, ProcedureSignature> m_signatures;
 };
 

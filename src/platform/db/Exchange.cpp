@@ -11,6 +11,9 @@ namespace {
 
 // How long a server may take to answer a cancel before the connection is given up.
 constexpr int cancelGraceSeconds = 10;
+// Commands written before they are sent off, with a request that the server send its
+// answers so far: both sides then work at the same time on a long pipeline.
+constexpr std::size_t flushEvery = 16;
 
 using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -22,20 +25,24 @@ QDeadlineTimer deadlineAfter(int seconds)
 
 } // namespace
 
-Exchange::Exchange(PGconn* conn, int timeoutSeconds)
-    : m_conn(conn), m_timeoutSeconds(timeoutSeconds), m_deadline(deadlineAfter(timeoutSeconds))
+Exchange::Exchange(PGconn* conn, int timeoutSeconds, const std::optional<Error>& farewell)
+    : m_conn(conn), m_timeoutSeconds(timeoutSeconds), m_deadline(deadlineAfter(timeoutSeconds)),
+      m_farewell(farewell)
 {
 }
 
 QVector<QVector<CommandOutcome>> Exchange::run(const QVector<QVector<Command>>& groups)
 {
+    readUnsolicited(groups.first().first().sql);
     if (!PQenterPipelineMode(m_conn))
         throw connectionError(QString());
     send(groups);
     flush();
     QVector<QVector<CommandOutcome>> outcomes;
+    outcomes.reserve(groups.size());
     for (const QVector<Command>& group : groups) {
         QVector<CommandOutcome> groupOutcomes;
+        groupOutcomes.reserve(group.size());
         for (const Command& command : group)
             groupOutcomes.append(readCommand(command));
         readSync();
@@ -46,11 +53,29 @@ QVector<QVector<CommandOutcome>> Exchange::run(const QVector<QVector<Command>>& 
     return outcomes;
 }
 
+// An idle connection can only have received the server's goodbye (a backend that was
+// terminated says why before it closes) or notifications. Reading it before sending
+// reports the server's reason instead of a broken pipe.
+void Exchange::readUnsolicited(const QString& statement)
+{
+    for (;;) {
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        if (socket.fd < 0)
+            throw connectionError(statement);
+        if (poll(&socket, 1, 0) <= 0)
+            return;
+        // PQisBusy parses what was read, which hands a fatal message to the notice receiver.
+        if (!PQconsumeInput(m_conn) || (PQisBusy(m_conn), PQstatus(m_conn) == CONNECTION_BAD))
+            throw connectionError(statement);
+    }
+}
+
 void Exchange::send(const QVector<QVector<Command>>& groups)
 {
     // Every value is converted before anything is sent, so that a value that cannot be
     // sent fails the request while the connection is still clean.
     std::vector<pg::Parameters> parameters;
+    parameters.reserve(std::size_t(groups.size()));
     for (const QVector<Command>& group : groups) {
         for (const Command& command : group)
             parameters.emplace_back(command.params);
@@ -60,13 +85,30 @@ void Exchange::send(const QVector<QVector<Command>>& groups)
         for (const Command& command : group) {
             const pg::Parameters& p = parameters.at(index++);
             m_statement = command.sql;
-            if (!PQsendQueryParams(m_conn, command.sql.toUtf8().constData(), p.count(), p.types(),
-                                   p.values(), nullptr, nullptr, 0))
+            if (!sendCommand(command, p))
+                throw connectionError(command.sql);
+            if (index % flushEvery == 0 && (!PQsendFlushRequest(m_conn) || PQflush(m_conn) < 0))
                 throw connectionError(command.sql);
         }
         if (!PQpipelineSync(m_conn))
             throw connectionError(m_statement);
     }
+}
+
+bool Exchange::sendCommand(const Command& command, const pg::Parameters& p)
+{
+    switch (command.mode) {
+    case Command::Mode::Prepare:
+        return PQsendPrepare(m_conn, command.statementName.constData(),
+                             command.sql.toUtf8().constData(), p.count(), p.types());
+    case Command::Mode::RunPrepared:
+        return PQsendQueryPrepared(m_conn, command.statementName.constData(), p.count(), p.values(),
+                                   nullptr, nullptr, 0);
+    case Command::Mode::Direct:
+        break;
+    }
+    return PQsendQueryParams(m_conn, command.sql.toUtf8().constData(), p.count(), p.types(),
+                             p.values(), nullptr, nullptr, 0);
 }
 
 void Exchange::flush()
@@ -172,14 +214,36 @@ void Exchange::readSync()
         throw connectionError(m_statement, result.get());
 }
 
-Error Exchange::connectionError(const QString& statement, const PGresult* result) const
+Error Exchange::connectionError(const QString& statement, const PGresult* result)
 {
     if (result && PQresultErrorField(result, PG_DIAG_SQLSTATE))
         return pg::error(result, statement);
+    if (std::optional<Error> last = lastServerError(statement))
+        return *last;
+    if (m_farewell && PQstatus(m_conn) == CONNECTION_BAD)
+        return Error(m_farewell->message(), m_farewell->sqlState(), statement);
     QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("与数据库服务器的通信中断");
     return Error(message, QString(), statement);
+}
+
+// A server that ends the connection says why first ("terminating connection due to
+// administrator command"); libpq keeps that as a result of the broken connection.
+std::optional<Error> Exchange::lastServerError(const QString& statement)
+{
+    if (PQstatus(m_conn) != CONNECTION_BAD)
+        return std::nullopt;
+    std::optional<Error> found;
+    // A broken connection never blocks; its queue of results is finite.
+    for (int i = 0; i < 10000; ++i) {
+        const ResultPtr result(PQgetResult(m_conn), &PQclear);
+        if (!result)
+            break;
+        if (!found && PQresultErrorField(result.get(), PG_DIAG_SQLSTATE))
+            found = pg::error(result.get(), statement);
+    }
+    return found;
 }
 
 } // namespace db

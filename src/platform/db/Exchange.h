@@ -12,11 +12,21 @@
 
 namespace db {
 
-// One statement sent to the server, with $1 ... bound to `params`.
+namespace pg {
+class Parameters;
+}
+
+// One statement sent to the server, with $1 ... bound to `params`. A statement may
+// also be prepared under a name (the values of `params` give only the types) and then
+// run by that name, so that the server parses a text once for many values.
 struct Command
 {
+    enum class Mode { Direct, Prepare, RunPrepared };
+
     QString sql;
     QVector<QVariant> params;
+    Mode mode = Mode::Direct;
+    QByteArray statementName;
 };
 
 // What the server answered to one command: its rows, or its own failure.
@@ -38,23 +48,28 @@ struct CommandOutcome
 class Exchange
 {
 public:
-    Exchange(PGconn* conn, int timeoutSeconds);
+    // `farewell` is the last fatal message the server sent on this connection.
+    Exchange(PGconn* conn, int timeoutSeconds, const std::optional<Error>& farewell);
 
     QVector<QVector<CommandOutcome>> run(const QVector<QVector<Command>>& groups);
 
 private:
+    void readUnsolicited(const QString& statement);
     void send(const QVector<QVector<Command>>& groups);
+    bool sendCommand(const Command& command, const pg::Parameters& parameters);
     void flush();
     void waitFor(short events);
     void cancel();
     PGresult* nextResult();
     CommandOutcome readCommand(const Command& command);
     void readSync();
-    Error connectionError(const QString& statement, const PGresult* result = nullptr) const;
+    Error connectionError(const QString& statement, const PGresult* result = nullptr);
+    std::optional<Error> lastServerError(const QString& statement);
 
     PGconn* m_conn;
     int m_timeoutSeconds;
     QDeadlineTimer m_deadline;
+    const std::optional<Error>& m_farewell;
     bool m_cancelled = false;
     QString m_statement;
 };

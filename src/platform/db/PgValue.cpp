@@ -30,12 +30,6 @@ enum : Oid {
     NumericOid = 1700,
 };
 
-struct TextValue
-{
-    QByteArray text;
-    Oid type;
-};
-
 QByteArray floatText(double value)
 {
     if (std::isnan(value))
@@ -45,42 +39,69 @@ QByteArray floatText(double value)
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-TextValue textValue(const QVariant& value)
+// The client's type of a value (0, "unknown", for texts and whatever else).
+Oid typeOf(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<Decimal>())
-        return {value.value<Decimal>().toString().toLatin1(), NumericOid};
+        return NumericOid;
     switch (value.metaType().id()) {
     case QMetaType::Bool:
-        return {value.toBool() ? "true" : "false", BoolOid};
+        return BoolOid;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        return {QByteArray::number(value.toInt()), Int4Oid};
+        return Int4Oid;
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::LongLong:
-        return {QByteArray::number(value.toLongLong()), Int8Oid};
+        return Int8Oid;
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        return {QByteArray::number(value.toULongLong()), NumericOid};
+        return NumericOid;
     case QMetaType::Double:
     case QMetaType::Float:
-        return {floatText(value.toDouble()), Float8Oid};
+        return Float8Oid;
     case QMetaType::QDate:
-        return {value.toDate().toString(Qt::ISODate).toLatin1(), DateOid};
+        return DateOid;
     case QMetaType::QTime:
-        return {value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1(), TimeOid};
+        return TimeOid;
     case QMetaType::QDateTime:
-        return {value.toDateTime()
-                    .toLocalTime()
-                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                    .toLatin1(),
-                TimestampOid};
+        return TimestampOid;
     default:
-        return {value.toString().toUtf8(), 0};
+        return 0;
+    }
+}
+
+// The value in the text form of its type.
+QByteArray textOf(const QVariant& value, Oid type)
+{
+    switch (type) {
+    case NumericOid:
+        return value.metaType() == QMetaType::fromType<Decimal>()
+                   ? value.value<Decimal>().toString().toLatin1()
+                   : QByteArray::number(value.toULongLong());
+    case BoolOid:
+        return value.toBool() ? "true" : "false";
+    case Int4Oid:
+        return QByteArray::number(value.toInt());
+    case Int8Oid:
+        return QByteArray::number(value.toLongLong());
+    case Float8Oid:
+        return floatText(value.toDouble());
+    case DateOid:
+        return value.toDate().toString(Qt::ISODate).toLatin1();
+    case TimeOid:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+    case TimestampOid:
+        return value.toDateTime()
+            .toLocalTime()
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+            .toLatin1();
+    default:
+        return value.toString().toUtf8();
     }
 }
 
@@ -138,20 +159,32 @@ QVariant floatValue(const QString& text)
 Parameters::Parameters(const QVector<QVariant>& values)
 {
     m_texts.reserve(values.size());
+    m_types.reserve(values.size());
+    m_pointers.reserve(values.size());
     for (const QVariant& value : values) {
         if (isNullValue(value)) {
             m_texts.append(QByteArray());
             m_types.append(0);
             continue;
         }
-        TextValue converted = textValue(value);
-        if (converted.text.contains('\0'))
+        const Oid type = typeOf(value);
+        QByteArray text = textOf(value, type);
+        if (text.contains('\0'))
             throw Error(QStringLiteral("参数值含有空字符，无法发送"));
-        m_texts.append(std::move(converted.text));
-        m_types.append(converted.type);
+        m_texts.append(std::move(text));
+        m_types.append(type);
     }
     for (int i = 0; i < values.size(); ++i)
         m_pointers.append(isNullValue(values.at(i)) ? nullptr : m_texts.at(i).constData());
+}
+
+QVector<Oid> parameterTypes(const QVector<QVariant>& values)
+{
+    QVector<Oid> types;
+    types.reserve(values.size());
+    for (const QVariant& value : values)
+        types.append(isNullValue(value) ? 0 : typeOf(value));
+    return types;
 }
 
 FieldType fieldType(Oid type)
@@ -219,6 +252,7 @@ ResultSet resultSet(const PGresult* result)
 {
     ResultSet set;
     const int columns = PQnfields(result);
+    set.fields.reserve(columns);
     for (int c = 0; c < columns; ++c)
         set.fields.append({QString::fromUtf8(PQfname(result, c)), fieldType(PQftype(result, c))});
     const int rows = PQntuples(result);

@@ -31,6 +31,8 @@ private:
     QVector<Oid> m_types;
 };
 
+// The types Parameters gives these values.
+QVector<Oid> parameterTypes(const QVector<QVariant>& values);
 FieldType fieldType(Oid type);
 // A value in text form as the QVariant of its column type.
 QVariant fromText(const char* text, int length, Oid type);

@@ -318,6 +318,31 @@ void rejectNul(const QString& text)
         throw Error(QStringLiteral("文本含有空字符，无法写入 SQL"));
 }
 
+// Most texts hold none of the words the adapter rewrites ("exec", "top", N'); they are
+// passed on unread. One pass without case folding, as this runs for every statement.
+bool mayHoldTsql(const QString& text)
+{
+    const auto lower = [&text](qsizetype i) {
+        return i < text.size() ? text.at(i).unicode() | 0x20 : 0;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = lower(i);
+        if ((c == u'e' && lower(i + 1) == u'x' && lower(i + 2) == u'e' && lower(i + 3) == u'c') ||
+            (c == u't' && lower(i + 1) == u'o' && lower(i + 2) == u'p') ||
+            (c == u'n' && i + 1 < text.size() && text.at(i + 1) == u'\''))
+            return true;
+    }
+    return false;
+}
+
+// A CALL begins with "call", after blanks or comments.
+bool mayBeCall(const QString& text)
+{
+    const QStringView start = QStringView(text).trimmed();
+    return start.startsWith(u"call", Qt::CaseInsensitive) || start.startsWith(u"--") ||
+           start.startsWith(u"/*");
+}
+
 } // namespace
 
 QString quoteText(const QString& text)
@@ -346,6 +371,8 @@ QString number(double value)
 
 QString adaptTsql(const QString& text)
 {
+    if (!mayHoldTsql(text))
+        return text;
     QVector<Token> tokens = Lexer(text).tokens();
     bool statementStart = true;
     int depth = 0;
@@ -395,6 +422,8 @@ NumberedParameters numberNamedParameters(const QString& text)
 
 std::optional<CallStatement> parseCall(const QString& text)
 {
+    if (!mayBeCall(text))
+        return std::nullopt;
     const QVector<Token> tokens = Lexer(text).tokens();
     const qsizetype call = nextCode(tokens, 0);
     if (call < 0 || !isWord(tokens.at(call), u"call"))

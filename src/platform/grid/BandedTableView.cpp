@@ -486,6 +486,14 @@ QString BandedTableView::footerText(const BandedColumn* column)
     return summaryText(footerValue(column), column->footerSummary().format, column);
 }
 
+QVariant BandedTableView::groupFooterValue(int row, const BandedColumn* column)
+{
+    const int group = m_data.groupOfRow(row);
+    if (group < 0 || column->groupFooterSummary().kind == SummaryKind::None)
+        return QVariant();
+    return m_data.groupFooterSummary(group, column);
+}
+
 QString BandedTableView::groupFooterText(int row, const BandedColumn* column)
 {
     const int group = m_data.groupOfRow(row);

@@ -140,6 +140,7 @@ public:
     QVariant footerValue(const BandedColumn* column);
     QString footerText(const BandedColumn* column);
     QString groupFooterText(int row, const BandedColumn* column);
+    QVariant groupFooterValue(int row, const BandedColumn* column);
 
     // --- focus and selection ---
     int focusedRow() const;

@@ -447,7 +447,7 @@ void TDBGridEh::setDefaultTitleButton(bool titleButton)
 void TDBGridEh::onHeaderClicked(int logicalIndex)
 {
     emit titleClicked(logicalIndex);
-    const bool addKey = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    const bool addKey = m_pressModifiers & Qt::ControlModifier;
     titleClick(logicalIndex, addKey);
 }
 
@@ -559,6 +559,7 @@ bool TDBGridEh::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress) {
         m_pressedIn = qobject_cast<QWidget*>(watched);
         m_pressedAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+        m_pressModifiers = static_cast<QMouseEvent*>(event)->modifiers();
     } else if (event->type() == QEvent::MouseButtonRelease) {
         m_pressedIn = nullptr;
     } else if (event->type() == QEvent::MouseMove && m_pressedIn == watched) {

@@ -216,4 +216,5 @@ private:
     // The widget holding a pressed mouse button, and where: what cancelMode ends.
     QPointer<QWidget> m_pressedIn;
     QPoint m_pressedAt;
+    Qt::KeyboardModifiers m_pressModifiers;
 };

@@ -1,0 +1,236 @@
+#include "platform/print/GridReportRenderer.h"
+
+#include "platform/grid/BandedTableView.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <cmath>
+
+namespace print {
+
+namespace {
+
+// Heights in grid units (screen pixels at 96 dpi).
+constexpr double rowHeight = 20;
+constexpr double headerRowHeight = 22;
+constexpr double footerRowHeight = 22;
+constexpr double screenDpi = 96;
+const QColor shadeColor(0xd9, 0xd9, 0xd9);
+const QColor groupShadeColor(0xee, 0xee, 0xee);
+
+double millimetres(int thousandths)
+{
+    return thousandths / 1000.0;
+}
+
+Qt::Alignment horizontalOf(Qt::Alignment alignment)
+{
+    return alignment & Qt::AlignHorizontal_Mask;
+}
+
+} // namespace
+
+GridReportRenderer::GridReportRenderer(grid::BandedTableView& view, const PageSetup& setup)
+    : m_view(view), m_setup(setup)
+{
+    m_gridFont = QFont(QStringLiteral("WenQuanYi Zen Hei"));
+    m_gridFont.setPixelSize(12);
+    m_boldFont = m_gridFont;
+    m_boldFont.setBold(true);
+}
+
+GridReportRenderer::Geometry GridReportRenderer::geometryFor(const QPrinter& printer) const
+{
+    Geometry g;
+    const double dpi = printer.resolution();
+    const double pxPerMm = dpi / 25.4;
+    const QPageLayout layout = printer.pageLayout();
+    g.paper = QRectF(layout.fullRectPixels(int(dpi)));
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    g.content = g.paper.adjusted(margins.left() * pxPerMm, margins.top() * pxPerMm,
+                                 -margins.right() * pxPerMm, -margins.bottom() * pxPerMm);
+    g.header =
+        QRectF(g.content.left(), millimetres(m_setup.marginHeader) * pxPerMm, g.content.width(),
+               std::max(0.0, g.content.top() - millimetres(m_setup.marginHeader) * pxPerMm));
+    const double footerBottom = g.paper.height() - millimetres(m_setup.marginFooter) * pxPerMm;
+    g.footer = QRectF(g.content.left(), g.content.bottom(), g.content.width(),
+                      std::max(0.0, footerBottom - g.content.bottom()));
+    double gridWidth = 0;
+    for (const grid::BandedColumn* column : m_view.visibleColumns())
+        gridWidth += column->width();
+    g.scale = dpi / screenDpi;
+    if (gridWidth > 0)
+        g.scale = std::min(g.scale, g.content.width() / gridWidth);
+    return g;
+}
+
+double GridReportRenderer::headerBlockHeight() const
+{
+    const bool bands = m_view.optionsView()->bandHeaders() && m_view.bandLevelCount() > 0;
+    return (bands ? m_view.bandLevelCount() * headerRowHeight : 0) +
+           (m_view.optionsView()->header() ? headerRowHeight : 0);
+}
+
+int GridReportRenderer::paginate(const QPrinter& printer)
+{
+    m_geometry = geometryFor(printer);
+    m_columnLeft = {0};
+    for (const grid::BandedColumn* column : m_view.visibleColumns())
+        m_columnLeft.append(m_columnLeft.last() + column->width());
+    const double area = m_geometry.content.height() / m_geometry.scale;
+    const double forRows = area - headerBlockHeight();
+    m_rowsPerPage = std::max(1, int(std::floor(forRows / rowHeight)));
+    const int rows = m_view.rowCount();
+    m_pages = std::max(1, (rows + m_rowsPerPage - 1) / m_rowsPerPage);
+    m_footerOnOwnPage = false;
+    if (m_view.optionsView()->footer() && rows > 0) {
+        const int onLast = rows - (m_pages - 1) * m_rowsPerPage;
+        if (onLast * rowHeight + footerRowHeight > forRows) {
+            ++m_pages;
+            m_footerOnOwnPage = true;
+        }
+    }
+    return m_pages;
+}
+
+void GridReportRenderer::render(QPrinter& printer)
+{
+    paginate(printer);
+    QPainter painter(&printer);
+    for (int page = 0; page < m_pages; ++page) {
+        if (page > 0)
+            printer.newPage();
+        paintPage(painter, page);
+    }
+}
+
+void GridReportRenderer::paintTitle(QPainter& painter, const QRectF& area, const PageTitle& title,
+                                    int page)
+{
+    painter.setFont(title.font);
+    painter.setPen(Qt::black);
+    const auto part = [&](const TitlePart& p, Qt::Alignment horizontal) {
+        if (p.lines.isEmpty())
+            return;
+        const QString text = PageSetup::expand(p.lines.join(u'\n'), page + 1, m_pages, m_setup);
+        painter.drawText(area, int(horizontal | (p.vertical & Qt::AlignVertical_Mask)), text);
+    };
+    if (m_setup.grayShading && (!title.left.lines.isEmpty() || !title.center.lines.isEmpty() ||
+                                !title.right.lines.isEmpty()))
+        painter.fillRect(area, groupShadeColor);
+    part(title.left, Qt::AlignLeft);
+    part(title.center, Qt::AlignHCenter);
+    part(title.right, Qt::AlignRight);
+}
+
+void GridReportRenderer::paintCellText(QPainter& painter, const QRectF& cell, const QString& text,
+                                       Qt::Alignment alignment)
+{
+    if (text.isEmpty())
+        return;
+    painter.drawText(cell.adjusted(3, 0, -3, 0),
+                     int(horizontalOf(alignment) | Qt::AlignVCenter | Qt::TextSingleLine), text);
+}
+
+double GridReportRenderer::paintGridHeader(QPainter& painter)
+{
+    const QList<grid::BandedColumn*>& columns = m_view.visibleColumns();
+    const QColor fill = m_setup.grayShading ? shadeColor : QColor(Qt::white);
+    double top = 0;
+    if (m_view.optionsView()->bandHeaders() && m_view.bandLevelCount() > 0) {
+        const int levels = m_view.bandLevelCount();
+        for (const grid::BandSpan& span : m_view.bandSpans()) {
+            const double y = span.level * headerRowHeight;
+            const double h =
+                span.reachesColumns ? (levels - span.level) * headerRowHeight : headerRowHeight;
+            const QRectF cell(m_columnLeft[span.firstColumn], y,
+                              m_columnLeft[span.lastColumn + 1] - m_columnLeft[span.firstColumn],
+                              h);
+            painter.fillRect(cell, fill);
+            painter.drawRect(cell);
+            paintCellText(painter, cell, m_view.band(span.band)->caption(), Qt::AlignHCenter);
+        }
+        top = levels * headerRowHeight;
+    }
+    if (m_view.optionsView()->header()) {
+        for (int i = 0; i < int(columns.size()); ++i) {
+            const QRectF cell(m_columnLeft[i], top, columns[i]->width(), headerRowHeight);
+            painter.fillRect(cell, fill);
+            painter.drawRect(cell);
+            paintCellText(painter, cell, columns[i]->caption(), columns[i]->headerAlignment());
+        }
+        top += headerRowHeight;
+    }
+    return top;
+}
+
+void GridReportRenderer::paintRow(QPainter& painter, int row, double top)
+{
+    const QList<grid::BandedColumn*>& columns = m_view.visibleColumns();
+    const double width = m_columnLeft.last();
+    const grid::DataController::RowKind kind = m_view.rowKind(row);
+    if (kind == grid::DataController::RowKind::Group) {
+        const QRectF cell(0, top, width, rowHeight);
+        if (m_setup.grayShading)
+            painter.fillRect(cell, groupShadeColor);
+        painter.drawRect(cell);
+        painter.setFont(m_boldFont);
+        paintCellText(painter, cell.adjusted(12 * m_view.groupLevelOfRow(row), 0, 0, 0),
+                      m_view.groupRowText(row), Qt::AlignLeft);
+        painter.setFont(m_gridFont);
+        return;
+    }
+    const bool groupFooter = kind == grid::DataController::RowKind::GroupFooter;
+    if (groupFooter && m_setup.grayShading)
+        painter.fillRect(QRectF(0, top, width, rowHeight), groupShadeColor);
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const QRectF cell(m_columnLeft[i], top, columns[i]->width(), rowHeight);
+        paintCellText(painter, cell,
+                      groupFooter ? m_view.groupFooterText(row, columns[i])
+                                  : m_view.displayText(row, columns[i]),
+                      columns[i]->cellAlignment());
+    }
+    painter.drawLine(QPointF(0, top + rowHeight), QPointF(width, top + rowHeight));
+}
+
+void GridReportRenderer::paintFooterRow(QPainter& painter, double top)
+{
+    const QList<grid::BandedColumn*>& columns = m_view.visibleColumns();
+    const QRectF bar(0, top, m_columnLeft.last(), footerRowHeight);
+    painter.fillRect(bar, m_setup.grayShading ? shadeColor : QColor(Qt::white));
+    painter.drawRect(bar);
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const QRectF cell(m_columnLeft[i], top, columns[i]->width(), footerRowHeight);
+        paintCellText(painter, cell, m_view.footerText(columns[i]), columns[i]->cellAlignment());
+    }
+}
+
+void GridReportRenderer::paintPage(QPainter& painter, int page)
+{
+    paintTitle(painter, m_geometry.header, m_setup.header, page);
+    paintTitle(painter, m_geometry.footer, m_setup.footer, page);
+    painter.save();
+    painter.translate(m_geometry.content.topLeft());
+    painter.scale(m_geometry.scale, m_geometry.scale);
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    pen.setWidthF(0.5);
+    painter.setPen(pen);
+    painter.setFont(m_gridFont);
+    const double rowsTop = paintGridHeader(painter);
+    const int first = page * m_rowsPerPage;
+    const int last = std::min(m_view.rowCount(), first + m_rowsPerPage);
+    double top = rowsTop;
+    for (int row = first; row < last; ++row, top += rowHeight)
+        paintRow(painter, row, top);
+    // Column lines of the rows, drawn once per page.
+    if (last > first)
+        for (double x : m_columnLeft)
+            painter.drawLine(QPointF(x, rowsTop), QPointF(x, top));
+    const bool lastPage = page + 1 == m_pages;
+    if (lastPage && m_view.optionsView()->footer())
+        paintFooterRow(painter, m_footerOnOwnPage ? rowsTop : top);
+    painter.restore();
+}
+
+} // namespace print

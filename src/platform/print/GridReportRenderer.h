@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/print/PageSetup.h"
+
+#include <QFont>
+#include <QList>
+#include <QRectF>
+
+class QPainter;
+class QPrinter;
+
+namespace grid {
+class BandedTableView;
+}
+
+namespace print {
+
+// Prints a banded view as its user sees it: the page header, the band and column headers
+// repeated on every page, data rows, group rows and group footers, the footer row after
+// the last row, and the page footer. The printer's page layout gives paper and margins
+// (the page setup's header and footer margins place the page header and footer); the
+// grid is scaled down to the page width when it is wider.
+class GridReportRenderer
+{
+public:
+    GridReportRenderer(grid::BandedTableView& view, const PageSetup& setup);
+
+    // Lays the rows out on pages of this printer; returns the page count.
+    int paginate(const QPrinter& printer);
+    int pageCount() const { return m_pages; }
+    int rowsPerPage() const { return m_rowsPerPage; }
+    // Paints every page (paginating first).
+    void render(QPrinter& printer);
+
+private:
+    struct Geometry
+    {
+        QRectF paper;
+        QRectF content;
+        QRectF header;
+        QRectF footer;
+        double scale = 1;
+    };
+
+    Geometry geometryFor(const QPrinter& printer) const;
+    void paintPage(QPainter& painter, int page);
+    void paintTitle(QPainter& painter, const QRectF& area, const PageTitle& title, int page);
+    double paintGridHeader(QPainter& painter);
+    void paintRow(QPainter& painter, int row, double top);
+    void paintFooterRow(QPainter& painter, double top);
+    void paintCellText(QPainter& painter, const QRectF& cell, const QString& text,
+                       Qt::Alignment alignment);
+    double headerBlockHeight() const;
+
+    grid::BandedTableView& m_view;
+    const PageSetup& m_setup;
+    Geometry m_geometry;
+    QList<double> m_columnLeft; // in grid units, one more than the columns
+    QFont m_gridFont;
+    QFont m_boldFont;
+    int m_rowsPerPage = 1;
+    int m_pages = 1;
+    bool m_footerOnOwnPage = false;
+};
+
+} // namespace print

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace grid {
+class BandedTableView;
+}
+
+namespace print {
+
+// Writes a banded view as the user sees it into an .xlsx workbook: the title and an extra
+// line above, band headers merged over their columns, column headers, the rows with typed
+// cells (numbers as numbers in the column's format, dates as dates), group rows and group
+// footers, and the footer summaries. Rows stream through libxlsxwriter's constant-memory
+// mode, so the export holds no more than one row in memory.
+class GridXlsxExporter
+{
+public:
+    // Told the rows written so far and the total; returning false cancels the export.
+    using Progress = std::function<bool(int done, int total)>;
+
+    // True when the file was written; false when the progress callback cancelled it (no
+    // file is left then). Throws std::runtime_error when the file cannot be written.
+    static bool write(grid::BandedTableView& view, const QString& fileName, const QString& title,
+                      const QString& extraLine, const Progress& progress = {});
+
+    // How many rows pass between two progress calls.
+    static constexpr int progressStep = 2000;
+};
+
+} // namespace print

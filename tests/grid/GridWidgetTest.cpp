@@ -1,0 +1,113 @@
+#include "GridFixture.h"
+
+#include "platform/grid/BandedHeader.h"
+#include "platform/grid/TcxGrid.h"
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using gridtest::SalesView;
+
+namespace {
+
+struct ShownGrid : SalesView
+{
+    TcxGrid grid;
+
+    ShownGrid()
+    {
+        view.optionsView()->setFooter(true);
+        grid.setView(&view);
+        grid.resize(600, 300);
+        grid.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    QPoint headerPoint(const grid::BandedColumn* c)
+    {
+        grid::BandedHeader* header = grid.bandedHeader();
+        const int i = int(view.visibleColumns().indexOf(c));
+        return QPoint(header->sectionViewportPosition(i) + 8,
+                      header->bandAreaHeight() + header->columnHeaderHeight() / 2);
+    }
+
+    QPoint cellPoint(int row, const grid::BandedColumn* c)
+    {
+        const QModelIndex index = view.model()->index(row, int(view.visibleColumns().indexOf(c)));
+        return grid.table()->visualRect(index).center();
+    }
+};
+
+// A double click as a mouse delivers it: press and release, then the second press.
+void doubleClick(QWidget* widget, const QPoint& pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+}
+
+} // namespace
+
+TEST(GridWidget, HeaderClickSortsAndBandAreaDoesNot)
+{
+    ShownGrid g;
+    QTest::mouseClick(g.grid.bandedHeader()->viewport(), Qt::LeftButton, {}, g.headerPoint(g.qty));
+    EXPECT_EQ(g.qty->sortOrder(), grid::BandedColumn::soAscending);
+    EXPECT_EQ(g.view.displayText(0, g.qty), "1");
+    QTest::mouseClick(g.grid.bandedHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(g.headerPoint(g.dept).x(), 2));
+    EXPECT_EQ(g.dept->sortOrder(), grid::BandedColumn::soNone);
+    g.view.optionsCustomize()->setColumnSorting(false);
+    QTest::mouseClick(g.grid.bandedHeader()->viewport(), Qt::LeftButton, {}, g.headerPoint(g.dept));
+    EXPECT_EQ(g.dept->sortOrder(), grid::BandedColumn::soNone);
+}
+
+TEST(GridWidget, UserResizeIsTheColumnWidthAndBandsTakeTheirRows)
+{
+    ShownGrid g;
+    grid::BandedHeader* header = g.grid.bandedHeader();
+    EXPECT_EQ(header->height(), header->bandAreaHeight() + header->columnHeaderHeight());
+    EXPECT_GT(header->bandAreaHeight(), 0);
+    header->resizeSection(int(g.view.visibleColumns().indexOf(g.staff)), 133);
+    EXPECT_EQ(g.staff->width(), 133);
+    g.amount->setWidth(90);
+    EXPECT_EQ(header->sectionSize(int(g.view.visibleColumns().indexOf(g.amount))), 90);
+}
+
+TEST(GridWidget, EditorReportsChangesAndWritesTheField)
+{
+    ShownGrid g;
+    g.amount->setEditing(false);
+    g.qty->setEditorKind(grid::BandedColumn::ekSpinEdit);
+    int changes = 0;
+    QObject::connect(&g.view, &grid::BandedTableView::editValueChanged, &g.view,
+                     [&](grid::BandedColumn* c) {
+                         EXPECT_EQ(c, g.qty);
+                         ++changes;
+                     });
+    doubleClick(g.grid.table()->viewport(), g.cellPoint(1, g.qty));
+    auto* editor = g.grid.table()->viewport()->findChild<QDoubleSpinBox*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "9");
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(g.view.editingValue().toDouble(), 9.0);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits and closes after its key press
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g.data.value(1, 3).toLongLong(), 9);
+
+    doubleClick(g.grid.table()->viewport(), g.cellPoint(1, g.amount));
+    EXPECT_EQ(g.grid.table()->viewport()->findChild<QDoubleSpinBox*>(), nullptr);
+}
+
+TEST(GridWidget, ClickOnGroupRowCollapsesIt)
+{
+    ShownGrid g;
+    g.view.groupBy(g.dept);
+    ASSERT_EQ(g.view.rowCount(), 8);
+    QTest::mouseClick(g.grid.table()->viewport(), Qt::LeftButton, {}, g.cellPoint(0, g.staff));
+    EXPECT_EQ(g.view.rowCount(), 5);
+    EXPECT_FALSE(g.view.isGroupExpanded(0));
+}

@@ -1,0 +1,94 @@
+#include "GridFixture.h"
+
+#include "platform/grid/ViewLayoutStore.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using grid::ViewLayoutStore;
+using gridtest::SalesView;
+
+namespace {
+
+// The user's changes: order, a width, a hidden column, a column moved to another band,
+// sorting, grouping and a filter.
+void changeLayout(SalesView& s)
+{
+    s.view.moveColumn(s.qty, 0);
+    s.staff->setWidth(180);
+    s.dept->setVisible(false);
+    s.view.sortBy(s.amount, grid::BandedColumn::soDescending);
+    s.view.groupBy(s.staff);
+    s.view.setColumnFilter(s.staff, {QStringLiteral("王"), QStringLiteral("李")});
+    s.amount->setFooterSummary(grid::SummaryKind::Sum, QStringLiteral("0.0"));
+}
+
+} // namespace
+
+TEST(ViewLayoutStore, UserLayoutSurvivesStoreAndRestore)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("form_cx.ini"));
+    {
+        SalesView s;
+        changeLayout(s);
+        ViewLayoutStore::store(s.view, file, {true, true});
+    }
+    SalesView fresh;
+    ASSERT_TRUE(ViewLayoutStore::restore(fresh.view, file, {true, true}));
+    const QList<grid::BandedColumn*> order = {fresh.qty, fresh.staff, fresh.amount};
+    EXPECT_EQ(fresh.view.visibleColumns(), order);
+    EXPECT_EQ(fresh.qty->band(), 2);
+    EXPECT_EQ(fresh.staff->width(), 180);
+    EXPECT_FALSE(fresh.dept->isVisible());
+    EXPECT_EQ(fresh.amount->sortOrder(), grid::BandedColumn::soDescending);
+    EXPECT_EQ(fresh.view.groupedColumns(), QList<grid::BandedColumn*>({fresh.staff}));
+    EXPECT_EQ(fresh.staff->filterValues(), QStringList({"王", "李"}));
+    EXPECT_EQ(fresh.view.footerText(fresh.amount), "1200.6");
+}
+
+TEST(ViewLayoutStore, FiltersAndSummariesOnlyWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("form_cx.ini"));
+    {
+        SalesView s;
+        changeLayout(s);
+        ViewLayoutStore::store(s.view, file, {false, false});
+    }
+    SalesView fresh;
+    ASSERT_TRUE(ViewLayoutStore::restore(fresh.view, file, {true, true}));
+    EXPECT_TRUE(fresh.staff->filterValues().isEmpty());
+    EXPECT_EQ(fresh.amount->footerSummary().kind, grid::SummaryKind::None);
+    EXPECT_EQ(fresh.staff->width(), 180);
+}
+
+TEST(ViewLayoutStore, ColumnsTheViewNoLongerHasArePassedOverAndOtherSectionsKept)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("form_cx.ini"));
+    {
+        QSettings other(file, QSettings::IniFormat);
+        other.setValue(QStringLiteral("tvOther/Version"), 7);
+    }
+    {
+        SalesView s;
+        s.staff->setWidth(150);
+        ViewLayoutStore::store(s.view, file, {});
+    }
+    // The database no longer sends the staff column; a new column appears.
+    SalesView fresh;
+    fresh.view.clearColumns();
+    fresh.dept = fresh.column(QStringLiteral("Dept"), QStringLiteral("部门"), 2);
+    grid::BandedColumn* added = fresh.column(QStringLiteral("Day"), QStringLiteral("日期"), 0);
+    fresh.amount = fresh.column(QStringLiteral("Amount"), QStringLiteral("金额"), 1);
+    ASSERT_TRUE(ViewLayoutStore::restore(fresh.view, file, {}));
+    EXPECT_EQ(fresh.view.columnCount(), 3);
+    EXPECT_EQ(fresh.view.columnOrder().last(), added); // unknown to the file: after the known ones
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("tvOther/Version")), 7);
+
+    EXPECT_FALSE(
+        ViewLayoutStore::restore(fresh.view, dir.filePath(QStringLiteral("none.ini")), {}));
+}
