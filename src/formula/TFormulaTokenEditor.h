@@ -121,7 +121,8 @@ private:
     void classifyAndPush(const QString& caption);
     void releaseToken(int index);
     void setDisplayText(const QString& text);
-    std::optional<QString> analyzePiece(const QString& prev, const QString& piece) const;
+    std::optional<QString> analyzePiece(const QString& prev, const QString& piece,
+                                        const QString& number) const;
 
     FormulaTokenList& m_tokens;
     TInputStateStack& m_states;

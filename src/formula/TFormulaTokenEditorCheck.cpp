@@ -23,6 +23,11 @@ bool isOperator(QChar c)
     return c == u'*' || c == u'+' || c == u'-' || c == u'/';
 }
 
+QString unfinishedNumber(const QString& number)
+{
+    return QStringLiteral("数值“%1”的小数点后缺少数字！请检查公式").arg(number.trimmed());
+}
+
 QStringList itemNamesOf(const QStringList& pieces)
 {
     QStringList names;
@@ -86,23 +91,33 @@ bool TFormulaTokenEditor::AnalyzeFormula()
 {
     ResetInputState();
     QString prev;
+    QString number; // what the number pieces right before this one write, joined
     for (const QString& piece : splitFormulaText(m_displayText)) {
         const QString cur = pieceToCaption(piece);
-        if (const std::optional<QString> refusal = analyzePiece(prev, piece)) {
+        if (!isOneOf(FInputState, {stDigit, stPoint}))
+            number.clear();
+        if (const std::optional<QString> refusal = analyzePiece(prev, piece, number)) {
             if (!refusal->isEmpty())
                 showMessage(*refusal);
             return false;
         }
+        number += piece;
         classifyAndPush(cur);
         prev = cur;
+    }
+    if (isOneOf(FInputState, {stDigit, stPoint}) && number.endsWith(u'.')) {
+        showMessage(unfinishedNumber(number));
+        return false;
     }
     return true;
 }
 
-// Whether the piece's caption cur may follow prev, FInputState describing prev: none when it may,
-// else the message (empty for the refusals that show none).
-std::optional<QString> TFormulaTokenEditor::analyzePiece(const QString& prev,
-                                                         const QString& piece) const
+// Whether the piece's caption cur may follow prev, FInputState describing prev: none
+// when it may, else the message (empty for the refusals that show none). `number` is
+// the number the pieces right before this one write, which a point or digit piece
+// continues in the executable text.
+std::optional<QString> TFormulaTokenEditor::analyzePiece(const QString& prev, const QString& piece,
+                                                         const QString& number) const
 {
     const QString cur = pieceToCaption(piece);
     const QString trimmed = cur.trimmed();
@@ -139,10 +154,18 @@ std::optional<QString> TFormulaTokenEditor::analyzePiece(const QString& prev,
             return QStringLiteral("公式中的“)”没有对应的“(”！请检查公式");
     }
     // Whatever a stored text holds beyond the formula language stops here, before it
-    // can reach the executable text. The piece itself is judged, as the translation
-    // writes it: control characters that trimming hides count.
-    if (!isWellFormedToken(piece))
-        return QStringLiteral("公式中的“%1”无法识别！请检查公式").arg(trimmed);
+    // can reach the executable text. The piece is judged as the translation writes it:
+    // control characters that trimming hides count, and number pieces in a row (a
+    // point token dragged behind a number) must make one number.
+    const bool numberPiece = first == u'.' || (first >= u'0' && first <= u'9');
+    const QString written = numberPiece ? number + piece : piece;
+    // The database reads no number that ends in its point ("12."), as the keypad can
+    // leave one.
+    if (!numberPiece && number.endsWith(u'.'))
+        return unfinishedNumber(number);
+    if (!isWellFormedToken(written))
+        return QStringLiteral("公式中的“%1”无法识别！请检查公式")
+            .arg(numberPiece ? written.trimmed() : trimmed);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 // view-style rows set view options by dotted property path.
 #include "framework/UnitPub.h"
 
+#include "framework/EventGuard.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/grid/BandedTableView.h"
@@ -117,7 +118,7 @@ QObject* componentRoot(QObject* object)
 
 void nameColumn(grid::BandedColumn* column, const QString& name)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression identifier(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
     if (!identifier.match(name).hasMatch())
         throw std::invalid_argument(
             QStringLiteral("\"%1\" 不是有效的组件名称").arg(name).toStdString());
@@ -211,7 +212,7 @@ private:
 
 void showException(const std::exception& error)
 {
-    ShowMessageDialog(QStringLiteral("异常"), QString::fromUtf8(error.what()), 1, 0, false);
+    ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
 }
 
 } // namespace

@@ -93,12 +93,18 @@ const ErrorCase errorCases[] = {
      ":StaffID", "SELECT :StaffID"},
     {"time-out", [](db::Connection& c) { openQuery(c, "SELECT pg_sleep(20)", 1); }, "57014",
      "canceling statement due to user request", "pg_sleep"},
+    {"time-out in a procedure with a result set",
+     [](db::Connection& c) { openQuery(c, "EXEC KQ_HV_SlowFixture", 1); }, "57014",
+     "canceling statement due to user request", "CALL KQ_HV_SlowFixture"},
 };
 
 TEST_F(ConnectionTest, FailuresAreErrorsWithTheServersWords)
 {
     connection.run(QStringLiteral(
         "CREATE OR REPLACE PROCEDURE KQ_HV_ErrorFixture(a integer) LANGUAGE sql AS 'SELECT 1'"));
+    connection.run(QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE KQ_HV_SlowFixture(INOUT rows refcursor DEFAULT NULL) "
+        "LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(20); OPEN rows FOR SELECT 1; END $$"));
     for (const ErrorCase& c : errorCases) {
         try {
             c.action(connection);
@@ -109,7 +115,7 @@ TEST_F(ConnectionTest, FailuresAreErrorsWithTheServersWords)
                 << c.name << ": " << error.what();
             EXPECT_TRUE(error.statement().contains(QString::fromUtf8(c.statement))) << c.name;
         }
-        // Every failure leaves the connection usable.
+        // Every failure leaves the connection usable, with no transaction left open.
         EXPECT_EQ(connection.run(QStringLiteral("SELECT 1")).first().rows.size(), 1) << c.name;
     }
 }
@@ -136,6 +142,18 @@ TEST_F(ConnectionTest, DroppedConnectionIsAnErrorAndStaysClosed)
     }
     EXPECT_FALSE(connection.isOpen());
     EXPECT_THROW(openQuery(connection, "SELECT 1"), db::Error);
+}
+
+TEST_F(ConnectionTest, SessionSettingIsReadByTheDatabase)
+{
+    connection.setSessionSetting(QStringLiteral("commission.workstation"),
+                                 QStringLiteral("10.0.0.5'--"));
+    EXPECT_EQ(connection.run(QStringLiteral("SELECT current_setting('commission.workstation')"))
+                  .first()
+                  .rows.first()
+                  .first()
+                  .toString(),
+              QStringLiteral("10.0.0.5'--"));
 }
 
 TEST_F(ConnectionTest, BatchAnswersEachStatementInOneRoundTrip)

@@ -53,10 +53,9 @@ private:
 
     bool number()
     {
-        const qsizetype before = digits();
-        if (!take(u'.'))
-            return before > 0;
-        return digits() > 0 || before > 0;
+        if (digits() == 0)
+            return false;
+        return !take(u'.') || digits() > 0;
     }
 
     qsizetype digits()

@@ -242,6 +242,19 @@ TEST_F(LayoutTest, DraggingIntoTheNextRowDropsAfterTheTokenThere)
     EXPECT_EQ(editor->inputState(), stDigit);
 }
 
+// A point token of a stored text dragged behind a number that has its point would
+// write "2..5" into the executable text.
+TEST_F(LayoutTest, NumberPiecesDraggedTogetherMustMakeOneNumber)
+{
+    editor->LoadFormulaTokens("2. + ( . 5 )");
+    ASSERT_EQ(u8(captions()), u8(QStringList{" 2. ", " + ", " ( ", " .5 ", " ) "}));
+    FormulaToken* two = token("2.");
+    drag(token(".5"), two->left + 3 - token(".5")->left, 5);
+    EXPECT_EQ(u8(editor->displayText()), " 2.  .5  +  (  ) ");
+    EXPECT_FALSE(editor->CheckFormula());
+    EXPECT_EQ(u8(messages), u8(QStringList{"公式中的“2..5”无法识别！请检查公式"}));
+}
+
 TEST_F(LayoutTest, TheMouseMovesATokenOnlyWhileAButtonIsHeld)
 {
     press("[A] + [B]");

@@ -1,5 +1,5 @@
-// Fuzz target: arbitrary display texts (or key sequences) loaded, checked and
-// translated. Nothing may crash, and every formula that passes the check and
+// Fuzz target: arbitrary display texts, key sequences and drags, then the check and
+// the translation. Nothing may crash, and every formula that passes the check and
 // translates must be an executable text of the database's grammar.
 #include "ExecutableFormulaGrammar.h"
 
@@ -7,6 +7,7 @@
 #include "formula/TFormulaTokenEditor.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -65,6 +66,34 @@ void pressKey(TFormulaTokenEditor& editor, uint8_t byte)
     }
 }
 
+// Drags token `from` so that its top-left corner lands just inside token `onto`, as
+// a drop on another token does.
+void dragToken(TFormulaTokenEditor& editor, uint8_t from, uint8_t onto)
+{
+    const FormulaTokenList& tokens = editor.tokens();
+    if (tokens.isEmpty())
+        return;
+    FormulaToken* dragged = tokens.at(from % tokens.count());
+    const FormulaToken* target = tokens.at(onto % tokens.count());
+    editor.TargetBtnMouseDown(dragged, 0, 0);
+    editor.TargetBtnMouseMove(dragged, target->left + 1 - dragged->left,
+                              target->top + 1 - dragged->top);
+    editor.TargetBtnMouseUp(dragged);
+}
+
+// Key presses; a byte from 240 up drags, taking the next two bytes as the tokens.
+void pressKeysAndDrag(TFormulaTokenEditor& editor, const uint8_t* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] >= 240 && i + 2 < size) {
+            dragToken(editor, data[i + 1], data[i + 2]);
+            i += 2;
+        } else {
+            pressKey(editor, data[i]);
+        }
+    }
+}
+
 void requireThat(bool condition)
 {
     if (!condition)
@@ -84,17 +113,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     services.layoutRightLimit = [] { return 400; };
     services.showMessage = [&messages](const QString& message) { messages << message; };
     services.itemLookup = &lookup;
-    services.formulaRequired = (data[0] & 2) != 0;
+    services.formulaRequired = (data[0] / 3) % 2 != 0;
 
     FormulaTokenList tokens;
     TInputStateStack states;
     TFormulaTokenEditor editor(tokens, states, services);
-    if (data[0] & 1) {
+    // The first byte chooses: a stored display text; key presses; or a stored text up
+    // to the first zero byte followed by key presses and drags.
+    const char* text = reinterpret_cast<const char*>(data + 1);
+    switch (data[0] % 3) {
+    case 0:
+        editor.LoadFormulaTokens(QString::fromUtf8(text, qsizetype(size - 1)));
+        break;
+    case 1:
         for (size_t i = 1; i < size; ++i)
             pressKey(editor, data[i]);
-    } else {
-        editor.LoadFormulaTokens(
-            QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
+        break;
+    default: {
+        const size_t textEnd = std::find(data + 1, data + size, uint8_t(0)) - data;
+        editor.LoadFormulaTokens(QString::fromUtf8(text, qsizetype(textEnd - 1)));
+        if (textEnd < size)
+            pressKeysAndDrag(editor, data + textEnd + 1, size - textEnd - 1);
+        break;
+    }
     }
 
     QString captions;

@@ -3,6 +3,7 @@
 #include "platform/print/ComponentPrinter.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/print/GridReportRenderer.h"
+#include "platform/widgets/ModalRunner.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -99,15 +100,16 @@ TEST(GridPrint, PreviewIsARealPreviewAndKeepsPageSetupChanges)
     print::PageSetup& setup = printer.addGridLink(&report.grid)->pageSetup();
     setUpReportPages(setup);
     int previewPages = -1;
-    print::ComponentPrinter::setPreviewResponder([&](QPrintPreviewDialog& dialog) {
-        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+    widgets::ScopedModalResponder responder([&](QDialog& shown) {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(&shown);
+        ASSERT_NE(dialog, nullptr);
+        auto* widget = dialog->findChild<QPrintPreviewWidget*>();
         ASSERT_NE(widget, nullptr);
         widget->updatePreview();
         previewPages = widget->pageCount();
-        dialog.printer()->setPageOrientation(QPageLayout::Portrait);
+        dialog->printer()->setPageOrientation(QPageLayout::Portrait);
     });
     printer.preview();
-    print::ComponentPrinter::setPreviewResponder({});
     EXPECT_EQ(previewPages, 1);
     EXPECT_EQ(setup.orientation, QPageLayout::Portrait);
     EXPECT_EQ(setup.marginRight, 30700);

@@ -61,16 +61,13 @@ BEGIN
 END $$;
 
 -- Every procedure of the venue runs in the transaction of its call, and a call that
--- fails is rolled back whole. Called at the top level this ends the call's own
+-- fails is rolled back whole. Called at the top level, this ends the call's own
 -- transaction, so nothing stays open on the connection. Inside a transaction block
--- that the client opened, the server cannot end that block for it: the call fails
--- with a message saying so, and the client must roll it back.
+-- that the client opened the server cannot end the block for it: the call then fails
+-- (invalid transaction termination) and the client must roll the block back.
 CREATE PROCEDURE kq_hv_checktran()
 LANGUAGE plpgsql AS $$
 BEGIN
-  IF transaction_timestamp() < statement_timestamp() THEN
-    RAISE EXCEPTION '连接上有客户端打开的未结束事务，请回滚后再操作';
-  END IF;
   COMMIT;
 END $$;
 

@@ -302,24 +302,38 @@ QVector<BatchResult> Connection::batch(const QVector<BatchStatement>& statements
 }
 
 // After a failure of the batch as one: each statement in its own transaction, and the
-// prepared statements that were made are dropped.
+// prepared statements that were made are dropped. A statement that ran out of time is
+// not run a second time; its time-out is its answer.
 QVector<BatchResult> Connection::batchSeparately(const QVector<Command>& runs,
                                                  const QVector<Command>& prepares,
                                                  const QVector<Command>& deallocations,
                                                  const QVector<CommandOutcome>& together,
                                                  int timeoutSeconds)
 {
+    const auto timedOut = [&](qsizetype run) {
+        const std::optional<Error>& error = together.at(prepares.size() + run).error;
+        return error && error->sqlState() == u"57014";
+    };
     QVector<QVector<Command>> groups;
-    for (const Command& run : runs)
-        groups.append({Command{run.sql, run.params}});
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (!timedOut(i))
+            groups.append({Command{runs.at(i).sql, runs.at(i).params}});
+    }
     for (qsizetype i = 0; i < prepares.size(); ++i) {
         if (!together.at(i).error)
             groups.append({deallocations.at(i)});
     }
     const QVector<QVector<CommandOutcome>> separate = exchange(groups, timeoutSeconds);
     QVector<BatchResult> results;
-    for (qsizetype i = 0; i < runs.size(); ++i)
-        results.append({separate.at(i).first().rows, separate.at(i).first().error});
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (timedOut(i)) {
+            results.append({ResultSet(), together.at(prepares.size() + i).error});
+        } else {
+            const CommandOutcome& outcome = separate.at(next++).first();
+            results.append({outcome.rows, outcome.error});
+        }
+    }
     return results;
 }
 

@@ -75,7 +75,8 @@ public:
     explicit Connection(QObject* parent = nullptr);
     ~Connection() override;
 
-    // Opens from a libpq connection string (UTF-8, search path dbo, public).
+    // Opens from a libpq connection string (UTF-8, search path dbo, public, ISO dates;
+    // these session options replace an "options" setting of the string).
     // connectTimeoutSeconds 0 leaves libpq's default. Throws db::Error.
     void open(const QString& connectionString, int connectTimeoutSeconds = 0);
     void close();
@@ -84,12 +85,17 @@ public:
     // Runs one text (adapted) with parameters bound positionally ($1 ...), and returns
     // its result sets: the rows of a query, or for a CALL whose outputs hold
     // refcursors, one result set per cursor (fetched in the same transaction) after
-    // the row of output values. timeoutSeconds 0 waits without limit.
+    // the row of output values. One statement per text. timeoutSeconds 0 waits without
+    // limit; when the time runs out the statement is cancelled. Failures throw db::Error;
+    // a lost connection, or a server that does not answer the cancel, closes this object.
     QVector<ResultSet> run(const QString& sql, const QVector<QVariant>& params = {},
                            int timeoutSeconds = 0);
 
-    // Many small independent statements in one round trip (pipeline mode); each result
-    // in order, each failure its own.
+    // Many small independent statements (adapted, with $n parameters) in one round trip
+    // (pipeline mode); each result in order, each failure its own. They run as one
+    // transaction, each text parsed once; when one fails they are run again each in its
+    // own transaction (a second round trip), so every other statement takes effect once.
+    // A CALL here gets no result cursors: procedures with result sets go through run().
     QVector<BatchResult> batch(const QVector<BatchStatement>& statements, int timeoutSeconds = 0);
 
     // The procedure's argument list, read from pg_catalog once per procedure and kept.

@@ -3,21 +3,12 @@
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/print/GridReportRenderer.h"
+#include "platform/widgets/ModalRunner.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace print {
-
-namespace {
-
-ComponentPrinter::PreviewResponder& previewResponder()
-{
-    static ComponentPrinter::PreviewResponder responder;
-    return responder;
-}
-
-} // namespace
 
 ComponentPrinter::ComponentPrinter(QObject* parent) : QObject(parent) {}
 
@@ -87,10 +78,7 @@ void ComponentPrinter::preview(QWidget* parent)
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { paint(*target); });
-    if (previewResponder())
-        previewResponder()(dialog);
-    else
-        dialog.exec();
+    widgets::ModalRunner::exec(dialog);
     takeBackLayout(printer);
 }
 
@@ -113,11 +101,6 @@ void ComponentPrinter::savePageSetup(const QString& fileName) const
 {
     if (const GridReportLink* link = currentLink())
         link->pageSetup().save(fileName);
-}
-
-void ComponentPrinter::setPreviewResponder(PreviewResponder responder)
-{
-    previewResponder() = std::move(responder);
 }
 
 } // namespace print

@@ -2,9 +2,7 @@
 
 #include <QList>
 #include <QObject>
-#include <functional>
 
-class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 class TcxGrid;
@@ -22,10 +20,6 @@ class ComponentPrinter : public QObject
     Q_OBJECT
 
 public:
-    // Tests answer the modal preview here instead of a user: the hook gets the prepared
-    // dialog and the dialog is not shown.
-    using PreviewResponder = std::function<void(QPrintPreviewDialog& dialog)>;
-
     explicit ComponentPrinter(QObject* parent = nullptr);
 
     GridReportLink* addGridLink(TcxGrid* grid);
@@ -35,7 +29,8 @@ public:
     int currentLinkIndex() const { return m_current; }
     void setCurrentLinkIndex(int index);
 
-    // Modal print preview of the current link; page setup changes made there are kept.
+    // Modal print preview of the current link (shown through widgets::ModalRunner, so tests
+    // answer it); page setup changes made there are kept.
     void preview(QWidget* parent = nullptr);
     // Prints the current link into a PDF file; returns the number of pages.
     int printToPdf(const QString& fileName);
@@ -46,8 +41,6 @@ public:
 
     bool loadPageSetup(const QString& fileName);
     void savePageSetup(const QString& fileName) const;
-
-    static void setPreviewResponder(PreviewResponder responder);
 
 private:
     void takeBackLayout(const QPrinter& printer);

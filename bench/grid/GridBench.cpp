@@ -1,0 +1,226 @@
+// The report grid at 100,000 rows: showing them, the footer sums, the export to .xlsx
+// (against a plain libxlsxwriter loop over the same cells in this run), the print to PDF,
+// and the cost of one scroll frame at 1,000 and at 100,000 rows.
+#include "platform/db/DataSet.h"
+#include "platform/db/Decimal.h"
+#include "platform/grid/BandedTableView.h"
+#include "platform/grid/TcxGrid.h"
+#include "platform/print/ComponentPrinter.h"
+#include "platform/print/GridXlsxExporter.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr int largeRows = 100'000;
+constexpr int smallRows = 1'000;
+constexpr int scrollFrames = 60;
+
+void report(const char* name, double value)
+{
+    std::printf("grid.%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+QVector<QVector<QVariant>> commissionRows(int count)
+{
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(count);
+    const QDateTime start(QDate(2026, 1, 1), QTime(18, 0));
+    for (int i = 0; i < count; ++i) {
+        const auto money = [](long long cents) {
+            return QVariant::fromValue(
+                *db::Decimal::parse(QStringLiteral("%1.%2")
+                                        .arg(cents / 100)
+                                        .arg(cents % 100, 2, 10, QLatin1Char('0'))));
+        };
+        rows.append({qlonglong(100000 + i),
+                     QStringLiteral("K%1").arg(i % 500, 3, 10, QLatin1Char('0')),
+                     QStringLiteral("经理%1").arg(i % 40), QStringLiteral("部门%1").arg(i % 6),
+                     money(10000 + (i * 37) % 90000), money((i * 13) % 5000), i % 2,
+                     start.addSecs(i * 17)});
+    }
+    return rows;
+}
+
+struct Report
+{
+    db::DataSet data;
+    grid::BandedTableView view;
+    TcxGrid grid;
+
+    explicit Report(int rows)
+    {
+        data.open({{QStringLiteral("OpenBarCheckoutID"), db::FieldType::BigInteger},
+                   {QStringLiteral("TableNo"), db::FieldType::Text},
+                   {QStringLiteral("StaffName"), db::FieldType::Text},
+                   {QStringLiteral("DeptName"), db::FieldType::Text},
+                   {QStringLiteral("ConsumeMoney"), db::FieldType::Numeric},
+                   {QStringLiteral("RealCommissionMoney"), db::FieldType::Numeric},
+                   {QStringLiteral("CheckStatus"), db::FieldType::Integer},
+                   {QStringLiteral("CheckoutTime"), db::FieldType::DateTime}},
+                  commissionRows(rows));
+        view.setObjectName(QStringLiteral("cxgrdTableView1"));
+        grid::GridBand* top = view.addBand();
+        top->setCaption(QStringLiteral("开台信息"));
+        grid::GridBand* money = view.addBand();
+        money->setCaption(QStringLiteral("金额"));
+        for (const db::Field& field : data.fields()) {
+            grid::BandedColumn* column = view.createColumn();
+            column->setObjectName(QStringLiteral("cxgcol") + field.name);
+            column->setFieldName(field.name);
+            column->setCaption(field.name);
+            column->setWidth(110);
+            const bool numeric = field.type == db::FieldType::Numeric;
+            column->setBand(numeric ? 1 : 0);
+            if (numeric) {
+                column->setDisplayFormat(QStringLiteral("###,###0.00"));
+                column->setFooterSummary(grid::SummaryKind::Sum, QStringLiteral("###,###0.00"));
+            }
+            if (field.type == db::FieldType::DateTime) {
+                column->setEditorKind(grid::BandedColumn::ekDateEdit);
+                column->setDisplayFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"));
+            }
+        }
+        view.optionsView()->setFooter(true);
+        view.optionsView()->setIndicator(true);
+        view.optionsView()->setIndicatorWidth(50);
+    }
+
+    double showSeconds()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        view.setDataSet(&data);
+        grid.setView(&view);
+        grid.resize(1200, 800);
+        grid.show();
+        grid.grab();
+        return timer.nsecsElapsed() / 1e9;
+    }
+
+    // One frame of scrolling: move the rows by a page and paint the grid.
+    double scrollFrameMicroseconds()
+    {
+        QScrollBar* bar = grid.table()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        grid.grab();
+        QElapsedTimer timer;
+        timer.start();
+        for (int frame = 0; frame < scrollFrames; ++frame) {
+            bar->setValue(bar->value() + (frame % 2 == 0 ? 30 : -29));
+            grid.table()->viewport()->grab();
+        }
+        return timer.nsecsElapsed() / 1e3 / scrollFrames;
+    }
+};
+
+// The baseline: the same cells written by a plain libxlsxwriter loop in constant-memory
+// mode, each value read from the data set and written by its type.
+double plainLoopSeconds(const db::DataSet& data, const QString& fileName)
+{
+    QElapsedTimer timer;
+    timer.start();
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format* number = workbook_add_format(workbook);
+    format_set_num_format(number, "#,##0.00");
+    lxw_format* date = workbook_add_format(workbook);
+    format_set_num_format(date, "yyyy-mm-dd hh:mm:ss.000");
+    for (int row = 0; row < data.rowCount(); ++row) {
+        for (int c = 0; c < data.fieldCount(); ++c) {
+            const QVariant& v = data.value(row, c);
+            const lxw_row_t r = lxw_row_t(row + 5);
+            if (v.typeId() == qMetaTypeId<db::Decimal>()) {
+                worksheet_write_number(sheet, r, lxw_col_t(c), v.value<db::Decimal>().toDouble(),
+                                       number);
+            } else if (v.typeId() == QMetaType::QDateTime) {
+                const QDateTime t = v.toDateTime();
+                lxw_datetime when{t.date().year(),   t.date().month(),
+                                  t.date().day(),    t.time().hour(),
+                                  t.time().minute(), t.time().second() + t.time().msec() / 1000.0};
+                worksheet_write_datetime(sheet, r, lxw_col_t(c), &when, date);
+            } else if (v.typeId() == QMetaType::QString) {
+                worksheet_write_string(sheet, r, lxw_col_t(c), v.toString().toUtf8().constData(),
+                                       nullptr);
+            } else {
+                worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr);
+            }
+        }
+    }
+    workbook_close(workbook);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    db::Decimal::registerMetaType();
+    QTemporaryDir dir;
+
+    Report small(smallRows);
+    small.showSeconds();
+    const double smallFrame = small.scrollFrameMicroseconds();
+
+    Report large(largeRows);
+    report("show_100k_seconds", large.showSeconds());
+    const double largeFrame = large.scrollFrameMicroseconds();
+    report("scroll_frame_1k_us", smallFrame);
+    report("scroll_frame_100k_us", largeFrame);
+    report("scroll_frame_ratio", largeFrame / smallFrame);
+
+    QElapsedTimer timer;
+    timer.start();
+    large.view.setDataSet(&large.data); // fresh rows: the sums are computed, not cached
+    QString sums;
+    for (grid::BandedColumn* column : large.view.visibleColumns())
+        sums += large.view.footerText(column);
+    report("footer_sums_ms", timer.nsecsElapsed() / 1e6);
+
+    const double baseline =
+        plainLoopSeconds(large.data, dir.filePath(QStringLiteral("plain.xlsx")));
+    const double before = residentMegabytes();
+    double peak = before;
+    timer.restart();
+    print::GridXlsxExporter::write(large.view, dir.filePath(QStringLiteral("grid.xlsx")),
+                                   QStringLiteral("销售经理提成明细"), QString(), [&](int, int) {
+                                       peak = std::max(peak, residentMegabytes());
+                                       return true;
+                                   });
+    const double exportSeconds = timer.nsecsElapsed() / 1e9;
+    report("export_plain_loop_seconds", baseline);
+    report("export_seconds", exportSeconds);
+    report("export_ratio", exportSeconds / baseline);
+    report("export_growth_mb", peak - before);
+
+    print::ComponentPrinter printer;
+    printer.addGridLink(&large.grid);
+    timer.restart();
+    const int pages = printer.printToPdf(dir.filePath(QStringLiteral("grid.pdf")));
+    report("print_pdf_seconds", timer.nsecsElapsed() / 1e9);
+    report("print_pages", pages);
+    return sums.isEmpty() ? 1 : 0;
+}

@@ -1,0 +1,172 @@
+#include "framework/UnitBaseDialogForm.h"
+
+#include "framework/EventGuard.h"
+#include "framework/FormComponents.h"
+#include "framework/HostPaths.h"
+#include "framework/UnitPub.h"
+#include "platform/controls/TZorvanNavigator.h"
+#include "platform/grid/BandedTableView.h"
+#include "platform/grid/ViewLayoutStore.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/TDBGridEh.h"
+#include "platform/widgets/TsuiForm.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+
+TBaseDialogForm::TBaseDialogForm(QWidget* owner) : QDialog(owner)
+{
+    framework::InstallDefaultErrorDisplay();
+    suiForm1 =
+        framework::BuildBaseFormResource(this, {QStringLiteral("BaseDialogForm"),
+                                                QStringLiteral("BaseDialogForm"), QSize(864, 495)});
+    // Replaced by the host's theme at creation.
+    suiForm1->setUIStyle(widgets::UIStyle::DeepBlue);
+    m_keyPreview = new framework::KeyPreview(
+        this, [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); });
+    m_keyPreview->setObjectName(QStringLiteral("keyPreview"));
+    setKeyPreview(true);
+}
+
+TBaseDialogForm::~TBaseDialogForm()
+{
+    framework::RunGuarded([this] { BeginDestroy(); });
+}
+
+void TBaseDialogForm::FinishCreate()
+{
+    if (m_created)
+        return;
+    FormCreate();
+    m_created = true;
+}
+
+void TBaseDialogForm::BeginDestroy()
+{
+    if (m_destroyed || !m_created)
+        return;
+    m_destroyed = true;
+    FormDestroy();
+}
+
+void TBaseDialogForm::LoadLanGuange() {}
+
+void TBaseDialogForm::FormCreate()
+{
+    framework::EnsureIniFolder();
+    FDllName = GetModuleBaseName();
+    ModuleIniFileName = framework::IniDir() + FDllName + QStringLiteral(".ini");
+    LoadLanGuange();
+    ApplyFormTheme(this, FHideTitle);
+    AssignConnections(this, QString());
+    ApplyFuncRights(this, FDllName);
+    ExportFuncList(this, FDllName);
+}
+
+void TBaseDialogForm::FormShow()
+{
+    FcxGridIniName = framework::CxGridIniName(FDllName, objectName());
+    FPrinterPageInitName = framework::PrinterPageInitName(FDllName, objectName());
+    for (QObject* component : framework::Components(this))
+        restoreOnShow(component);
+    LogPagePoint(1, windowTitle());
+}
+
+// One component of the showing walk; the first class that matches decides.
+void TBaseDialogForm::restoreOnShow(QObject* component)
+{
+    if (auto* grid = qobject_cast<TDBGridEh*>(component)) {
+        if (grid->tag() == 0)
+            RestoreGridLayout(grid, framework::GridSection(this, grid));
+    } else if (auto* navigator = qobject_cast<TZorvanNavigator*>(component)) {
+        navigator->setShowHints(false);
+    }
+}
+
+void TBaseDialogForm::FormKeyDown(int& key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Escape) {
+        key = 0;
+        close();
+    }
+}
+
+void TBaseDialogForm::FormDestroy()
+{
+    closeVisit();
+    for (QObject* component : framework::Components(this))
+        saveOnDestroy(component);
+}
+
+// One component of the destruction walk.
+void TBaseDialogForm::saveOnDestroy(QObject* component)
+{
+    if (auto* grid = qobject_cast<TDBGridEh*>(component)) {
+        if (grid->tag() == 0)
+            SaveGridLayout(grid, framework::GridSection(this, grid));
+        grid->cancelMode();
+    }
+}
+
+void TBaseDialogForm::ReLoadGridColumnInfo()
+{
+    if (!QFileInfo::exists(FcxGridIniName))
+        return;
+    for (QObject* component : framework::Components(this)) {
+        if (auto* view = qobject_cast<grid::BandedTableView*>(component))
+            grid::ViewLayoutStore::restore(*view, FcxGridIniName, {true, true});
+    }
+}
+
+// Only a visit that showing opened is closed: a form destroyed before it was shown (its
+// creation failed) has none, and the procedure would report the missing record.
+void TBaseDialogForm::closeVisit()
+{
+    if (FPointID != 0)
+        LogPagePoint(2, windowTitle());
+}
+
+void TBaseDialogForm::LogPagePoint(int PointType, const QString& PageName)
+{
+    framework::LogPagePoint(FPointID, PointType, PageName, false);
+}
+
+int TBaseDialogForm::ShowModal()
+{
+    m_showRunByCaller = true;
+    try {
+        FormShow();
+    } catch (...) {
+        m_showRunByCaller = false;
+        throw;
+    }
+    const int result = widgets::ModalRunner::exec(*this);
+    m_showRunByCaller = false;
+    return result;
+}
+
+void TBaseDialogForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !m_showRunByCaller)
+        framework::RunGuarded([this] { FormShow(); });
+}
+
+void TBaseDialogForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!keyPreview()) {
+        // Without the preview the form hears only the keys that reach the form itself.
+        if (m_keyPreview->addressedToForm(event)) {
+            int key = event->key();
+            framework::RunGuarded([&] { FormKeyDown(key, event->modifiers()); });
+            if (key == 0)
+                return;
+        }
+    }
+    // Escape means only what FormKeyDown makes of it (QDialog would reject).
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

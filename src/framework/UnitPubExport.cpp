@@ -1,0 +1,137 @@
+// Excel export and print preview of the report grids.
+//
+// The host's export module is a plug-in in the folder of the host executable, named
+// "D_DataToExcel.so" (the Windows module's base name with the platform's plug-in suffix).
+// It exports
+//     extern "C" void Pro_cxGridToExcel(THostContext* context, TcxGrid* grid,
+//                                       const char16_t* title, int intArg, bool flag1,
+//                                       bool flag2, const char16_t* extraLine);
+// with the texts as zero-terminated UTF-16, owned by the caller for the call. Where the
+// module is absent, the built-in exporter writes an .xlsx file the user picks.
+#include "framework/UnitPub.h"
+
+#include "framework/EventGuard.h"
+#include "platform/grid/BandedTableView.h"
+#include "platform/grid/TcxGrid.h"
+#include "platform/print/ComponentPrinter.h"
+#include "platform/print/GridReportLink.h"
+#include "platform/print/GridXlsxExporter.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/ModalRunner.h"
+#include "shell/UnitSysParameter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QProgressDialog>
+#include <QStandardPaths>
+
+namespace {
+
+using ExportEntry = void (*)(THostContext*, TcxGrid*, const char16_t*, int, bool, bool,
+                             const char16_t*);
+
+const QString exportModuleFile = QStringLiteral("D_DataToExcel.so");
+
+QString exportModulePath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(exportModuleFile);
+}
+
+void exportThroughModule(const QString& path, TcxGrid* grid, const QString& title, int intArg,
+                         bool flag1, bool flag2, const QString& extraLine)
+{
+    QLibrary module(path);
+    if (!module.load()) {
+        ShowMessageDialog(QStringLiteral("加载打印动态链接库失败"), QString(), 1, 0, false);
+        return;
+    }
+    if (auto entry = reinterpret_cast<ExportEntry>(module.resolve("Pro_cxGridToExcel")))
+        entry(HostContext, grid, reinterpret_cast<const char16_t*>(title.utf16()), intArg, flag1,
+              flag2, reinterpret_cast<const char16_t*>(extraLine.utf16()));
+    module.unload();
+}
+
+// The title as a file name: characters no file system takes become "_".
+QString defaultFileName(const QString& title)
+{
+    QString name = title.trimmed();
+    for (QChar& c : name)
+        if (QStringView(u"\\/:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    return (name.isEmpty() ? QStringLiteral("导出") : name) + QStringLiteral(".xlsx");
+}
+
+QString askForFileName(TcxGrid* grid, const QString& title)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(grid ? grid->window() : nullptr, QStringLiteral("导出Excel"),
+                       QDir(folder).filePath(defaultFileName(title)),
+                       QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    dialog.setObjectName(QStringLiteral("dlgExportExcel"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.selectFile(QDir(folder).filePath(defaultFileName(title)));
+    if (widgets::ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine)
+{
+    if (!grid || !grid->view())
+        return;
+    const QString fileName = askForFileName(grid, title);
+    if (fileName.isEmpty())
+        return;
+    grid::BandedTableView& view = *grid->view();
+    QProgressDialog progress(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0,
+                             std::max(1, view.rowCount()), grid->window());
+    progress.setWindowTitle(QStringLiteral("导出Excel"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    try {
+        print::GridXlsxExporter::write(view, fileName, title, extraLine, [&](int done, int) {
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
+    } catch (const std::exception& error) {
+        ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
+    }
+}
+
+} // namespace
+
+void ExportGridToExcel(TcxGrid* grid, const QString& title, int intArg, bool flag1, bool flag2,
+                       const QString& extraLine)
+{
+    const QString modulePath = exportModulePath();
+    if (QFileInfo::exists(modulePath))
+        exportThroughModule(modulePath, grid, title, intArg, flag1, flag2, extraLine);
+    else
+        exportBuiltIn(grid, title, extraLine);
+}
+
+void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
+                      const QString& headerLeft, const QString& headerRight,
+                      const QString& footerLeft, const QString& footerRight)
+{
+    printer->setCurrentLinkIndex(0);
+    print::GridReportLink* link = printer->currentLink();
+    if (!link)
+        return;
+    print::PageSetup& setup = link->pageSetup();
+    setup.header.font = widgets::makePointFont(QStringLiteral("宋体"), 12, true);
+    setup.header.center = {{title}, Qt::AlignTop};
+    setup.header.left = {{QStringLiteral(" "), QStringLiteral(" "), headerLeft}, Qt::AlignBottom};
+    setup.header.right = {{QStringLiteral(" "), QStringLiteral(" "), headerRight}, Qt::AlignBottom};
+    setup.footer.font = widgets::makePointFont(QStringLiteral("宋体"), 12, false);
+    setup.footer.left.lines = {footerLeft};
+    setup.footer.right.lines = {footerRight};
+    setup.footer.center.lines = {QStringLiteral("第[Page #]页 共[Total Pages]页")};
+    QWidget* parent = link->component() ? link->component()->window() : nullptr;
+    printer->preview(parent);
+}

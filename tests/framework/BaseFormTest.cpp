@@ -1,0 +1,213 @@
+// The base forms on real widgets against the venue database: ini folder and grid
+// layouts, rights, page visits, keys and themes.
+#include "FormFixture.h"
+#include "TestForms.h"
+#include "framework/SilentAbort.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+
+using BaseForms = FormFixture;
+
+TEST_F(BaseForms, LayoutsOfTagZeroGridsGoToOneModuleSectionEach)
+{
+    ASSERT_FALSE(QFileInfo::exists(path("ini")));
+    {
+        DialogResponder responder;
+        TestForm form;
+        EXPECT_TRUE(QFileInfo(path("ini")).isDir()) << "creation makes the ini folder";
+        EXPECT_EQ(ModuleIniFileName, moduleIni());
+        form.show();
+        EXPECT_EQ(form.dbgrdhItems->columnWidthOf(0), 120) << "first start restores nothing";
+        form.dbgrdhItems->setColumnWidthOf(0, 200);
+        form.dbgrdhFixed->setColumnWidthOf(0, 150);
+        EXPECT_TRUE(responder.shown().empty());
+    }
+    QSettings ini(moduleIni(), QSettings::IniFormat);
+    EXPECT_EQ(ini.childGroups(), QStringList{"TestForm.dbgrdhItems"});
+
+    struct Case
+    {
+        const char* grid;
+        int expectedWidth;
+    };
+    TestForm again;
+    again.show();
+    EXPECT_EQ(again.dbgrdhItems->columnWidthOf(0), 200) << "the user's layout comes back";
+    EXPECT_EQ(again.dbgrdhFixed->columnWidthOf(0), 90) << "a grid with Tag 1 keeps its design";
+    EXPECT_EQ(again.FcxGridIniName, path("ini/" + GetModuleBaseName() + "_TestForm_cx.ini"));
+    EXPECT_EQ(again.FPrinterPageInitName, path("ini/" + GetModuleBaseName() + "_TestForm_"));
+    EXPECT_FALSE(again.nvgItems->showHints());
+}
+
+TEST_F(BaseForms, RightsOfAllButtonsInOneRoundTripOnlyWithdrawn)
+{
+    const QString prefix = GetModuleBaseName() + ".TestForm.";
+    database->denyFunction(prefix + "btn_Query", FrameworkDatabase::staffId);
+    database->denyFunction(prefix + "nvgItems.Delete", FrameworkDatabase::staffId);
+    database->connection().resetRoundTrips();
+    TestForm form;
+    EXPECT_EQ(database->connection().roundTrips(), 1);
+    EXPECT_FALSE(form.btn_Query->isEnabled());
+    EXPECT_TRUE(form.btn_Reset->isEnabled());
+    EXPECT_TRUE(form.btnAdd->isEnabled());
+    EXPECT_FALSE(form.nvgItems->check(TZorvanNavigateBtn::Delete));
+    EXPECT_TRUE(form.nvgItems->check(TZorvanNavigateBtn::Insert));
+    EXPECT_TRUE(form.nvgItems->check(TZorvanNavigateBtn::SwitchBrowse));
+    // The same keys one by one give the same answers.
+    EXPECT_FALSE(CheckFuncRight(prefix + "btn_Query", FrameworkDatabase::staffId));
+    EXPECT_TRUE(CheckFuncRight(prefix + "btn_Reset", FrameworkDatabase::staffId));
+
+    // A button the design disabled stays disabled: rights are never granted.
+    database->allowEverything();
+    TestForm other;
+    other.btn_Reset->setEnabled(false);
+    ApplyFuncRights(&other, GetModuleBaseName());
+    EXPECT_FALSE(other.btn_Reset->isEnabled());
+    EXPECT_TRUE(other.btn_Query->isEnabled());
+}
+
+namespace {
+
+struct PagePoint
+{
+    int count = 0;
+    QString pageName;
+    QString machineIp;
+    int staffId = 0;
+    bool closed = false;
+};
+
+PagePoint pagePoint(FrameworkDatabase& database, int pointId)
+{
+    const QVector<db::ResultSet> rows = database.connection().run(
+        QStringLiteral("SELECT pagename, machineip, staffid, closedat IS NOT NULL "
+                       "FROM kq_tbl_pagepoint WHERE pointid = $1"),
+        {pointId});
+    PagePoint point;
+    point.count = int(rows.first().rows.size());
+    if (point.count == 1) {
+        const QVector<QVariant>& row = rows.first().rows.first();
+        point.pageName = row.at(0).toString();
+        point.machineIp = row.at(1).toString();
+        point.staffId = row.at(2).toInt();
+        point.closed = row.at(3).toBool();
+    }
+    return point;
+}
+
+} // namespace
+
+TEST_F(BaseForms, ShowingOpensAVisitAndDestroyingClosesIt)
+{
+    int pointId = 0;
+    {
+        TestForm form;
+        form.show();
+        pointId = form.FPointID;
+        ASSERT_GT(pointId, 0);
+        const PagePoint open = pagePoint(*database, pointId);
+        EXPECT_EQ(open.pageName, QStringLiteral("测试窗体"));
+        EXPECT_EQ(open.machineIp, QStringLiteral("192.168.1.20"));
+        EXPECT_EQ(open.staffId, FrameworkDatabase::staffId);
+        EXPECT_FALSE(open.closed);
+    }
+    EXPECT_TRUE(pagePoint(*database, pointId).closed);
+}
+
+// The visit procedure in a database of the case's own: missing, or failing with its texts.
+TEST_F(BaseForms, VisitProcedureMissingOrFailing)
+{
+    testsupport::TestDatabase missing;
+    FrameworkDatabase withoutProcedure(missing.connectionString());
+    withoutProcedure.exec(QStringLiteral("DROP PROCEDURE kq_hv_pointinfo"));
+    useConnection(withoutProcedure.connection());
+    {
+        DialogResponder responder;
+        {
+            TestForm form;
+            form.show();
+            EXPECT_TRUE(form.ownShowRan);
+        }
+        EXPECT_TRUE(responder.shown().empty()) << "a TBaseForm asks first and stays quiet";
+    }
+    {
+        DialogResponder responder;
+        TestDialogForm dialog;
+        dialog.show();
+        ASSERT_FALSE(responder.shown().empty());
+        EXPECT_EQ(responder.shown()[0].message, QStringLiteral("异常"));
+        EXPECT_FALSE(responder.shown()[0].detail.isEmpty());
+    }
+
+    testsupport::TestDatabase failing;
+    FrameworkDatabase withFailure(failing.connectionString());
+    withFailure.exec(QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE kq_hv_pointinfo(INOUT pointid int DEFAULT NULL, "
+        "pointtype int DEFAULT NULL, apptag int DEFAULT NULL, machineip text DEFAULT NULL, "
+        "pagename text DEFAULT NULL, messagetype int DEFAULT NULL, staffid int DEFAULT NULL, "
+        "INOUT errorcode int DEFAULT NULL, INOUT errormessage text DEFAULT NULL, "
+        "INOUT exceptmessage text DEFAULT NULL) LANGUAGE plpgsql AS $$ BEGIN "
+        "errorcode := 3; errormessage := '页面记录失败'; exceptmessage := '工作站未登记'; END $$"));
+    useConnection(withFailure.connection());
+    DialogResponder responder;
+    TestForm form;
+    form.show();
+    EXPECT_FALSE(form.ownShowRan) << "the abort leaves the descendant's showing";
+    EXPECT_THROW(form.ShowModal(), SilentAbort) << "and passes to whoever showed it modally";
+    ASSERT_GE(responder.shown().size(), 2u);
+    EXPECT_EQ(responder.shown()[0].message, QStringLiteral("页面记录失败"));
+    EXPECT_TRUE(responder.shown()[0].detail.startsWith(QStringLiteral("工作站未登记")));
+    EXPECT_FALSE(form.isVisible() && form.isModal());
+}
+
+TEST_F(BaseForms, EscapeClosesADialogButNotAnEmbeddedForm)
+{
+    DialogResponder responder;
+    responder.setAction([](QDialog& dialog) {
+        auto* edit = dialog.findChild<TsuiEdit*>(QStringLiteral("edtSearch"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+    });
+    TestForm dialog;
+    dialog.ShowModal();
+    EXPECT_FALSE(dialog.isVisible());
+
+    QWidget hostPanel;
+    TestForm embedded(nullptr, true);
+    embedded.setParent(&hostPanel);
+    embedded.setKeyPreview(false);
+    embedded.show();
+    hostPanel.show();
+    ASSERT_TRUE(embedded.isVisible());
+    QTest::keyClick(embedded.edtSearch, Qt::Key_Escape);
+    EXPECT_TRUE(embedded.isVisible());
+}
+
+TEST_F(BaseForms, ThemeWithAndWithoutTitleBar)
+{
+    const widgets::SkinTheme theme =
+        widgets::SkinTheme::fromFile(widgets::SkinTheme::defaultThemePath());
+    const widgets::SkinTheme embeddedTheme =
+        widgets::SkinTheme::fromFile(widgets::SkinTheme::embeddedThemePath());
+    host.record.Theme = const_cast<widgets::SkinTheme*>(&theme);
+    host.record.EmbeddedTheme = const_cast<widgets::SkinTheme*>(&embeddedTheme);
+
+    TestForm titled;
+    EXPECT_FALSE(titled.FHideTitle);
+    EXPECT_TRUE(titled.suiForm1->titleBarVisible());
+    EXPECT_EQ(titled.suiForm1->fileTheme(), &theme);
+    EXPECT_EQ(titled.btn_Query->fileTheme(), &theme);
+    EXPECT_EQ(titled.nvgItems->fileTheme(), &theme);
+
+    TestForm embedded(nullptr, true);
+    EXPECT_TRUE(embedded.FHideTitle);
+    EXPECT_FALSE(embedded.suiForm1->titleBarVisible());
+    EXPECT_EQ(embedded.suiForm1->borderWidth(), 0);
+    EXPECT_EQ(embedded.suiForm1->fileTheme(), &embeddedTheme);
+    EXPECT_EQ(embedded.btn_Query->fileTheme(), &theme);
+
+    TestDialogForm dialog;
+    EXPECT_EQ(dialog.suiForm1->uiStyle(), widgets::UIStyle::FromThemeFile);
+    EXPECT_EQ(dialog.suiForm1->fileTheme(), &theme);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/StoredProc.h"
+#include "support/TestDatabase.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace venuedb {
+
+using Inputs = QVector<std::pair<QString, QVariant>>;
+
+// A stored procedure called the way the module calls one: parameters refreshed from the
+// server, inputs set by "@name", the error triple prepared, then opened when the
+// procedure returns result sets and executed otherwise.
+struct ProcedureCall
+{
+    std::unique_ptr<db::StoredProc> proc;
+    std::vector<std::unique_ptr<db::DataSet>> results;
+    db::ProcedureOutcome outcome;
+
+    QVariant output(QStringView name) const { return proc->parameterValue(name); }
+    const db::DataSet& result(int index) const { return *results.at(std::size_t(index)); }
+};
+
+ProcedureCall callProcedure(db::Connection& connection, const QString& name, const Inputs& inputs);
+
+// Every fixture class works in its own clone of the demo database, shared by its tests.
+class VenueTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    ProcedureCall call(const QString& name, const Inputs& inputs)
+    {
+        return callProcedure(connection, name, inputs);
+    }
+    // The first result set of a text, sent as the module sends it (T-SQL adapted).
+    db::ResultSet rows(const QString& sql, const QVector<QVariant>& params = {});
+    // The first column of the first row; an invalid QVariant when there is none.
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {});
+    void exec(const QString& sql, const QVector<QVariant>& params = {});
+
+    // A checkout of sales manager `manager` on business day `day` with the given
+    // drinks, room fee and guests and no lines.
+    void addCheckout(qint64 id, const QString& day, int manager, const QString& drinks,
+                     const QString& roomFee, int guests);
+    // A line of product `materialId`, its price and cost taken from the product.
+    void addLine(qint64 checkoutId, int materialId, int quantity);
+    // Computes the commission of the day by the detail report's data call.
+    void queryDetail(const QString& day);
+
+    db::Connection connection;
+
+private:
+    static std::unique_ptr<testsupport::TestDatabase> database;
+};
+
+// Field value of a result row by name, whatever the case.
+QVariant fieldOf(const db::ResultSet& set, int row, const QString& name);
+// True when the value is a number equal to the decimal text ("null" for null).
+bool sameNumber(const QVariant& value, const QString& expected);
+
+} // namespace venuedb
