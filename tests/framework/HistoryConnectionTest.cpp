@@ -68,6 +68,8 @@ TEST_F(HistoryMode, AppTagAndFlagChooseTheConnection)
             connection = form.qryTemp->connection();
             EXPECT_EQ(form.spTemp->connection(), connection.data());
             EXPECT_EQ(form.spTemp->timeout(), 0);
+            EXPECT_EQ(form.cbbDept->connection(), connection.data());
+            EXPECT_EQ(form.edtSearchSellmanager->connection(), connection.data());
             EXPECT_EQ(connection.data() != host.record.Connection, c.history)
                 << "AppTag " << c.appTag << " HistoryFlag " << c.historyFlag;
             if (c.history) {
