@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <iterator>
 
 TRealNumberForm* RealNumberForm = nullptr;
 
