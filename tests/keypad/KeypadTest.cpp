@@ -219,7 +219,7 @@ TEST_F(KeypadFixture, ADigitReplacesALoneZeroWhereverTheCaretIs)
     EXPECT_EQ(form.Edit_Number->text(), QStringLiteral("7"));
 }
 
-TEST_F(KeypadFixture, ShowingRecordsAPageVisitThatClosingEnds)
+TEST_F(KeypadFixture, ShowingRecordsAPageVisitThatClosingEndsInFewRoundTrips)
 {
     const auto lastVisit = [this] {
         return connection
@@ -231,7 +231,11 @@ TEST_F(KeypadFixture, ShowingRecordsAPageVisitThatClosingEnds)
     };
     const int before = lastVisit();
     KeypadUser user(QStringList{"4", OK});
+    connection.resetRoundTrips();
     EXPECT_EQ(InputNumber(1, QStringLiteral("比例:"), 5, 0, 2), 4);
+    // The rights of the 14 keys in one round trip, the procedure's parameters read once,
+    // the visit opened and closed.
+    EXPECT_LE(connection.roundTrips(), 4);
 
     const QVector<db::ResultSet> visits =
         connection.run(QStringLiteral("SELECT pagename, staffid, machineip, closedat IS NOT NULL "
