@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,8 @@ TEST(GridWidget, UserResizeIsTheColumnWidthAndBandsTakeTheirRows)
     EXPECT_EQ(g.staff->width(), 133);
     g.amount->setWidth(90);
     EXPECT_EQ(header->sectionSize(int(g.view.visibleColumns().indexOf(g.amount))), 90);
+    g.view.toggleSort(g.qty); // rebuilt rows keep the widths
+    EXPECT_EQ(header->sectionSize(int(g.view.visibleColumns().indexOf(g.staff))), 133);
 }
 
 TEST(GridWidget, EditorReportsChangesAndWritesTheField)
@@ -100,6 +103,30 @@ TEST(GridWidget, EditorReportsChangesAndWritesTheField)
 
     doubleClick(g.grid.table()->viewport(), g.cellPoint(1, g.amount));
     EXPECT_EQ(g.grid.table()->viewport()->findChild<QDoubleSpinBox*>(), nullptr);
+}
+
+TEST(GridWidget, FixedBandStaysInPlaceWhenRowsScrollSideways)
+{
+    ShownGrid g;
+    for (grid::BandedColumn* c : g.view.visibleColumns())
+        c->setWidth(250);
+    QTableView* fixed = g.grid.fixedTable();
+    ASSERT_TRUE(fixed->isVisible());
+    EXPECT_EQ(fixed->width(), 2 * 250 + 1); // the two columns of the fixed band
+    EXPECT_TRUE(fixed->isColumnHidden(2));
+    EXPECT_FALSE(fixed->isColumnHidden(1));
+    EXPECT_EQ(g.amount->width(), 250); // hiding it in the fixed part is no resize
+    g.grid.table()->horizontalScrollBar()->setValue(
+        g.grid.table()->horizontalScrollBar()->maximum());
+    g.grid.table()->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(fixed->geometry().left(), g.grid.table()->frameWidth());
+    // A click in the fixed part focuses the same row of the data set.
+    const QRect cell = fixed->visualRect(g.view.model()->index(3, 0));
+    QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(g.data.currentRow(), g.view.recordOfRow(3));
+
+    g.view.band(2)->setFixed(grid::GridBand::fkNone);
+    EXPECT_FALSE(fixed->isVisible());
 }
 
 TEST(GridWidget, ClickOnGroupRowCollapsesIt)

@@ -261,8 +261,12 @@ void BandedTableView::rebuildStructure()
         };
         return rank(a) < rank(b);
     });
-    for (int root : roots)
+    m_fixedColumns = 0;
+    for (int root : roots) {
         appendBandColumns(root, 0, children);
+        if (m_bands.at(root)->fixed() == GridBand::fkLeft)
+            m_fixedColumns = int(m_visible.size());
+    }
     if (bands == 0)
         for (BandedColumn* column : m_order)
             if (column->isVisible())

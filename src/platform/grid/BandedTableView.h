@@ -97,6 +97,8 @@ public:
     const QList<BandedColumn*>& visibleColumns() const { return m_visible; }
     QList<BandSpan> bandSpans() const { return m_bandSpans; }
     int bandLevelCount() const { return m_bandLevels; }
+    // The leading display columns that belong to bands fixed at the left edge.
+    int fixedColumnCount() const { return m_fixedColumns; }
     // Order of all columns (also hidden ones) from which the display order is taken.
     const QList<BandedColumn*>& columnOrder() const { return m_order; }
     void setColumnOrder(const QList<BandedColumn*>& order);
@@ -208,6 +210,7 @@ private:
     QList<BandedColumn*> m_visible;
     QList<BandSpan> m_bandSpans;
     int m_bandLevels = 0;
+    int m_fixedColumns = 0;
     QList<BandedColumn*> m_sorted;
     QList<BandedColumn*> m_grouped;
     DataController m_data;

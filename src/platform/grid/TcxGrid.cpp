@@ -12,14 +12,17 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using grid::BandedTableView;
 
 TcxGrid::TcxGrid(QWidget* parent)
-    : QWidget(parent), m_table(new QTableView(this)), m_header(new grid::BandedHeader(m_table)),
+    : QWidget(parent), m_table(new QTableView(this)), m_fixed(new QTableView(m_table)),
+      m_header(new grid::BandedHeader(m_table)), m_fixedHeader(new grid::BandedHeader(m_fixed)),
       m_indicator(new grid::IndicatorHeader(m_table)), m_footer(new grid::FooterBar(m_table, this)),
-      m_groupBox(new grid::GroupByBox(this)), m_delegate(new grid::GridCellDelegate(m_table))
+      m_groupBox(new grid::GroupByBox(this)), m_delegate(new grid::GridCellDelegate(m_table)),
+      m_fixedDelegate(new grid::GridCellDelegate(m_fixed))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -43,6 +46,63 @@ TcxGrid::TcxGrid(QWidget* parent)
             [this](int logical, int, int size) { onUserResizedSection(logical, size); });
     if (auto* corner = m_table->findChild<QAbstractButton*>())
         corner->installEventFilter(this);
+    setUpFixedTable();
+}
+
+void TcxGrid::setUpFixedTable()
+{
+    m_fixed->setHorizontalHeader(m_fixedHeader);
+    m_fixed->setItemDelegate(m_fixedDelegate);
+    m_fixed->verticalHeader()->hide();
+    m_fixed->setFocusPolicy(Qt::NoFocus);
+    m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixed->setFrameShape(QFrame::NoFrame);
+    m_fixed->setWordWrap(false);
+    m_fixed->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_fixed->hide();
+    connect(m_fixed, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (m_popupMenu)
+            m_popupMenu->exec(m_fixed->viewport()->mapToGlobal(pos));
+    });
+    connect(m_fixed, &QAbstractItemView::clicked, this, &TcxGrid::onRowClicked);
+    connect(m_fixedHeader, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        // Hiding the columns that are not fixed resizes them to 0: that is no user's change.
+        if (!m_fixedHeader->isSectionHidden(logical))
+            onUserResizedSection(logical, size);
+    });
+    // The two tables scroll their rows together.
+    connect(m_table->verticalScrollBar(), &QAbstractSlider::valueChanged,
+            m_fixed->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(m_fixed->verticalScrollBar(), &QAbstractSlider::valueChanged,
+            m_table->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(m_header, &QHeaderView::geometriesChanged, this, &TcxGrid::placeFixedTable);
+    connect(m_indicator, &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        m_fixed->verticalHeader()->resizeSection(row, size);
+    });
+}
+
+void TcxGrid::placeFixedTable()
+{
+    const int fixedColumns = m_view ? m_view->fixedColumnCount() : 0;
+    const int columns = m_view ? int(m_view->visibleColumns().size()) : 0;
+    if (fixedColumns == 0 || fixedColumns >= columns) {
+        m_fixed->hide();
+        return;
+    }
+    int width = 0;
+    m_applyingWidths = true;
+    for (int i = 0; i < columns; ++i) {
+        m_fixed->setColumnHidden(i, i >= fixedColumns);
+        if (i < fixedColumns)
+            width += m_header->sectionSize(i);
+    }
+    m_applyingWidths = false;
+    const int left = m_table->frameWidth() + (m_indicator->isVisible() ? m_indicator->width() : 0);
+    m_fixed->setGeometry(left, m_table->frameWidth(), width + 1,
+                         m_table->viewport()->height() + m_header->height());
+    m_fixed->show();
+    m_fixed->raise();
 }
 
 void TcxGrid::setView(BandedTableView* view)
@@ -51,18 +111,25 @@ void TcxGrid::setView(BandedTableView* view)
         disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
     m_header->setView(view);
+    m_fixedHeader->setView(view);
     m_indicator->setView(view);
     m_delegate->setView(view);
+    m_fixedDelegate->setView(view);
     m_footer->setView(view);
     m_groupBox->setView(view);
     m_table->setModel(view->model());
     m_table->setSelectionModel(view->selectionModel());
+    m_fixed->setModel(view->model());
+    m_fixed->setSelectionModel(view->selectionModel());
     connect(view, &BandedTableView::structureChanged, this, &TcxGrid::onStructureChanged);
-    connect(view, &BandedTableView::rowsChanged, this, &TcxGrid::applyGroupSpans);
+    // A model reset lays the header sections out afresh: widths and spans are set again.
+    connect(view, &BandedTableView::rowsChanged, this, &TcxGrid::onStructureChanged);
     connect(view, &BandedTableView::columnWidthChanged, this, &TcxGrid::applyWidths);
     connect(view, &BandedTableView::optionsChanged, this, &TcxGrid::applyOptions);
     connect(view, &BandedTableView::appearanceChanged, this, [this] {
         m_header->viewport()->update();
+        m_fixedHeader->viewport()->update();
+        m_fixed->viewport()->update();
         m_table->viewport()->update();
         m_indicator->viewport()->update();
     });
@@ -80,10 +147,13 @@ void TcxGrid::applyOptions()
         return;
     const grid::OptionsView* options = m_view->optionsView();
     const grid::OptionsSelection* selection = m_view->optionsSelection();
-    m_table->setSelectionBehavior(selection->cellSelect() ? QAbstractItemView::SelectItems
-                                                          : QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(selection->multiSelect() ? QAbstractItemView::ExtendedSelection
-                                                       : QAbstractItemView::SingleSelection);
+    for (QTableView* table : {m_table, m_fixed}) {
+        table->setSelectionBehavior(selection->cellSelect() ? QAbstractItemView::SelectItems
+                                                            : QAbstractItemView::SelectRows);
+        table->setSelectionMode(selection->multiSelect() ? QAbstractItemView::ExtendedSelection
+                                                         : QAbstractItemView::SingleSelection);
+        table->setShowGrid(options->gridLines() == grid::OptionsView::glBoth);
+    }
     m_table->setEditTriggers(
         m_view->optionsData()->editing()
             ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -101,6 +171,8 @@ void TcxGrid::applyOptions()
                          ? standard.color(QPalette::Text)
                          : standard.color(QPalette::Active, QPalette::HighlightedText));
     m_table->setPalette(palette);
+    m_fixed->setPalette(palette);
+    m_fixed->setEditTriggers(m_table->editTriggers());
     m_indicator->setVisible(options->indicator());
     m_indicator->setSectionResizeMode(m_view->optionsCustomize()->dataRowSizing()
                                           ? QHeaderView::Interactive
@@ -108,8 +180,14 @@ void TcxGrid::applyOptions()
     m_indicator->setDefaultSectionSize(options->dataRowHeight() > 0 ? options->dataRowHeight()
                                                                     : fontMetrics().height() + 6);
     m_indicator->setFixedWidth(std::max(8, options->indicatorWidth()));
+    m_fixed->verticalHeader()->setDefaultSectionSize(m_indicator->defaultSectionSize());
     m_header->setVisible(options->header() || (options->bandHeaders() && m_view->bandCount() > 0));
     m_header->setFixedHeight(m_header->sizeHint().height());
+    m_fixedHeader->setVisible(m_header->isVisible());
+    m_fixedHeader->setFixedHeight(m_header->height());
+    m_fixedHeader->setSectionResizeMode(m_view->optionsCustomize()->columnHorzSizing()
+                                            ? QHeaderView::Interactive
+                                            : QHeaderView::Fixed);
     m_header->setSectionResizeMode(m_view->optionsCustomize()->columnHorzSizing()
                                        ? QHeaderView::Interactive
                                        : QHeaderView::Fixed);
@@ -124,8 +202,11 @@ void TcxGrid::onStructureChanged()
     m_header->setFixedHeight(m_header->sizeHint().height());
     m_header->setVisible(m_view->optionsView()->header() ||
                          (m_view->optionsView()->bandHeaders() && m_view->bandCount() > 0));
+    m_fixedHeader->setVisible(m_header->isVisible());
+    m_fixedHeader->setFixedHeight(m_header->height());
     applyWidths();
     applyGroupSpans();
+    placeFixedTable();
     m_footer->update();
 }
 
@@ -148,8 +229,10 @@ void TcxGrid::applyWidths()
                                                  : std::max(1, width * available / total);
         used += width;
         m_header->resizeSection(i, width);
+        m_fixedHeader->resizeSection(i, width);
     }
     m_applyingWidths = false;
+    placeFixedTable();
     m_footer->update();
 }
 
@@ -158,12 +241,19 @@ void TcxGrid::applyGroupSpans()
     if (!m_view)
         return;
     m_table->clearSpans();
+    m_fixed->clearSpans();
     const int columns = int(m_view->visibleColumns().size());
     if (m_view->groupedColumns().isEmpty() || columns < 2)
         return;
     for (int row = 0; row < m_view->rowCount(); ++row)
         if (m_view->rowKind(row) == grid::DataController::RowKind::Group)
             m_table->setSpan(row, 0, 1, columns);
+    // In the fixed columns a group row spans only them (the hidden columns are not shown).
+    const int fixedColumns = m_view->fixedColumnCount();
+    if (fixedColumns > 1)
+        for (int row = 0; row < m_view->rowCount(); ++row)
+            if (m_view->rowKind(row) == grid::DataController::RowKind::Group)
+                m_fixed->setSpan(row, 0, 1, fixedColumns);
 }
 
 void TcxGrid::onUserResizedSection(int logicalIndex, int newSize)
@@ -201,4 +291,5 @@ void TcxGrid::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_view && m_view->optionsView()->columnAutoWidth())
         applyWidths();
+    placeFixedTable();
 }

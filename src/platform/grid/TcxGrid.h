@@ -29,6 +29,9 @@ public:
     grid::BandedTableView* view() const { return m_view; }
 
     QTableView* table() const { return m_table; }
+    // The columns of bands fixed at the left, laid over the rows so that they stay in
+    // place when the rows scroll sideways; hidden when no band is fixed.
+    QTableView* fixedTable() const { return m_fixed; }
     grid::BandedHeader* bandedHeader() const { return m_header; }
     grid::IndicatorHeader* indicator() const { return m_indicator; }
     grid::FooterBar* footerBar() const { return m_footer; }
@@ -48,13 +51,18 @@ private:
     void onStructureChanged();
     void onUserResizedSection(int logicalIndex, int newSize);
     void onRowClicked(const QModelIndex& index);
+    void setUpFixedTable();
+    void placeFixedTable();
 
     QTableView* m_table;
+    QTableView* m_fixed;
     grid::BandedHeader* m_header;
+    grid::BandedHeader* m_fixedHeader;
     grid::IndicatorHeader* m_indicator;
     grid::FooterBar* m_footer;
     grid::GroupByBox* m_groupBox;
     grid::GridCellDelegate* m_delegate;
+    grid::GridCellDelegate* m_fixedDelegate;
     grid::BandedTableView* m_view = nullptr;
     QMenu* m_popupMenu = nullptr;
     bool m_applyingWidths = false;

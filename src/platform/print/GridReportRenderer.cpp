@@ -221,12 +221,21 @@ void GridReportRenderer::paintPage(QPainter& painter, int page)
     const int first = page * m_rowsPerPage;
     const int last = std::min(m_view.rowCount(), first + m_rowsPerPage);
     double top = rowsTop;
-    for (int row = first; row < last; ++row, top += rowHeight)
+    // Column lines are drawn once per run of rows between group rows, which span the width.
+    double runTop = rowsTop;
+    const auto drawColumnLines = [&](double bottom) {
+        if (bottom > runTop)
+            for (double x : m_columnLeft)
+                painter.drawLine(QPointF(x, runTop), QPointF(x, bottom));
+    };
+    for (int row = first; row < last; ++row, top += rowHeight) {
         paintRow(painter, row, top);
-    // Column lines of the rows, drawn once per page.
-    if (last > first)
-        for (double x : m_columnLeft)
-            painter.drawLine(QPointF(x, rowsTop), QPointF(x, top));
+        if (m_view.rowKind(row) == grid::DataController::RowKind::Group) {
+            drawColumnLines(top);
+            runTop = top + rowHeight;
+        }
+    }
+    drawColumnLines(top);
     const bool lastPage = page + 1 == m_pages;
     if (lastPage && m_view.optionsView()->footer())
         paintFooterRow(painter, m_footerOnOwnPage ? rowsTop : top);
