@@ -87,8 +87,11 @@ void TcxGrid::setUpFixedTable()
     connect(m_fixed->verticalScrollBar(), &QAbstractSlider::valueChanged,
             m_table->verticalScrollBar(), &QAbstractSlider::setValue);
     connect(m_header, &QHeaderView::geometriesChanged, this, &TcxGrid::placeFixedTable);
+    // A row the user resizes in the indicator has that height in the fixed part too; a new
+    // default height (which announces every row) is set on both directly.
     connect(m_indicator, &QHeaderView::sectionResized, this, [this](int row, int, int size) {
-        m_fixed->verticalHeader()->resizeSection(row, size);
+        if (!m_applyingRowHeight)
+            m_fixed->verticalHeader()->resizeSection(row, size);
     });
 }
 
@@ -187,10 +190,12 @@ void TcxGrid::applyOptions()
     m_indicator->setSectionResizeMode(m_view->optionsCustomize()->dataRowSizing()
                                           ? QHeaderView::Interactive
                                           : QHeaderView::Fixed);
+    m_applyingRowHeight = true;
     m_indicator->setDefaultSectionSize(options->dataRowHeight() > 0 ? options->dataRowHeight()
                                                                     : fontMetrics().height() + 6);
     m_indicator->setFixedWidth(std::max(8, options->indicatorWidth()));
     m_fixed->verticalHeader()->setDefaultSectionSize(m_indicator->defaultSectionSize());
+    m_applyingRowHeight = false;
     m_header->setVisible(options->header() || (options->bandHeaders() && m_view->bandCount() > 0));
     m_header->setFixedHeight(m_header->sizeHint().height());
     m_fixedHeader->setVisible(m_header->isVisible());

@@ -66,4 +66,5 @@ private:
     grid::BandedTableView* m_view = nullptr;
     QMenu* m_popupMenu = nullptr;
     bool m_applyingWidths = false;
+    bool m_applyingRowHeight = false;
 };
