@@ -161,7 +161,7 @@ TEST_F(BaseForms, VisitProcedureMissingOrFailing)
     EXPECT_THROW(form.ShowModal(), SilentAbort) << "and passes to whoever showed it modally";
     ASSERT_GE(responder.shown().size(), 2u);
     EXPECT_EQ(responder.shown()[0].message, QStringLiteral("页面记录失败"));
-    EXPECT_TRUE(responder.shown()[0].detail.startsWith(QStringLiteral("工作站未登记")));
+    EXPECT_EQ(responder.shown()[0].detail, QStringLiteral("工作站未登记"));
     EXPECT_FALSE(form.isVisible() && form.isModal());
 }
 
