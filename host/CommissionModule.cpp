@@ -3,10 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace {
-
 // The platform's file name of a loadable module: no "lib" prefix, the platform suffix.
-QString moduleFilePath()
+QString CommissionModule::defaultFilePath()
 {
 #if defined(_WIN32)
     const QString suffix = QStringLiteral(".dll");
@@ -17,14 +15,7 @@ QString moduleFilePath()
         .filePath(QLatin1String(moduleFileBaseName) + suffix);
 }
 
-} // namespace
-
-CommissionModule::CommissionModule() : m_library(moduleFilePath()) {}
-
-const char* CommissionModule::exportName(ReportKind kind)
-{
-    return kind == ReportKind::Summary ? summaryReportExportName : detailReportExportName;
-}
+CommissionModule::CommissionModule(const QString& filePath) : m_library(filePath) {}
 
 bool CommissionModule::load()
 {

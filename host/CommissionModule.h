@@ -7,12 +7,15 @@
 
 enum class ReportKind { Summary, Detail };
 
-// The commission module as the host loads it: by its file name from the host's own
-// folder, its exports looked up by name.
+// The commission module as the host loads it: by its file name, from the host's own
+// folder unless told otherwise, its exports looked up by name.
 class CommissionModule
 {
 public:
-    CommissionModule();
+    explicit CommissionModule(const QString& filePath = defaultFilePath());
+
+    // D_QMX7_ZevivivAravezuza with the platform's suffix, beside the host's executable.
+    static QString defaultFilePath();
 
     // Loads the module; false with errorText() when the file or an export is missing.
     bool load();
@@ -21,8 +24,6 @@ public:
 
     // The export that opens a report; null until load() succeeded.
     OpenReportExport entry(ReportKind kind) const;
-
-    static const char* exportName(ReportKind kind);
 
 private:
     QLibrary m_library;

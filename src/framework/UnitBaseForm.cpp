@@ -3,11 +3,13 @@
 #include "framework/EventGuard.h"
 #include "framework/FormComponents.h"
 #include "framework/HostPaths.h"
+#include "framework/UnitCxGridLineDisplay.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TZorvanNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/ViewLayoutStore.h"
+#include "platform/print/ComponentPrinter.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/TDBGridEh.h"
 #include "platform/widgets/TsuiForm.h"
@@ -81,6 +83,18 @@ void TBaseForm::restoreOnShow(QObject* component)
             RestoreGridLayout(grid, framework::GridSection(this, grid));
     } else if (auto* navigator = qobject_cast<TZorvanNavigator*>(component)) {
         navigator->setShowHints(false);
+    } else if (auto* view = qobject_cast<grid::BandedTableView*>(component)) {
+        view->setOnCustomDrawIndicatorCell(&TCxGridLineDisplay::DrawIndicatorCell);
+    } else if (auto* printer = qobject_cast<print::ComponentPrinter*>(component)) {
+        const QString pageSetupFile = FPrinterPageInitName + printer->objectName();
+        if (QFileInfo::exists(pageSetupFile))
+            printer->loadPageSetup(pageSetupFile);
+    }
+    // Whatever the class: a view gets the user's layout from the form's cx file.
+    auto* view = qobject_cast<grid::BandedTableView*>(component);
+    if (view && QFileInfo::exists(FcxGridIniName)) {
+        view->optionsCustomize()->setDataRowSizing(true);
+        grid::ViewLayoutStore::restore(*view, FcxGridIniName, {true, true});
     }
 }
 
@@ -110,6 +124,12 @@ void TBaseForm::saveOnDestroy(QObject* component)
         if (grid->tag() == 0)
             SaveGridLayout(grid, framework::GridSection(this, grid));
         grid->cancelMode();
+    } else if (auto* view = qobject_cast<grid::BandedTableView*>(component)) {
+        if (!FcxGridIniName.isEmpty())
+            grid::ViewLayoutStore::store(*view, FcxGridIniName, {});
+    } else if (auto* printer = qobject_cast<print::ComponentPrinter*>(component)) {
+        if (!FPrinterPageInitName.isEmpty())
+            printer->savePageSetup(FPrinterPageInitName + printer->objectName());
     } else if (auto* connection = qobject_cast<db::Connection*>(component)) {
         // The form's own history connection: closed here, freed with the form.
         connection->close();

@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 
 #include "platform/grid/BandedHeader.h"
+#include "platform/grid/GroupByBox.h"
 #include "platform/grid/TcxGrid.h"
 
 #include <QCoreApplication>
@@ -127,6 +128,26 @@ TEST(GridWidget, FixedBandStaysInPlaceWhenRowsScrollSideways)
 
     g.view.band(2)->setFixed(grid::GridBand::fkNone);
     EXPECT_FALSE(fixed->isVisible());
+}
+
+TEST(GridWidget, HeaderDroppedOnGroupByBoxGroupsAndChipClickUngroups)
+{
+    ShownGrid g;
+    QWidget* header = g.grid.bandedHeader()->viewport();
+    const QPoint start = g.headerPoint(g.dept);
+    const QPoint box = header->mapFromGlobal(g.grid.groupByBox()->mapToGlobal(QPoint(30, 10)));
+    QTest::mousePress(header, Qt::LeftButton, {}, start);
+    QTest::mouseMove(header, start + QPoint(0, -20));
+    QTest::mouseMove(header, box);
+    QTest::mouseRelease(header, Qt::LeftButton, {}, box);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.view.groupedColumns(), QList<grid::BandedColumn*>({g.dept}));
+    EXPECT_EQ(g.dept->sortOrder(), grid::BandedColumn::soNone); // the drop is no click
+    EXPECT_EQ(g.view.rowKind(0), grid::DataController::RowKind::Group);
+
+    QTest::mouseClick(g.grid.groupByBox(), Qt::LeftButton, {},
+                      g.grid.groupByBox()->chipRect(0).center());
+    EXPECT_TRUE(g.view.groupedColumns().isEmpty());
 }
 
 TEST(GridWidget, ClickOnGroupRowCollapsesIt)

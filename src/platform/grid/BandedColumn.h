@@ -69,6 +69,13 @@ public:
     Qt::Alignment headerAlignment() const;
     EditorKind editorKind() const { return m_editorKind; }
     QString displayFormat() const { return m_displayFormat; }
+    // The display format as it applies to numbers and to dates: a date edit's format is
+    // a date format, any other column's a number format.
+    QString numberPattern() const
+    {
+        return m_editorKind == ekDateEdit ? QString() : m_displayFormat;
+    }
+    QString datePattern() const { return m_editorKind == ekDateEdit ? m_displayFormat : QString(); }
     bool editing() const { return m_editing; }
     bool filtering() const { return m_filtering; }
     bool moving() const { return m_moving; }

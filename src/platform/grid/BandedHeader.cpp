@@ -157,7 +157,20 @@ void BandedHeader::mousePressEvent(QMouseEvent* event)
     }
     const BandedColumn* column = m_view->visibleColumns().value(logical);
     setSectionsMovable(m_view->optionsCustomize()->columnMoving() && column && column->moving());
+    m_pressedColumn = event->button() == Qt::LeftButton ? logical : -1;
     QHeaderView::mousePressEvent(event);
+}
+
+void BandedHeader::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    BandedColumn* column = m_view ? m_view->visibleColumns().value(m_pressedColumn) : nullptr;
+    m_pressedColumn = -1;
+    m_droppedOutside = column && m_dropTarget && event->button() == Qt::LeftButton &&
+                       !viewport()->rect().contains(pos) &&
+                       m_dropTarget(column, event->globalPosition().toPoint());
+    QHeaderView::mouseReleaseEvent(event);
+    m_droppedOutside = false;
 }
 
 void BandedHeader::showFilterMenu(int logicalIndex, const QPoint& globalPos)
@@ -227,7 +240,8 @@ void BandedHeader::showColumnMenu(int logicalIndex, const QPoint& globalPos)
 void BandedHeader::onSectionClicked(int logicalIndex)
 {
     BandedColumn* column = m_view ? m_view->visibleColumns().value(logicalIndex) : nullptr;
-    if (column && m_view->optionsCustomize()->columnSorting() && column->sorting())
+    if (!m_droppedOutside && column && m_view->optionsCustomize()->columnSorting() &&
+        column->sorting())
         m_view->toggleSort(column);
 }
 
@@ -237,10 +251,12 @@ void BandedHeader::onSectionMoved(int logicalIndex, int, int newVisual)
     // the header has finished handling the drag.
     QPointer<BandedTableView> view = m_view;
     QPointer<BandedColumn> column = m_view ? m_view->visibleColumns().value(logicalIndex) : nullptr;
-    QTimer::singleShot(0, this, [view, column, newVisual] {
+    const bool move = !m_droppedOutside;
+    QTimer::singleShot(0, this, [view, column, newVisual, move] {
         if (!view || !column)
             return;
-        view->moveColumn(column, newVisual);
+        if (move)
+            view->moveColumn(column, newVisual);
         view->setColumnOrder(view->columnOrder());
     });
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHeaderView>
+#include <functional>
 
 namespace grid {
 
+class BandedColumn;
 class BandedTableView;
 
 // The column header of a banded view with the band rows above it: bands of every level
@@ -26,10 +28,15 @@ public:
     // The filter choices of a column as the header's filter menu offers them.
     void showFilterMenu(int logicalIndex, const QPoint& globalPos);
     void showColumnMenu(int logicalIndex, const QPoint& globalPos);
+    // Where a column header dragged out of the header may be dropped (the group-by box):
+    // the target takes the column and the global position and tells whether it took it.
+    using DropTarget = std::function<bool(BandedColumn* column, const QPoint& globalPos)>;
+    void setDropTarget(DropTarget target) { m_dropTarget = std::move(target); }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void paintBands(QPainter* painter, const QRect& rect, int logicalIndex) const;
@@ -39,6 +46,10 @@ private:
     void onSectionMoved(int logicalIndex, int oldVisual, int newVisual);
 
     BandedTableView* m_view = nullptr;
+    DropTarget m_dropTarget;
+    int m_pressedColumn = -1;
+    // While a drop outside the header is handled: no click, no move.
+    bool m_droppedOutside = false;
 };
 
 } // namespace grid

@@ -33,16 +33,6 @@ QString summaryDefaultPrefix(SummaryKind kind)
     return QString();
 }
 
-QString datePatternOf(const BandedColumn* column)
-{
-    return column->editorKind() == BandedColumn::ekDateEdit ? column->displayFormat() : QString();
-}
-
-QString numberPatternOf(const BandedColumn* column)
-{
-    return column->editorKind() == BandedColumn::ekDateEdit ? QString() : column->displayFormat();
-}
-
 // A summary value in its display format; without a format numbers show as they are.
 QString summaryText(const QVariant& value, const QString& format, const BandedColumn* column)
 {
@@ -50,7 +40,7 @@ QString summaryText(const QVariant& value, const QString& format, const BandedCo
         return QString();
     if (isNumber(value))
         return NumberFormat(format).format(toDecimal(value));
-    return formatValue(value, QString(), datePatternOf(column));
+    return formatValue(value, QString(), column->datePattern());
 }
 
 } // namespace
@@ -344,7 +334,7 @@ QVariant BandedTableView::value(int row, const BandedColumn* column) const
 
 QString BandedTableView::displayText(int row, const BandedColumn* column) const
 {
-    return formatValue(value(row, column), numberPatternOf(column), datePatternOf(column));
+    return formatValue(value(row, column), column->numberPattern(), column->datePattern());
 }
 
 int BandedTableView::groupLevelOfRow(int row) const
@@ -361,7 +351,7 @@ QString BandedTableView::groupRowText(int row)
     const DataController::Group& g = m_data.group(group);
     const BandedColumn* grouped = m_data.groupedColumns().at(g.column);
     QString text = grouped->caption() + QStringLiteral(" : ") +
-                   formatValue(g.value, numberPatternOf(grouped), datePatternOf(grouped));
+                   formatValue(g.value, grouped->numberPattern(), grouped->datePattern());
     QStringList summaries;
     for (const BandedColumn* column : m_visible) {
         const BandedColumn::Summary summary = column->groupSummary();
@@ -466,7 +456,7 @@ QStringList BandedTableView::distinctTexts(const BandedColumn* column, int limit
         return texts;
     for (int record = 0; record < data->rowCount() && int(texts.size()) < limit; ++record) {
         const QString text =
-            formatValue(data->value(record, field), numberPatternOf(column), datePatternOf(column));
+            formatValue(data->value(record, field), column->numberPattern(), column->datePattern());
         if (!seen.contains(text)) {
             seen.insert(text);
             texts.append(text);

@@ -47,9 +47,8 @@ QVariant DataController::value(int record, const BandedColumn* column) const
 bool DataController::passesFilters(int record) const
 {
     for (const BandedColumn* column : m_rules.filtered) {
-        const QString text = formatValue(
-            value(record, column), column->displayFormat(),
-            column->editorKind() == BandedColumn::ekDateEdit ? column->displayFormat() : QString());
+        const QString text =
+            formatValue(value(record, column), column->numberPattern(), column->datePattern());
         if (!column->filterValues().contains(text))
             return false;
     }

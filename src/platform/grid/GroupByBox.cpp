@@ -49,7 +49,7 @@ void GroupByBox::paintEvent(QPaintEvent*)
     if (grouped.isEmpty()) {
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         QStringLiteral("右击列标题可按该列分组"));
+                         QStringLiteral("拖动列标题至此处，按该列分组"));
         return;
     }
     for (int i = 0; i < int(grouped.size()); ++i) {

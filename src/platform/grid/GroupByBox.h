@@ -7,7 +7,8 @@ namespace grid {
 class BandedTableView;
 
 // The box above the headers that shows the columns the rows are grouped by, in
-// group order; clicking one removes its grouping.
+// group order. A column header dropped on it groups by that column (the grid handles
+// the drop); clicking a grouped column here removes its grouping.
 class GroupByBox : public QWidget
 {
     Q_OBJECT

@@ -47,6 +47,16 @@ TcxGrid::TcxGrid(QWidget* parent)
     if (auto* corner = m_table->findChild<QAbstractButton*>())
         corner->installEventFilter(this);
     setUpFixedTable();
+    const auto dropIntoGroupBox = [this](grid::BandedColumn* column, const QPoint& globalPos) {
+        if (!m_view || !m_groupBox->isVisible() ||
+            !m_groupBox->rect().contains(m_groupBox->mapFromGlobal(globalPos)) ||
+            !m_view->optionsCustomize()->columnGrouping() || !column->grouping())
+            return false;
+        m_view->groupBy(column);
+        return true;
+    };
+    m_header->setDropTarget(dropIntoGroupBox);
+    m_fixedHeader->setDropTarget(dropIntoGroupBox);
 }
 
 void TcxGrid::setUpFixedTable()
