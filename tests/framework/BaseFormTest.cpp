@@ -7,7 +7,15 @@
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/ViewLayoutStore.h"
 
+#include "platform/widgets/TsuiGroupBox.h"
+#include "platform/widgets/TsuiMemo.h"
+#include "platform/widgets/TsuiNumberEdit.h"
+#include "platform/widgets/TsuiPageControl.h"
+#include "platform/widgets/TsuiPanel.h"
+#include "platform/widgets/TsuiPopupMenu.h"
+
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
 
@@ -161,7 +169,7 @@ TEST_F(BaseForms, VisitProcedureMissingOrFailing)
     EXPECT_THROW(form.ShowModal(), SilentAbort) << "and passes to whoever showed it modally";
     ASSERT_GE(responder.shown().size(), 2u);
     EXPECT_EQ(responder.shown()[0].message, QStringLiteral("页面记录失败"));
-    EXPECT_TRUE(responder.shown()[0].detail.startsWith(QStringLiteral("工作站未登记")));
+    EXPECT_EQ(responder.shown()[0].detail, QStringLiteral("工作站未登记"));
     EXPECT_FALSE(form.isVisible() && form.isModal());
 }
 
@@ -264,4 +272,39 @@ TEST_F(BaseForms, ReLoadGridColumnInfoRestoresTheBandedViewsFromTheCxFile)
     column->setWidth(80);
     form.ReLoadGridColumnInfo();
     EXPECT_EQ(column->width(), 175);
+}
+
+TEST_F(BaseForms, ThemeReachesEverySkinnedClassOfTheTable)
+{
+    const widgets::SkinTheme theme =
+        widgets::SkinTheme::fromFile(widgets::SkinTheme::defaultThemePath());
+    host.record.Theme = const_cast<widgets::SkinTheme*>(&theme);
+    QWidget form;
+    auto* numberEdit = new TsuiNumberEdit(&form);
+    auto* groupBox = new TsuiGroupBox(&form);
+    auto* inGroup = new TsuiButton(groupBox);
+    const std::vector<widgets::Skinnable*> plain = {numberEdit,
+                                                    groupBox,
+                                                    inGroup,
+                                                    new TsuiPanel(&form),
+                                                    new TsuiMemo(&form),
+                                                    new TsuiPageControl(&form),
+                                                    new TsuiPopupMenu(&form),
+                                                    new TComboBoxCode(&form),
+                                                    new TDictionaryExEdit(&form),
+                                                    new TsuiEdit(&form)};
+    for (widgets::Skinnable* skinned : plain)
+        skinned->setUIStyle(widgets::UIStyle::WinXP);
+    auto* unskinned = new QLineEdit(&form);
+    const QString unskinnedSheet = unskinned->styleSheet();
+
+    ApplyFormTheme(&form, false);
+    for (widgets::Skinnable* skinned : plain) {
+        EXPECT_EQ(skinned->fileTheme(), &theme)
+            << dynamic_cast<QObject*>(skinned)->metaObject()->className();
+        EXPECT_EQ(skinned->uiStyle(), widgets::UIStyle::FromThemeFile);
+    }
+    EXPECT_TRUE(numberEdit->singleLineBorder());
+    EXPECT_TRUE(groupBox->parentColor());
+    EXPECT_EQ(unskinned->styleSheet(), unskinnedSheet);
 }
