@@ -25,12 +25,10 @@ bool CommissionModule::load()
     }
     m_summary = reinterpret_cast<OpenReportExport>(m_library.resolve(summaryReportExportName));
     m_detail = reinterpret_cast<OpenReportExport>(m_library.resolve(detailReportExportName));
-    if (m_summary == nullptr || m_detail == nullptr) {
-        m_error = QStringLiteral("%1 does not export %2")
-                      .arg(m_library.fileName(),
-                           QLatin1String(m_summary == nullptr ? summaryReportExportName
-                                                              : detailReportExportName));
-        m_summary = m_detail = nullptr;
+    if (m_summary == nullptr && m_detail == nullptr) {
+        m_error = QStringLiteral("%1 exports neither %2 nor %3")
+                      .arg(m_library.fileName(), QLatin1String(summaryReportExportName),
+                           QLatin1String(detailReportExportName));
         return false;
     }
     return true;

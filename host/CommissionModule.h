@@ -17,12 +17,14 @@ public:
     // D_QMX7_ZevivivAravezuza with the platform's suffix, beside the host's executable.
     static QString defaultFilePath();
 
-    // Loads the module; false with errorText() when the file or an export is missing.
+    // Loads the module; false with errorText() when the file cannot be loaded or has
+    // neither export.
     bool load();
     QString errorText() const { return m_error; }
     QString fileName() const { return m_library.fileName(); }
 
-    // The export that opens a report; null until load() succeeded.
+    // The export that opens a report; null until load() succeeded or when the module
+    // does not export it.
     OpenReportExport entry(ReportKind kind) const;
 
 private:

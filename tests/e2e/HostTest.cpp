@@ -114,5 +114,6 @@ TEST(HostModule, aModuleWithoutTheExportsIsRefused)
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libplatform_db.so")));
     EXPECT_FALSE(module.load());
     EXPECT_TRUE(module.errorText().contains(QLatin1String("Fun_OpenBarPerfCommission")));
+    EXPECT_TRUE(module.errorText().contains(QLatin1String("Fun_OpenBarCommissionPerfDetail")));
     EXPECT_EQ(module.entry(ReportKind::Summary), nullptr);
 }
