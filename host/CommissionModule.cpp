@@ -3,10 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace {
-
 // The platform's file name of a loadable module: no "lib" prefix, the platform suffix.
-QString moduleFilePath()
+QString CommissionModule::defaultFilePath()
 {
 #if defined(_WIN32)
     const QString suffix = QStringLiteral(".dll");
@@ -17,14 +15,7 @@ QString moduleFilePath()
         .filePath(QLatin1String(moduleFileBaseName) + suffix);
 }
 
-} // namespace
-
-CommissionModule::CommissionModule() : m_library(moduleFilePath()) {}
-
-const char* CommissionModule::exportName(ReportKind kind)
-{
-    return kind == ReportKind::Summary ? summaryReportExportName : detailReportExportName;
-}
+CommissionModule::CommissionModule(const QString& filePath) : m_library(filePath) {}
 
 bool CommissionModule::load()
 {
@@ -34,12 +25,10 @@ bool CommissionModule::load()
     }
     m_summary = reinterpret_cast<OpenReportExport>(m_library.resolve(summaryReportExportName));
     m_detail = reinterpret_cast<OpenReportExport>(m_library.resolve(detailReportExportName));
-    if (m_summary == nullptr || m_detail == nullptr) {
-        m_error = QStringLiteral("%1 does not export %2")
-                      .arg(m_library.fileName(),
-                           QLatin1String(m_summary == nullptr ? summaryReportExportName
-                                                              : detailReportExportName));
-        m_summary = m_detail = nullptr;
+    if (m_summary == nullptr && m_detail == nullptr) {
+        m_error = QStringLiteral("%1 exports neither %2 nor %3")
+                      .arg(m_library.fileName(), QLatin1String(summaryReportExportName),
+                           QLatin1String(detailReportExportName));
         return false;
     }
     return true;

@@ -7,22 +7,25 @@
 
 enum class ReportKind { Summary, Detail };
 
-// The commission module as the host loads it: by its file name from the host's own
-// folder, its exports looked up by name.
+// The commission module as the host loads it: by its file name, from the host's own
+// folder unless told otherwise, its exports looked up by name.
 class CommissionModule
 {
 public:
-    CommissionModule();
+    explicit CommissionModule(const QString& filePath = defaultFilePath());
 
-    // Loads the module; false with errorText() when the file or an export is missing.
+    // D_QMX7_ZevivivAravezuza with the platform's suffix, beside the host's executable.
+    static QString defaultFilePath();
+
+    // Loads the module; false with errorText() when the file cannot be loaded or has
+    // neither export.
     bool load();
     QString errorText() const { return m_error; }
     QString fileName() const { return m_library.fileName(); }
 
-    // The export that opens a report; null until load() succeeded.
+    // The export that opens a report; null until load() succeeded or when the module
+    // does not export it.
     OpenReportExport entry(ReportKind kind) const;
-
-    static const char* exportName(ReportKind kind);
 
 private:
     QLibrary m_library;

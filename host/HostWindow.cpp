@@ -28,10 +28,12 @@ HostWindow::~HostWindow()
 void HostWindow::buildMenu()
 {
     QMenu* reports = menuBar()->addMenu(QStringLiteral("报表"));
-    reports->addAction(QStringLiteral("开台业绩报表"), this,
-                       [this] { openReport(ReportKind::Summary); });
-    reports->addAction(QStringLiteral("开台业绩明细报表"), this,
-                       [this] { openReport(ReportKind::Detail); });
+    QAction* summary = reports->addAction(QStringLiteral("开台业绩报表"), this,
+                                          [this] { openReport(ReportKind::Summary); });
+    summary->setEnabled(m_module.entry(ReportKind::Summary) != nullptr);
+    QAction* detail = reports->addAction(QStringLiteral("开台业绩明细报表"), this,
+                                         [this] { openReport(ReportKind::Detail); });
+    detail->setEnabled(m_module.entry(ReportKind::Detail) != nullptr);
     reports->addSeparator();
     reports->addAction(QStringLiteral("退出"), this, &QWidget::close);
 }

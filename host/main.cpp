@@ -5,12 +5,14 @@
 #include "HostWindow.h"
 #include "StaffChooser.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SkinTheme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QHostAddress>
+#include <QLabel>
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QPainter>
@@ -79,15 +81,42 @@ bool pressButton(QWidget* report, const QString& name)
     return true;
 }
 
-// The window as a user sees it, with a modal dialog that is up drawn over it.
-bool writeScreenshot(QWidget* window, const QString& file)
+// The window as a user sees it, with a dialog that came up drawn over it.
+bool writeScreenshot(QWidget* window, QWidget* dialog, const QString& file)
 {
     QPixmap picture = window->grab();
-    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != window) {
+    if (dialog != nullptr) {
         QPainter painter(&picture);
-        painter.drawPixmap(window->mapFromGlobal(modal->frameGeometry().topLeft()), modal->grab());
+        const QPoint topLeft((picture.width() - dialog->width()) / 2,
+                             (picture.height() - dialog->height()) / 2);
+        painter.drawPixmap(topLeft, dialog->grab());
     }
     return picture.save(file, "PNG");
+}
+
+// The texts a dialog shows, for the log.
+QString dialogText(const QDialog& dialog)
+{
+    QStringList texts{dialog.windowTitle()};
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts.join(QStringLiteral(" | "));
+}
+
+// Without a display nobody answers a dialog. The first one that comes up is written
+// to the log and, with --screenshot, pictured over the window; then the host stops.
+void stopAtDialogs(HostWindow& window, const QString& screenshotFile)
+{
+    widgets::ModalRunner::setResponder([&window, screenshotFile](QDialog& dialog) {
+        widgets::ModalRunner::clearResponder();
+        std::fprintf(stderr, "commission-host: stopped at a dialog: %s\n",
+                     qPrintable(dialogText(dialog)));
+        if (!screenshotFile.isEmpty())
+            writeScreenshot(&window, &dialog, screenshotFile);
+        QApplication::exit(1);
+    });
 }
 
 // What the options ask for once the window is up: the report, a press, a picture.
@@ -96,8 +125,9 @@ void runStartActions(HostWindow& window, const HostOptions& options)
     if (!options.report)
         return;
     if (!window.openReport(*options.report)) {
+        const int status = fail(QStringLiteral("the report did not open"));
         if (!options.screenshotFile.isEmpty())
-            QApplication::exit(fail(QStringLiteral("the report did not open")));
+            QApplication::exit(status);
         return;
     }
     QTimer::singleShot(0, &window, [&window, options] {
@@ -110,7 +140,7 @@ void runStartActions(HostWindow& window, const HostOptions& options)
         if (options.screenshotFile.isEmpty())
             return;
         QTimer::singleShot(0, &window, [&window, file = options.screenshotFile] {
-            if (!writeScreenshot(&window, file)) {
+            if (!writeScreenshot(&window, nullptr, file)) {
                 QApplication::exit(fail(QStringLiteral("could not write %1").arg(file)));
                 return;
             }
@@ -190,6 +220,8 @@ int main(int argc, char** argv)
     HostWindow window(module, session);
     window.resize(1280, 800);
     window.show();
+    if (offscreen())
+        stopAtDialogs(window, options->screenshotFile);
     QTimer::singleShot(0, &window, [&window, &options] { runStartActions(window, *options); });
     return app.exec();
 }

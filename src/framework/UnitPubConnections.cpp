@@ -3,6 +3,8 @@
 #include "framework/UnitPub.h"
 
 #include "framework/FormComponents.h"
+#include "platform/controls/TComboBoxCode.h"
+#include "platform/controls/TDictionaryExEdit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
@@ -30,6 +32,10 @@ void bindComponent(QObject* component, db::Connection* connection)
         proc->setTimeout(0);
     } else if (auto* query = qobject_cast<db::Query*>(component)) {
         query->setConnection(connection);
+    } else if (auto* codes = qobject_cast<TComboBoxCode*>(component)) {
+        codes->SetConnection(connection);
+    } else if (auto* lookup = qobject_cast<TDictionaryExEdit*>(component)) {
+        lookup->SetConnection(connection);
     }
 }
 

@@ -78,6 +78,15 @@ void prepareProcedure(db::Connection& connection, const char* name)
     proc.setParameter(u"@NoSuchParam", 1);
 }
 
+void bindNul(db::Connection& connection)
+{
+    db::Query query(&connection);
+    query.setSql(QStringLiteral("SELECT :name"));
+    query.bindValue(QStringLiteral("name"),
+                    QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"));
+    query.open();
+}
+
 const ErrorCase errorCases[] = {
     {"bad statement", [](db::Connection& c) { openQuery(c, "SELEC 1 FROM KQ_TBL_Nothing"); },
      "42601", "syntax error", "SELEC 1 FROM KQ_TBL_Nothing"},
@@ -89,6 +98,7 @@ const ErrorCase errorCases[] = {
      "KQ_HV_NoSuchProc does not exist", "pg_proc"},
     {"unknown parameter", [](db::Connection& c) { prepareProcedure(c, "KQ_HV_ErrorFixture"); }, "",
      "@NoSuchParam", ""},
+    {"value that cannot be sent", bindNul, "", "空字符", ""},
     {"unbound query parameter", [](db::Connection& c) { openQuery(c, "SELECT :StaffID"); }, "",
      ":StaffID", "SELECT :StaffID"},
     {"time-out", [](db::Connection& c) { openQuery(c, "SELECT pg_sleep(20)", 1); }, "57014",
@@ -142,6 +152,21 @@ TEST_F(ConnectionTest, DroppedConnectionIsAnErrorAndStaysClosed)
     }
     EXPECT_FALSE(connection.isOpen());
     EXPECT_THROW(openQuery(connection, "SELECT 1"), db::Error);
+}
+
+// Procedures find a transaction the client left open by its start time; a text without
+// values must start its own, and may hold several statements.
+TEST_F(ConnectionTest, TextWithoutValuesIsOneTransactionOfItsOwn)
+{
+    const auto firstValue = [this](const char* text) {
+        return connection.run(QString::fromUtf8(text)).first().rows.first().first();
+    };
+    EXPECT_FALSE(firstValue("SELECT transaction_timestamp() < statement_timestamp()").toBool());
+    EXPECT_EQ(
+        firstValue(
+            "CREATE TEMP TABLE kq_tmp (n int); INSERT INTO kq_tmp VALUES (7); SELECT n FROM kq_tmp")
+            .toInt(),
+        7);
 }
 
 TEST_F(ConnectionTest, SessionSettingIsReadByTheDatabase)

@@ -34,6 +34,7 @@ const AdapterCase adapterCases[] = {
     {"SELECT x FROM t WHERE y IN (SELECT TOP 1 y FROM u) AND z = 1",
      "SELECT x FROM t WHERE y IN (SELECT y FROM u LIMIT 1) AND z = 1"},
     {"SELECT DISTINCT TOP 3 a FROM t", "SELECT DISTINCT a FROM t LIMIT 3"},
+    {"SELECT TOP 10 PERCENT a FROM t", "SELECT TOP 10 PERCENT a FROM t"},
     {"SELECT name EXISTSPRO FROM SYSOBJECTS WHERE name = N'KQ_HV_PointInfo'",
      "SELECT name EXISTSPRO FROM SYSOBJECTS WHERE name = 'KQ_HV_PointInfo'"},
     {"SELECT n'x', N'it''s', 'N''y'", "SELECT 'x', 'it''s', 'N''y'"},

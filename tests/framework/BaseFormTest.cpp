@@ -3,8 +3,19 @@
 #include "FormFixture.h"
 #include "TestForms.h"
 #include "framework/SilentAbort.h"
+#include "platform/grid/BandedColumn.h"
+#include "platform/grid/BandedTableView.h"
+#include "platform/grid/ViewLayoutStore.h"
+
+#include "platform/widgets/TsuiGroupBox.h"
+#include "platform/widgets/TsuiMemo.h"
+#include "platform/widgets/TsuiNumberEdit.h"
+#include "platform/widgets/TsuiPageControl.h"
+#include "platform/widgets/TsuiPanel.h"
+#include "platform/widgets/TsuiPopupMenu.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
 
@@ -158,7 +169,7 @@ TEST_F(BaseForms, VisitProcedureMissingOrFailing)
     EXPECT_THROW(form.ShowModal(), SilentAbort) << "and passes to whoever showed it modally";
     ASSERT_GE(responder.shown().size(), 2u);
     EXPECT_EQ(responder.shown()[0].message, QStringLiteral("页面记录失败"));
-    EXPECT_TRUE(responder.shown()[0].detail.startsWith(QStringLiteral("工作站未登记")));
+    EXPECT_EQ(responder.shown()[0].detail, QStringLiteral("工作站未登记"));
     EXPECT_FALSE(form.isVisible() && form.isModal());
 }
 
@@ -210,4 +221,90 @@ TEST_F(BaseForms, ThemeWithAndWithoutTitleBar)
     TestDialogForm dialog;
     EXPECT_EQ(dialog.suiForm1->uiStyle(), widgets::UIStyle::FromThemeFile);
     EXPECT_EQ(dialog.suiForm1->fileTheme(), &theme);
+}
+
+// Closing the visit fails: TBaseForm swallows it and skips the layouts, the dialog form
+// lets it pass to whoever frees it.
+TEST_F(BaseForms, FailedVisitCloseIsSwallowedOnlyByTheBaseForm)
+{
+    testsupport::TestDatabase failing;
+    FrameworkDatabase withFailure(failing.connectionString());
+    withFailure.exec(QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE kq_hv_pointinfo(INOUT pointid int DEFAULT NULL, "
+        "pointtype int DEFAULT NULL, apptag int DEFAULT NULL, machineip text DEFAULT NULL, "
+        "pagename text DEFAULT NULL, messagetype int DEFAULT NULL, staffid int DEFAULT NULL, "
+        "INOUT errorcode int DEFAULT NULL, INOUT errormessage text DEFAULT NULL, "
+        "INOUT exceptmessage text DEFAULT NULL) LANGUAGE plpgsql AS $$ BEGIN "
+        "IF pointtype = 1 THEN pointid := 41; errorcode := 0; "
+        "ELSE errorcode := 4; errormessage := '关闭页面记录失败'; END IF; END $$"));
+    useConnection(withFailure.connection());
+    {
+        TestForm form;
+        form.show();
+        EXPECT_EQ(form.FPointID, 41);
+        form.dbgrdhItems->setColumnWidthOf(0, 222);
+        EXPECT_NO_THROW(form.BeginDestroy());
+    }
+    EXPECT_FALSE(QSettings(moduleIni(), QSettings::IniFormat)
+                     .childGroups()
+                     .contains(QStringLiteral("TestForm.dbgrdhItems")));
+
+    TestDialogForm dialog;
+    dialog.show();
+    EXPECT_THROW(dialog.BeginDestroy(), SilentAbort);
+    EXPECT_TRUE(unexpectedDialogs.messages().contains(QStringLiteral("关闭页面记录失败")));
+}
+
+TEST_F(BaseForms, ReLoadGridColumnInfoRestoresTheBandedViewsFromTheCxFile)
+{
+    TestForm form;
+    auto* view = new grid::BandedTableView(&form);
+    view->setObjectName(QStringLiteral("cxgrdPMCommisionReportDBBandedTableView1"));
+    grid::BandedColumn* column = view->createColumn();
+    column->setObjectName(QStringLiteral("cxgcolStaffName"));
+    column->setWidth(80);
+    form.show();
+    form.ReLoadGridColumnInfo(); // no file yet: nothing happens
+    EXPECT_EQ(column->width(), 80);
+
+    column->setWidth(175);
+    grid::ViewLayoutStore::store(*view, form.FcxGridIniName, {});
+    column->setWidth(80);
+    form.ReLoadGridColumnInfo();
+    EXPECT_EQ(column->width(), 175);
+}
+
+TEST_F(BaseForms, ThemeReachesEverySkinnedClassOfTheTable)
+{
+    const widgets::SkinTheme theme =
+        widgets::SkinTheme::fromFile(widgets::SkinTheme::defaultThemePath());
+    host.record.Theme = const_cast<widgets::SkinTheme*>(&theme);
+    QWidget form;
+    auto* numberEdit = new TsuiNumberEdit(&form);
+    auto* groupBox = new TsuiGroupBox(&form);
+    auto* inGroup = new TsuiButton(groupBox);
+    const std::vector<widgets::Skinnable*> plain = {numberEdit,
+                                                    groupBox,
+                                                    inGroup,
+                                                    new TsuiPanel(&form),
+                                                    new TsuiMemo(&form),
+                                                    new TsuiPageControl(&form),
+                                                    new TsuiPopupMenu(&form),
+                                                    new TComboBoxCode(&form),
+                                                    new TDictionaryExEdit(&form),
+                                                    new TsuiEdit(&form)};
+    for (widgets::Skinnable* skinned : plain)
+        skinned->setUIStyle(widgets::UIStyle::WinXP);
+    auto* unskinned = new QLineEdit(&form);
+    const QString unskinnedSheet = unskinned->styleSheet();
+
+    ApplyFormTheme(&form, false);
+    for (widgets::Skinnable* skinned : plain) {
+        EXPECT_EQ(skinned->fileTheme(), &theme)
+            << dynamic_cast<QObject*>(skinned)->metaObject()->className();
+        EXPECT_EQ(skinned->uiStyle(), widgets::UIStyle::FromThemeFile);
+    }
+    EXPECT_TRUE(numberEdit->singleLineBorder());
+    EXPECT_TRUE(groupBox->parentColor());
+    EXPECT_EQ(unskinned->styleSheet(), unskinnedSheet);
 }

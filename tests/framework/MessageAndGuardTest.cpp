@@ -67,6 +67,11 @@ TEST(ShowMessageDialog, TransactionCheckRunsOnTheHostConnectionAndAppendsItsFail
     FrameworkDatabase database;
     TestHost host;
     host.record.Connection = &database.connection();
+    {
+        DialogResponder responder({1});
+        ShowMessageDialog("保存失败", "原因:", 1, 1, false);
+        EXPECT_EQ(responder.shown()[0].detail, QStringLiteral("原因:"));
+    }
     // A transaction the client left open makes the check fail; its text joins the
     // detail without a separator. Without the flag the check does not run.
     database.connection().run(QStringLiteral("BEGIN"));

@@ -6,6 +6,8 @@
 
 #include "framework/UnitBaseDialogForm.h"
 #include "framework/UnitBaseForm.h"
+#include "platform/controls/TComboBoxCode.h"
+#include "platform/controls/TDictionaryExEdit.h"
 #include "platform/controls/TZorvanNavigator.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
@@ -26,6 +28,8 @@ template <typename Base> struct FormComponentsOf
     TDBGridEh* dbgrdhItems = nullptr;
     TDBGridEh* dbgrdhFixed = nullptr;
     TsuiEdit* edtSearch = nullptr;
+    TComboBoxCode* cbbDept = nullptr;
+    TDictionaryExEdit* edtSearchSellmanager = nullptr;
     db::Query* qryTemp = nullptr;
     db::StoredProc* spTemp = nullptr;
 
@@ -49,6 +53,8 @@ template <typename Base> struct FormComponentsOf
         dbgrdhFixed->setTag(1);
         dbgrdhFixed->addColumn(QStringLiteral("Code"), QStringLiteral("编码"), 90);
         edtSearch = make<TsuiEdit>(client, layout, "edtSearch");
+        cbbDept = make<TComboBoxCode>(client, layout, "cbbDept");
+        edtSearchSellmanager = make<TDictionaryExEdit>(client, layout, "edtSearchSellmanager");
         qryTemp = new db::Query(form);
         qryTemp->setObjectName(QStringLiteral("qryTemp"));
         spTemp = new db::StoredProc(form);

@@ -1,5 +1,6 @@
 // The business-day lookup against a real procedure in the suite's database. Each
-// test replaces the venue's KQ_HV_GetBusiBeginAndEndTime with a fixture.
+// test replaces the venue's KQ_HV_GetBusiBeginAndEndTime with a fixture and puts the
+// venue's own back when it ends.
 #include "RawHostRecord.h"
 #include "platform/db/Connection.h"
 #include "shell/UnitSysParameter.h"
@@ -27,6 +28,20 @@ protected:
         REQUIRE_TEST_DATABASE();
         m_connection.open(testsupport::suiteDatabase().connectionString());
         m_record.put(connectionAt, &m_connection);
+        m_venueDefinition =
+            m_connection
+                .run(QStringLiteral("SELECT pg_get_functiondef("
+                                    "'dbo.kq_hv_getbusibeginandendtime'::regproc)"))[0]
+                .rows[0][0]
+                .toString();
+    }
+
+    void TearDown() override
+    {
+        if (m_venueDefinition.isEmpty())
+            return;
+        m_connection.run(m_venueDefinition);
+        m_connection.forgetProcedureSignature(QStringLiteral("KQ_HV_GetBusiBeginAndEndTime"));
     }
 
     double day(int year, int month, int dayOfMonth, int hour = 0, int minute = 0) const
@@ -36,6 +51,7 @@ protected:
 
     db::Connection m_connection;
     RawHostRecord m_record;
+    QString m_venueDefinition;
 };
 
 } // namespace

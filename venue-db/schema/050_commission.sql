@@ -241,9 +241,18 @@ BEGIN
    WHERE d.checkstatus = 0;
   PERFORM set_config('commission.computing', 'off', true);
 
-  DELETE FROM kq_tbl_sellmanagercommissionitemvalue v USING kq_target t
-   WHERE v.openbarcheckoutid = t.openbarcheckoutid;
-  INSERT INTO kq_tbl_sellmanagercommissionitemvalue SELECT * FROM kq_itemvalue;
+  -- The item values of the rows just computed (not of a row another workstation has
+  -- approved meanwhile); a concurrent computation of the same rows updates them.
+  DELETE FROM kq_tbl_sellmanagercommissionitemvalue v
+   USING kq_target t, kq_tbl_sellmanagercommissiondetail d
+   WHERE v.openbarcheckoutid = t.openbarcheckoutid AND d.openbarcheckoutid = t.openbarcheckoutid
+     AND d.checkstatus = 0;
+  INSERT INTO kq_tbl_sellmanagercommissionitemvalue AS v (openbarcheckoutid, udfitemid, itemvalue)
+  SELECT i.openbarcheckoutid, i.udfitemid, i.itemvalue
+    FROM kq_itemvalue i
+    JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = i.openbarcheckoutid
+   WHERE d.checkstatus = 0
+  ON CONFLICT (openbarcheckoutid, udfitemid) DO UPDATE SET itemvalue = EXCLUDED.itemvalue;
 END $$;
 
 -- Corrections of the real commission. Whoever sends the change: an approved row keeps

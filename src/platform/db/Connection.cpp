@@ -150,11 +150,13 @@ QVector<QVector<CommandOutcome>> Connection::exchange(const QVector<QVector<Comm
 {
     requireOpen();
     ++m_roundTrips;
+    Exchange exchange(m_conn, timeoutSeconds, m_farewell);
     try {
-        return Exchange(m_conn, timeoutSeconds, m_farewell).run(groups);
+        return exchange.run(groups);
     } catch (const Error&) {
         // The protocol state is unknown after a failed exchange: the connection is given up.
-        close();
+        if (exchange.touchedConnection())
+            close();
         throw;
     }
 }

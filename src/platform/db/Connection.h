@@ -85,8 +85,9 @@ public:
     // Runs one text (adapted) with parameters bound positionally ($1 ...), and returns
     // its result sets: the rows of a query, or for a CALL whose outputs hold
     // refcursors, one result set per cursor (fetched in the same transaction) after
-    // the row of output values. One statement per text. timeoutSeconds 0 waits without
-    // limit; when the time runs out the statement is cancelled. Failures throw db::Error;
+    // the row of output values. A text with values holds one statement; one without may
+    // hold several, run in turn (the last one's rows are the answer). timeoutSeconds 0 waits
+    // without limit; when the time runs out the statement is cancelled. Failures throw db::Error;
     // a lost connection, or a server that does not answer the cancel, closes this object.
     QVector<ResultSet> run(const QString& sql, const QVector<QVariant>& params = {},
                            int timeoutSeconds = 0);

@@ -17,6 +17,13 @@ constexpr std::size_t flushEvery = 16;
 
 using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
+// libpq takes texts as C strings: a text with a NUL would be cut short there.
+void rejectNul(const QString& sql)
+{
+    if (sql.contains(QChar(u'\0')))
+        throw Error(QStringLiteral("语句含有空字符，无法发送"), QString(), sql);
+}
+
 QDeadlineTimer deadlineAfter(int seconds)
 {
     return seconds > 0 ? QDeadlineTimer(qint64(seconds) * 1000)
@@ -33,10 +40,24 @@ Exchange::Exchange(PGconn* conn, int timeoutSeconds, const std::optional<Error>&
 
 QVector<QVector<CommandOutcome>> Exchange::run(const QVector<QVector<Command>>& groups)
 {
+    // Every text and value is checked and converted before anything is sent, so that
+    // one that cannot be sent fails the request while the connection is still clean.
+    std::vector<pg::Parameters> parameters;
+    for (const QVector<Command>& group : groups) {
+        for (const Command& command : group) {
+            rejectNul(command.sql);
+            parameters.emplace_back(command.params);
+        }
+    }
+    m_touched = true;
+    if (groups.size() == 1 && groups.first().size() == 1 &&
+        groups.first().first().mode == Command::Mode::Direct &&
+        groups.first().first().params.isEmpty())
+        return {{runSimple(groups.first().first())}};
     readUnsolicited(groups.first().first().sql);
     if (!PQenterPipelineMode(m_conn))
         throw connectionError(QString());
-    send(groups);
+    send(groups, parameters);
     flush();
     QVector<QVector<CommandOutcome>> outcomes;
     outcomes.reserve(groups.size());
@@ -70,16 +91,9 @@ void Exchange::readUnsolicited(const QString& statement)
     }
 }
 
-void Exchange::send(const QVector<QVector<Command>>& groups)
+void Exchange::send(const QVector<QVector<Command>>& groups,
+                    const std::vector<pg::Parameters>& parameters)
 {
-    // Every value is converted before anything is sent, so that a value that cannot be
-    // sent fails the request while the connection is still clean.
-    std::vector<pg::Parameters> parameters;
-    parameters.reserve(std::size_t(groups.size()));
-    for (const QVector<Command>& group : groups) {
-        for (const Command& command : group)
-            parameters.emplace_back(command.params);
-    }
     std::size_t index = 0;
     for (const QVector<Command>& group : groups) {
         for (const Command& command : group) {
@@ -178,32 +192,60 @@ CommandOutcome Exchange::readCommand(const Command& command)
     const ResultPtr result(nextResult(), &PQclear);
     if (!result)
         throw connectionError(command.sql);
+    CommandOutcome outcome = outcomeOf(result.get(), command.sql);
+    // Each command's answers end with a null result.
+    const ResultPtr end(nextResult(), &PQclear);
+    if (end)
+        throw connectionError(command.sql, end.get());
+    return outcome;
+}
+
+CommandOutcome Exchange::outcomeOf(const PGresult* result, const QString& statement)
+{
     CommandOutcome outcome;
-    switch (PQresultStatus(result.get())) {
+    switch (PQresultStatus(result)) {
     case PGRES_TUPLES_OK:
-        outcome.rows = pg::resultSet(result.get());
+        outcome.rows = pg::resultSet(result);
         break;
     case PGRES_COMMAND_OK:
         break;
     case PGRES_PIPELINE_ABORTED:
         outcome.error =
-            Error(QStringLiteral("未执行：同组中前面的语句已失败"), QString(), command.sql);
+            Error(QStringLiteral("未执行：同组中前面的语句已失败"), QString(), statement);
         break;
     default:
         if (PQstatus(m_conn) == CONNECTION_BAD)
-            throw connectionError(command.sql, result.get());
-        outcome.error = pg::error(result.get(), command.sql);
+            throw connectionError(statement, result);
+        outcome.error = pg::error(result, statement);
         if (m_cancelled && outcome.error->sqlState() == u"57014")
             outcome.error = Error(QStringLiteral("执行超时（%1 秒）：%2")
                                       .arg(m_timeoutSeconds)
                                       .arg(outcome.error->message()),
-                                  outcome.error->sqlState(), command.sql);
+                                  outcome.error->sqlState(), statement);
         break;
     }
-    // Each command's answers end with a null result.
-    const ResultPtr end(nextResult(), &PQclear);
-    if (end)
-        throw connectionError(command.sql, end.get());
+    return outcome;
+}
+
+// A text without values goes as a simple query, as the system's texts always went:
+// the statement's transaction starts when the text arrives (procedures compare
+// transaction_timestamp() with statement_timestamp() to find a transaction the client
+// left open), and the statements of a text run one after the other; the answer is the
+// first failure, or else the last statement's rows.
+CommandOutcome Exchange::runSimple(const Command& command)
+{
+    readUnsolicited(command.sql);
+    m_statement = command.sql;
+    if (!PQsendQuery(m_conn, command.sql.toUtf8().constData()))
+        throw connectionError(command.sql);
+    flush();
+    CommandOutcome outcome;
+    while (PGresult* next = nextResult()) {
+        const ResultPtr result(next, &PQclear);
+        CommandOutcome answer = outcomeOf(result.get(), command.sql);
+        if (!outcome.error)
+            outcome = std::move(answer);
+    }
     return outcome;
 }
 

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <libpq-fe.h>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -36,15 +37,17 @@ struct CommandOutcome
     std::optional<Error> error;
 };
 
-// One request and its answers on a connection in non-blocking mode: groups of
-// commands sent together in pipeline mode, a sync point after each group, so that a
-// failure skips the rest of its own group only. Waiting is bounded by the time-out:
-// when it runs out the running statement is cancelled, and a server that does not
-// answer the cancel either leaves the connection unusable.
+// One request and its answers on a connection in non-blocking mode: a text without
+// values as a simple query, or else groups of commands sent together in pipeline
+// mode, a sync point after each group, so that a failure skips the rest of its own
+// group only. Waiting is bounded by the time-out: when it runs out the running
+// statement is cancelled, and a server that does not answer the cancel either leaves
+// the connection unusable.
 //
 // A failure of a command is its outcome; a failure of the connection (lost, or no
 // answer after the cancel) throws db::Error, after which the connection's state is
-// unknown and it must be closed.
+// unknown and it must be closed. A text or value that cannot be sent throws before
+// anything is sent.
 class Exchange
 {
 public:
@@ -52,16 +55,22 @@ public:
     Exchange(PGconn* conn, int timeoutSeconds, const std::optional<Error>& farewell);
 
     QVector<QVector<CommandOutcome>> run(const QVector<QVector<Command>>& groups);
+    // False while run() has only checked its input: a failure then leaves the
+    // connection as it was.
+    bool touchedConnection() const { return m_touched; }
 
 private:
     void readUnsolicited(const QString& statement);
-    void send(const QVector<QVector<Command>>& groups);
+    void send(const QVector<QVector<Command>>& groups,
+              const std::vector<pg::Parameters>& parameters);
     bool sendCommand(const Command& command, const pg::Parameters& parameters);
     void flush();
     void waitFor(short events);
     void cancel();
     PGresult* nextResult();
+    CommandOutcome runSimple(const Command& command);
     CommandOutcome readCommand(const Command& command);
+    CommandOutcome outcomeOf(const PGresult* result, const QString& statement);
     void readSync();
     Error connectionError(const QString& statement, const PGresult* result = nullptr);
     std::optional<Error> lastServerError(const QString& statement);
@@ -70,6 +79,7 @@ private:
     int m_timeoutSeconds;
     QDeadlineTimer m_deadline;
     const std::optional<Error>& m_farewell;
+    bool m_touched = false;
     bool m_cancelled = false;
     QString m_statement;
 };

@@ -285,6 +285,10 @@ void rewriteTop(QVector<Token>& tokens, qsizetype selectIndex)
     }
     if (count < 0 || tokens.at(count).kind != TokenKind::Number)
         return;
+    // TOP n PERCENT and TOP n WITH TIES have no LIMIT form: the server is left to refuse them.
+    const qsizetype after = nextCode(tokens, countEnd + 1);
+    if (after >= 0 && (isWord(tokens.at(after), u"percent") || isWord(tokens.at(after), u"with")))
+        return;
     const QString limit = tokens.at(count).source;
     qsizetype removeEnd = countEnd + 1;
     while (removeEnd < tokens.size() && tokens.at(removeEnd).kind == TokenKind::Space)

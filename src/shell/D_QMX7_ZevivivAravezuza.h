@@ -1,0 +1,48 @@
+#pragma once
+
+// The entry module: the steps both exports take to open a report form in the host.
+
+#include "framework/EventGuard.h"
+#include "framework/UnitBaseForm.h"
+#include "shell/ModuleExports.h"
+#include "shell/UnitSysParameter.h"
+
+#include <memory>
+
+// Opens a report form of class TForm for the host, in this order: adopts the
+// context record and the host's main window, creates the form without title bar,
+// keeps it in `moduleVariable` when given, embeds it in ParentControl at the
+// control's size, turns key preview off and shows it. Failures raise; a form that
+// failed to show is destroyed again (the summary form then clears its variable).
+template <class TForm>
+TForm* OpenEmbeddedForm(PHostContext context, TForm** moduleVariable = nullptr)
+{
+    HostContext = context;
+    ApplicationHandle = HostContext->AppHandle;
+    auto form = std::make_unique<TForm>(nullptr, true);
+    if (moduleVariable != nullptr)
+        *moduleVariable = form.get();
+    QWidget* parent = HostContext->ParentControl;
+    form->setParent(parent);
+    form->resize(form->width(), parent->height());
+    form->resize(parent->width(), form->height());
+    form->setKeyPreview(false);
+    form->show();
+    return form.release();
+}
+
+// An export's body: the form, or null when opening it failed, after the failure
+// went to the module's default error display (a silent abort shows nothing). This is
+// how a failure passes to the host through a C interface: no exception leaves it.
+template <class TForm>
+QWidget* OpenReportForHost(PHostContext context, TForm** moduleVariable = nullptr) noexcept
+{
+    QWidget* form = nullptr;
+    try {
+        framework::RunGuarded([&] { form = OpenEmbeddedForm<TForm>(context, moduleVariable); });
+    } catch (...) {
+        // The error display itself failed; the host still gets no form.
+        return nullptr;
+    }
+    return form;
+}

@@ -1,0 +1,127 @@
+// The host with the real module, loaded by its file name from the host's folder, and
+// its summary export called the way the host calls it.
+#include "CommissionModule.h"
+#include "HostWindow.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/SkinTheme.h"
+#include "support/TestDatabase.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RealModule : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_DATABASE();
+        ASSERT_TRUE(m_baseDir.isValid());
+        ASSERT_TRUE(m_module.load()) << m_module.errorText().toStdString();
+        m_connection.open(testsupport::suiteDatabase().connectionString());
+    }
+
+    HostSession session(int staffId, const QString& userName)
+    {
+        HostSession session;
+        session.connection = &m_connection;
+        session.theme = &m_theme;
+        session.embeddedTheme = &m_embeddedTheme;
+        session.staffId = staffId;
+        session.userName = userName;
+        session.machineIp = QStringLiteral("10.0.0.7");
+        session.appTag = 1;
+        session.baseDir = m_baseDir.path() + QLatin1Char('/');
+        return session;
+    }
+
+    QTemporaryDir m_baseDir;
+    CommissionModule m_module;
+    db::Connection m_connection;
+    widgets::SkinTheme m_theme =
+        widgets::SkinTheme::fromFile(widgets::SkinTheme::defaultThemePath());
+    widgets::SkinTheme m_embeddedTheme =
+        widgets::SkinTheme::fromFile(widgets::SkinTheme::embeddedThemePath());
+    // A dialog the report raises is closed, so that no test waits on a window.
+    widgets::ScopedModalResponder m_responder{[](QDialog& dialog) { dialog.reject(); }};
+};
+
+} // namespace
+
+TEST_F(RealModule, theSummaryReportIsEmbeddedInThePanelAndGoesWithTheWindow)
+{
+    HostWindow window(m_module, session(1001, QStringLiteral("张伟")));
+    window.resize(1100, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    ASSERT_TRUE(window.openReport(ReportKind::Summary));
+    QPointer<QWidget> report = window.currentReport();
+    ASSERT_FALSE(report.isNull());
+    EXPECT_EQ(report->objectName(), QStringLiteral("OpenCheckOutCommisionReportForm"));
+    EXPECT_EQ(report->parentWidget(), window.reportPanel());
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_EQ(report->size(), window.reportPanel()->size());
+    // The business-day lookup wrote the host's record.
+    EXPECT_GT(window.context()->BusiDate, 0.0);
+
+    window.close();
+    EXPECT_TRUE(report.isNull());
+}
+
+// Two calls with two records: the later form reads the second, whatever the reserved
+// argument holds.
+TEST_F(RealModule, aSecondCallWithAnotherRecordIsTheRecordFormsReadFromThen)
+{
+    QWidget panel;
+    panel.resize(900, 600);
+    panel.show();
+    HostContextRecord first, second;
+    HostSession one = session(1001, QStringLiteral("张伟"));
+    one.parentControl = &panel;
+    one.mainWindow = &panel;
+    first.fill(one);
+    HostSession two = session(1002, QStringLiteral("王芳"));
+    two.parentControl = &panel;
+    two.mainWindow = &panel;
+    two.baseDir = m_baseDir.path() + QStringLiteral("/second/");
+    second.fill(two);
+
+    const OpenReportExport open = m_module.entry(ReportKind::Summary);
+    std::unique_ptr<QWidget> early(open(first.record(), 0));
+    std::unique_ptr<QWidget> late(open(second.record(), 0xFFFFFFFFu));
+    ASSERT_NE(early, nullptr);
+    ASSERT_NE(late, nullptr);
+    // Each creation ran the business-day lookup on the record of its own call, and the
+    // later form keeps its layouts under the second record's folder.
+    EXPECT_GT(first.record()->BusiDate, 0.0);
+    EXPECT_EQ(second.record()->BusiDate, first.record()->BusiDate);
+    EXPECT_TRUE(QDir(m_baseDir.path() + QStringLiteral("/second/ini")).exists());
+    EXPECT_EQ(late->size(), panel.size());
+}
+
+// The picture is written also when the host stopped at a dialog of the report (it
+// shows the dialog over the window and names it on stderr).
+TEST_F(RealModule, theHostWritesAScreenshotOfTheReport)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("summary.png"));
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
+    host.setProcessEnvironment(environment);
+    host.start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-host"),
+               {QStringLiteral("--db"), testsupport::suiteDatabase().connectionString(),
+                QStringLiteral("--staff"), QStringLiteral("1001"), QStringLiteral("--report"),
+                QStringLiteral("summary"), QStringLiteral("--screenshot"), file});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    const QImage picture(file);
+    EXPECT_EQ(picture.size(), QSize(1280, 800));
+}
