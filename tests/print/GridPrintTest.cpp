@@ -115,6 +115,15 @@ TEST(GridPrint, PreviewIsARealPreviewAndKeepsPageSetupChanges)
     EXPECT_EQ(setup.marginRight, 30700);
 }
 
+TEST(PageSetup, PlaceHoldersTakeThePageNumberFormat)
+{
+    print::PageSetup setup;
+    const QString footer = QStringLiteral("第[Page #]页 共[Total Pages]页");
+    EXPECT_EQ(print::PageSetup::expand(footer, 4, 12, setup), "第4页 共12页");
+    setup.pageNumberFormat = QStringLiteral("I");
+    EXPECT_EQ(print::PageSetup::expand(footer, 4, 14, setup), "第IV页 共XIV页");
+}
+
 TEST(PageSetup, SurvivesSaveAndLoad)
 {
     QTemporaryDir dir;
@@ -134,6 +143,7 @@ TEST(PageSetup, SurvivesSaveAndLoad)
     EXPECT_EQ(loaded.marginRight, 30700);
     EXPECT_EQ(loaded.marginFooter, 6350);
     EXPECT_TRUE(loaded.grayShading);
+    EXPECT_EQ(loaded.pageNumberFormat, "0");
     EXPECT_EQ(loaded.header.left.lines, saved.header.left.lines);
     EXPECT_EQ(loaded.header.left.vertical, Qt::AlignBottom);
     EXPECT_EQ(loaded.footer.center.lines, saved.footer.center.lines);

@@ -45,6 +45,27 @@ void loadTitle(QSettings& settings, const QString& group, PageTitle& title)
     settings.endGroup();
 }
 
+QString romanNumeral(int number)
+{
+    static const std::pair<int, const char*> digits[] = {
+        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+    QString text;
+    for (const auto& [value, letters] : digits)
+        for (; number >= value; number -= value)
+            text += QLatin1String(letters);
+    return text;
+}
+
+QString pageNumberText(int number, const QString& format)
+{
+    if (format == u"I")
+        return romanNumeral(number);
+    if (format == u"i")
+        return romanNumeral(number).toLower();
+    return QString::number(number);
+}
+
 } // namespace
 
 PageSetup::PageSetup()
@@ -76,8 +97,8 @@ QString PageSetup::expand(const QString& text, int page, int pages, const PageSe
 {
     QString out = text;
     const QDateTime now = QDateTime::currentDateTime();
-    out.replace(QStringLiteral("[Page #]"), QString::number(page));
-    out.replace(QStringLiteral("[Total Pages]"), QString::number(pages));
+    out.replace(QStringLiteral("[Page #]"), pageNumberText(page, setup.pageNumberFormat));
+    out.replace(QStringLiteral("[Total Pages]"), pageNumberText(pages, setup.pageNumberFormat));
     out.replace(QStringLiteral("[Date Printed]"), now.toString(setup.dateFormat));
     out.replace(QStringLiteral("[Time Printed]"), now.toString(setup.timeFormat));
     return out;
@@ -100,6 +121,7 @@ void PageSetup::save(const QString& fileName) const
     settings.setValue(QStringLiteral("GrayShading"), grayShading);
     settings.setValue(QStringLiteral("DateFormat"), dateFormat);
     settings.setValue(QStringLiteral("TimeFormat"), timeFormat);
+    settings.setValue(QStringLiteral("PageNumberFormat"), pageNumberFormat);
     settings.endGroup();
     saveTitle(settings, QStringLiteral("PageHeader"), header);
     saveTitle(settings, QStringLiteral("PageFooter"), footer);
@@ -126,6 +148,8 @@ bool PageSetup::load(const QString& fileName)
     grayShading = settings.value(QStringLiteral("GrayShading"), grayShading).toBool();
     dateFormat = settings.value(QStringLiteral("DateFormat"), dateFormat).toString();
     timeFormat = settings.value(QStringLiteral("TimeFormat"), timeFormat).toString();
+    pageNumberFormat =
+        settings.value(QStringLiteral("PageNumberFormat"), pageNumberFormat).toString();
     settings.endGroup();
     loadTitle(settings, QStringLiteral("PageHeader"), header);
     loadTitle(settings, QStringLiteral("PageFooter"), footer);

@@ -28,8 +28,7 @@ struct PageTitle
 // The page setup of a report link: paper by printer paper code (9 is A4), orientation,
 // margins in thousandths of a millimetre measured from the paper edge (the header and
 // footer margins are where the page header and footer begin), page header and footer,
-// grey shading of headers and footers, and the date and time formats of the printed
-// place-holders (page numbers print as numerals).
+// grey shading of headers and footers, and the formats of the printed place-holders.
 class PageSetup
 {
 public:
@@ -48,6 +47,8 @@ public:
     bool grayShading = false;
     QString dateFormat = QStringLiteral("yyyy-MM-dd");
     QString timeFormat = QStringLiteral("hh:mm:ss");
+    // How "[Page #]" and "[Total Pages]" print: "0" as numerals, "I" or "i" as Roman numerals.
+    QString pageNumberFormat = QStringLiteral("0");
 
     QPageSize pageSize() const;
     // Fills a part's text the way the printed page shows it.
