@@ -12,8 +12,9 @@
 // Opens a report form of class TForm for the host, in this order: adopts the
 // context record and the host's main window, creates the form without title bar,
 // keeps it in `moduleVariable` when given, embeds it in ParentControl at the
-// control's size, turns key preview off and shows it. Failures raise; a form that
-// failed to show is destroyed again (the summary form then clears its variable).
+// control's size, turns key preview off and shows it. A failure of the creation
+// raises and leaves no form behind. The showing handler runs inside the base form's
+// own guard: its failure is shown there and the form stays open.
 template <class TForm>
 TForm* OpenEmbeddedForm(PHostContext context, TForm** moduleVariable = nullptr)
 {

@@ -48,8 +48,12 @@ protected:
         widgets::SkinTheme::fromFile(widgets::SkinTheme::defaultThemePath());
     widgets::SkinTheme m_embeddedTheme =
         widgets::SkinTheme::fromFile(widgets::SkinTheme::embeddedThemePath());
-    // A dialog the report raises is closed, so that no test waits on a window.
-    widgets::ScopedModalResponder m_responder{[](QDialog& dialog) { dialog.reject(); }};
+    // A dialog the report raises is recorded and closed, so that no test waits on it.
+    QStringList m_dialogs;
+    widgets::ScopedModalResponder m_responder{[this](QDialog& dialog) {
+        m_dialogs << dialog.objectName();
+        dialog.reject();
+    }};
 };
 
 } // namespace
@@ -70,6 +74,8 @@ TEST_F(RealModule, theSummaryReportIsEmbeddedInThePanelAndGoesWithTheWindow)
     EXPECT_EQ(report->size(), window.reportPanel()->size());
     // The business-day lookup wrote the host's record.
     EXPECT_GT(window.context()->BusiDate, 0.0);
+
+    EXPECT_TRUE(m_dialogs.isEmpty()) << m_dialogs.join(u',').toStdString();
 
     window.close();
     EXPECT_TRUE(report.isNull());
@@ -106,9 +112,7 @@ TEST_F(RealModule, aSecondCallWithAnotherRecordIsTheRecordFormsReadFromThen)
     EXPECT_EQ(late->size(), panel.size());
 }
 
-// The picture is written also when the host stopped at a dialog of the report (it
-// shows the dialog over the window and names it on stderr).
-TEST_F(RealModule, theHostWritesAScreenshotOfTheReport)
+TEST_F(RealModule, theHostPressesAButtonAndWritesAScreenshotOfTheReport)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("summary.png"));
@@ -120,8 +124,10 @@ TEST_F(RealModule, theHostWritesAScreenshotOfTheReport)
     host.start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-host"),
                {QStringLiteral("--db"), testsupport::suiteDatabase().connectionString(),
                 QStringLiteral("--staff"), QStringLiteral("1001"), QStringLiteral("--report"),
-                QStringLiteral("summary"), QStringLiteral("--screenshot"), file});
+                QStringLiteral("summary"), QStringLiteral("--click"), QStringLiteral("btn_Query"),
+                QStringLiteral("--screenshot"), file});
     ASSERT_TRUE(host.waitForFinished(60000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     const QImage picture(file);
     EXPECT_EQ(picture.size(), QSize(1280, 800));
 }
