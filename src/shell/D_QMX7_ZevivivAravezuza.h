@@ -25,6 +25,9 @@ TForm* OpenEmbeddedForm(PHostContext context, TForm** moduleVariable = nullptr)
         *moduleVariable = form.get();
     QWidget* parent = HostContext->ParentControl;
     form->setParent(parent);
+    // At the parent's top left: a dialog that was never placed centres itself on its
+    // parent when shown, which would push the embedded form's bottom out of sight.
+    form->move(0, 0);
     form->resize(form->width(), parent->height());
     form->resize(parent->width(), form->height());
     form->setKeyPreview(false);
