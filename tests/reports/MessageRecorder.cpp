@@ -1,0 +1,31 @@
+#include "MessageRecorder.h"
+
+#include "platform/controls/TZorvanMessageDialog.h"
+#include "platform/widgets/TsuiButton.h"
+
+#include <QStringList>
+#include <QTest>
+
+MessageRecorder::MessageRecorder(std::function<void(QDialog&)> other)
+    : m_other(std::move(other)), m_responder([this](QDialog& dialog) { answer(dialog); })
+{
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList texts;
+    for (const ShownMessage& message : m_messages)
+        texts.append(message.text);
+    return texts;
+}
+
+void MessageRecorder::answer(QDialog& dialog)
+{
+    if (auto* message = qobject_cast<TZorvanMessageDialog*>(&dialog)) {
+        m_messages.append({message->messageText(), message->detailText()});
+        QTest::mouseClick(message->button(1), Qt::LeftButton);
+        return;
+    }
+    if (m_other)
+        m_other(dialog);
+}

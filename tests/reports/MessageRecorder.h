@@ -1,0 +1,36 @@
+#pragma once
+
+// Answers the module's message dialogs while it lives: each one is recorded with its
+// texts and closed with a click on its first button, as a user reading it would.
+
+#include "platform/widgets/ModalRunner.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QDialog;
+
+struct ShownMessage
+{
+    QString text;
+    QString detail;
+};
+
+class MessageRecorder
+{
+public:
+    // Dialogs other than message dialogs (print preview, file choice) go to `other`;
+    // without one they are left to the modal runner, which rejects them.
+    explicit MessageRecorder(std::function<void(QDialog&)> other = {});
+
+    const QVector<ShownMessage>& messages() const { return m_messages; }
+    QStringList texts() const;
+
+private:
+    void answer(QDialog& dialog);
+
+    QVector<ShownMessage> m_messages;
+    std::function<void(QDialog&)> m_other;
+    widgets::ScopedModalResponder m_responder;
+};
