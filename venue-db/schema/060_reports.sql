@@ -78,8 +78,8 @@ CALL kq_hv_qmx7_addreportcolumn('summary', 6, 2, 'ConsumeMoney', '消费金额',
 CALL kq_hv_qmx7_addreportcolumn('summary', 7, 2, 'ReceivedMoney', '实收金额', 110, 'money');
 CALL kq_hv_qmx7_addreportcolumn('summary', 8, 2, 'WineCommisionMoney', '商品扣减', 90, 'money');
 CALL kq_hv_qmx7_addreportcolumn('summary', 9, 2, 'PerformanceMoney', '业绩金额', 110, 'money');
-CALL kq_hv_qmx7_addreportband('summary', 10, '提成', 500, 3, -1, 0);
-CALL kq_hv_qmx7_addreportcolumn('summary', 11, 3, 'CommissionRate', '提成比例(%)', 80, 'centre');
+CALL kq_hv_qmx7_addreportband('summary', 10, '提成', 525, 3, -1, 0);
+CALL kq_hv_qmx7_addreportcolumn('summary', 11, 3, 'CommissionRate', '提成比例(%)', 105, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('summary', 12, 3, 'CommissionMoney', '应得提成', 100, 'money');
 CALL kq_hv_qmx7_addreportcolumn('summary', 13, 3, 'RealCommissionMoney', '实际提成', 100, 'money');
 CALL kq_hv_qmx7_addreportcolumn('summary', 14, 3, 'CheckedMoney', '已审核提成', 110, 'money');
@@ -101,8 +101,8 @@ CALL kq_hv_qmx7_addreportcolumn('detail', 11, 3, 'ConsumeMoney', '消费金额',
 CALL kq_hv_qmx7_addreportcolumn('detail', 12, 3, 'ReceivedMoney', '实收金额', 100, 'money');
 CALL kq_hv_qmx7_addreportcolumn('detail', 13, 3, 'WineCommisionMoney', '商品扣减', 80, 'money');
 CALL kq_hv_qmx7_addreportcolumn('detail', 14, 3, 'PerformanceMoney', '业绩金额', 100, 'money');
-CALL kq_hv_qmx7_addreportband('detail', 15, '提成', 350, 4, -1, 0);
-CALL kq_hv_qmx7_addreportcolumn('detail', 16, 4, 'CommissionRate', '提成比例(%)', 80, 'centre');
+CALL kq_hv_qmx7_addreportband('detail', 15, '提成', 375, 4, -1, 0);
+CALL kq_hv_qmx7_addreportcolumn('detail', 16, 4, 'CommissionRate', '提成比例(%)', 105, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('detail', 17, 4, 'CommissionMoney', '应得提成', 100, 'money');
 CALL kq_hv_qmx7_addreportcolumn('detail', 18, 4, 'RealCommissionMoney', '实际提成', 100, 'edit money');
 CALL kq_hv_qmx7_addreportcolumn('detail', 19, 4, 'CorrectionCount', '修改次数', 70, 'centre');
@@ -250,8 +250,8 @@ BEGIN
            r.commissionrate,
            sum(d.commissionmoney) AS commissionmoney,
            sum(d.realcommissionmoney) AS realcommissionmoney,
-           coalesce(sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 1), 0) AS checkedmoney,
-           coalesce(sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 0), 0) AS uncheckedmoney
+           coalesce(sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 1), 0.00) AS checkedmoney,
+           coalesce(sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 0), 0.00) AS uncheckedmoney
       FROM kq_tbl_openbarcheckout c
       JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
       JOIN kq_tbl_staff s ON s.staffid = c.sellmanagerid
