@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -141,6 +142,11 @@ TEST_F(SummaryReport, OpensEmbeddedWithTheLayoutAndNoRows)
     EXPECT_EQ(departments->currentIndex(), 0);
     EXPECT_EQ(departments->codeAt(3), QStringLiteral("3"));
 
+    // Embedded, the form leaves Escape alone.
+    QTest::keyClick(report, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(report->isVisible());
+
     // The grid follows the host panel.
     host->window()->resize(1000, 640);
     QApplication::processEvents();
@@ -174,6 +180,7 @@ TEST_F(SummaryReport, QueriesOnlyARangeWhoseEndIsNotBeforeItsBegin)
         database->connection().resetRoundTrips();
         host->click("btn_Query");
         const qint64 roundTrips = database->connection().roundTrips();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the wait cursor is gone again
         const QVector<SummaryCall> calls = dataCalls();
         if (c.queried) {
             ASSERT_EQ(calls.size(), 1);
@@ -191,6 +198,18 @@ TEST_F(SummaryReport, QueriesOnlyARangeWhoseEndIsNotBeforeItsBegin)
             EXPECT_EQ(endPicker()->date(), end);
         }
     }
+}
+
+TEST_F(SummaryReport, ResetPresetsTheDayBeforeTheBusinessDayAndAllDepartmentsWithoutQuerying)
+{
+    ASSERT_NE(open(), nullptr);
+    setRange(yesterday.addDays(-20), yesterday.addDays(-10));
+    host->component<TComboBoxCode>("cbbDept")->setCurrentIndex(2);
+    host->click("btn_Reset");
+    EXPECT_EQ(beginPicker()->date(), yesterday);
+    EXPECT_EQ(endPicker()->date(), yesterday);
+    EXPECT_EQ(host->component<TComboBoxCode>("cbbDept")->currentIndex(), 0);
+    EXPECT_TRUE(dataCalls().isEmpty());
 }
 
 TEST_F(SummaryReport, SendsTheSelectedDepartmentAndZeroForAll)
@@ -310,6 +329,7 @@ TEST_F(SummaryReport, AnErrorCodeOfTheProcedureIsShownWithItsMessage)
     EXPECT_TRUE(messages->messages()[0].detail.startsWith(
         QString::fromUtf8(SummaryDatabase::failingDetail)));
     EXPECT_EQ(dataCalls().size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(SummaryReport, AFailedLayoutCallClosesTheFormAtShowing)
