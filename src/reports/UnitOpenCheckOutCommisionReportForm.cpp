@@ -151,9 +151,7 @@ void TOpenCheckOutCommisionReportForm::createTopBar(QWidget* client)
     btn_Reset->setObjectName(QStringLiteral("btn_Reset"));
 
     for (QWidget* widget :
-         {static_cast<QWidget*>(lblBusiTime), static_cast<QWidget*>(dtp_BeginDate),
-          static_cast<QWidget*>(lblDateTo), static_cast<QWidget*>(dtp_EndDate),
-          static_cast<QWidget*>(lblDept), static_cast<QWidget*>(cbbDept)})
+         QList<QWidget*>{lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate, lblDept, cbbDept})
         bar->addWidget(widget);
     bar->addSpacing(12);
     bar->addWidget(btn_Query);
