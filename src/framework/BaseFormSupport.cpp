@@ -40,6 +40,7 @@ TsuiForm* BuildBaseFormResource(QDialog* form, const FormResource& resource)
     frame->setIcon(QApplication::windowIcon());
     frame->setControlBoxVisible(true);
     frame->setCloseButtonVisible(true);
+    frame->setUIStyle(resource.uiStyle);
     return frame;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the two base forms (TBaseForm, TBaseDialogForm) have in common: the skin frame
-// of their form resources, the key preview, the page-visit record and the walks over
-// their components when they are shown and destroyed.
+// Helpers of the base forms' common class ModuleForm: the skin frame of their form
+// resources, the ini file names, the key preview and the page-visit record.
+
+#include "platform/widgets/UIStyle.h"
 
 #include <QObject>
 #include <QSize>
@@ -20,6 +21,8 @@ struct FormResource
     QString name;
     QString caption;
     QSize clientSize;
+    // The skin frame's stored UI style.
+    widgets::UIStyle uiStyle;
 };
 
 // Names, size, font, background and the skin frame suiForm1 of a base form.

@@ -1,0 +1,102 @@
+#pragma once
+
+// The common base of TBaseForm and TBaseDialogForm: the skin frame of the form resource,
+// the creation, showing, key and destruction handlers, the key preview, the page-visit
+// record and the user's grid layouts. The two base forms differ only in their form
+// resource, in whether the title bar may be hidden, and in the Behaviour flags that
+// their constructors pass here.
+//
+// A form is a QDialog: the host embeds it in a control (setParent) or it is shown
+// modally with ShowModal. Its components are its descendants in creation order; the
+// form's own controls go into suiForm1->clientArea().
+//
+// Creation and destruction handlers: C++ cannot dispatch to a descendant from the base
+// constructor and destructor, so the constructor of a concrete form builds its
+// components (its form resource) and ends with FinishCreate(), which runs FormCreate;
+// a concrete form with its own FormDestroy starts its destructor with BeginDestroy().
+// FormShow runs when the form is shown, FormKeyDown for its keys.
+
+#include "framework/BaseFormSupport.h"
+
+#include <QDialog>
+#include <QString>
+
+class TsuiForm;
+
+namespace framework {
+
+class ModuleForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ~ModuleForm() override;
+
+    TsuiForm* suiForm1 = nullptr;
+    QString FcxGridIniName;
+    QString FDllName;
+    bool FHideTitle = false;
+    QString FPrinterPageInitName;
+    int FPointID = 0;
+
+    // Restores every banded view of the form from FcxGridIniName.
+    void ReLoadGridColumnInfo();
+
+    // Shows the form modally through the modal runner. The showing handler runs first;
+    // an exception it raises (a silent abort of the page visit) passes to the caller and
+    // the form is not shown.
+    int ShowModal();
+
+    void setKeyPreview(bool on) { m_keyPreview->setEnabled(on); }
+    bool keyPreview() const { return m_keyPreview->isEnabled(); }
+
+    // Runs the destruction handler once (the destructor runs it otherwise).
+    void BeginDestroy();
+
+protected:
+    // Where the two base forms behave differently.
+    struct Behaviour
+    {
+        // AssignConnections gets the module name; otherwise an empty name, so that only
+        // the host's history flag and application tag choose the connection.
+        bool connectByModuleName = false;
+        // A banded view lets the user size its data rows before its layout is restored.
+        bool sizeRowsBeforeRestore = false;
+        // The destruction walk closes the connection components the form owns.
+        bool closeOwnConnections = false;
+        // FormDestroy swallows every exception, which skips the rest of its walk.
+        bool swallowDestroyFailures = false;
+        // The page visit first asks whether its procedure exists and is silent if not.
+        bool askVisitProcedureExists = false;
+    };
+
+    ModuleForm(QWidget* owner, const FormResource& resource, bool hideTitle,
+               const Behaviour& behaviour);
+
+    // Runs the creation handler once: the end of every concrete form's constructor.
+    void FinishCreate();
+
+    virtual void LoadLanGuange();
+    virtual void FormCreate();
+    virtual void FormShow();
+    virtual void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+    virtual void FormDestroy();
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void restoreOnShow(QObject* component);
+    void closeVisitAndSaveLayouts();
+    void saveOnDestroy(QObject* component);
+    void closeVisit();
+    void LogPagePoint(int PointType, const QString& PageName);
+
+    const Behaviour m_behaviour;
+    KeyPreview* m_keyPreview = nullptr;
+    bool m_created = false;
+    bool m_destroyed = false;
+    bool m_showRunByCaller = false;
+};
+
+} // namespace framework
