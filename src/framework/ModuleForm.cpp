@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 namespace framework {
 
@@ -173,15 +174,17 @@ void ModuleForm::LogPagePoint(int PointType, const QString& PageName)
 int ModuleForm::ShowModal()
 {
     m_showRunByCaller = true;
-    try {
-        FormShow();
-    } catch (...) {
-        m_showRunByCaller = false;
-        throw;
-    }
-    const int result = widgets::ModalRunner::exec(*this);
-    m_showRunByCaller = false;
-    return result;
+    const auto handlerRunByShowEvent = qScopeGuard([this] { m_showRunByCaller = false; });
+    FormShow();
+    return widgets::ModalRunner::exec(*this);
+}
+
+void ModuleForm::Show()
+{
+    m_showRunByCaller = true;
+    const auto handlerRunByShowEvent = qScopeGuard([this] { m_showRunByCaller = false; });
+    FormShow();
+    show();
 }
 
 void ModuleForm::showEvent(QShowEvent* event)

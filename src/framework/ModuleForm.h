@@ -7,14 +7,15 @@
 // their constructors pass here.
 //
 // A form is a QDialog: the host embeds it in a control (setParent) or it is shown
-// modally with ShowModal. Its components are its descendants in creation order; the
-// form's own controls go into suiForm1->clientArea().
+// modally with ShowModal, or non-modally with Show. Its components are its descendants
+// in creation order; the form's own controls go into suiForm1->clientArea().
 //
 // Creation and destruction handlers: C++ cannot dispatch to a descendant from the base
 // constructor and destructor, so the constructor of a concrete form builds its
 // components (its form resource) and ends with FinishCreate(), which runs FormCreate;
 // a concrete form with its own FormDestroy starts its destructor with BeginDestroy().
-// FormShow runs when the form is shown, FormKeyDown for its keys.
+// FormShow runs when the form is shown (inside a guard that shows its failure, except
+// under ShowModal and Show, whose caller gets it), FormKeyDown for its keys.
 
 #include "framework/BaseFormSupport.h"
 
@@ -46,6 +47,11 @@ public:
     // an exception it raises (a silent abort of the page visit) passes to the caller and
     // the form is not shown.
     int ShowModal();
+
+    // Shows the form non-modally (the host embeds it first). The showing handler runs
+    // first, outside the guard of a plain show(): an exception it raises passes to the
+    // caller and the form is not shown.
+    void Show();
 
     void setKeyPreview(bool on) { m_keyPreview->setEnabled(on); }
     bool keyPreview() const { return m_keyPreview->isEnabled(); }

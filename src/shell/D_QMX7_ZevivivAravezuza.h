@@ -12,9 +12,10 @@
 // Opens a report form of class TForm for the host, in this order: adopts the
 // context record and the host's main window, creates the form without title bar,
 // keeps it in `moduleVariable` when given, embeds it in ParentControl at the
-// control's size, turns key preview off and shows it. A failure of the creation
-// raises and leaves no form behind. The showing handler runs inside the base form's
-// own guard: its failure is shown there and the form stays open.
+// control's size, turns key preview off and shows it. A failure of the creation or
+// of the showing handler (a silent abort of the page visit among them) raises and
+// leaves no form behind: the form is freed (the report forms clear their module
+// variable when destroyed).
 template <class TForm>
 TForm* OpenEmbeddedForm(PHostContext context, TForm** moduleVariable = nullptr)
 {
@@ -31,7 +32,7 @@ TForm* OpenEmbeddedForm(PHostContext context, TForm** moduleVariable = nullptr)
     form->resize(form->width(), parent->height());
     form->resize(parent->width(), form->height());
     form->setKeyPreview(false);
-    form->show();
+    form->Show();
     return form.release();
 }
 

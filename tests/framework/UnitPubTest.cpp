@@ -1,10 +1,13 @@
-// Module name, single values and the rights check against the suite database.
+// Module name, single values and the rights check against the suite database; the
+// relayout of a form and its skin frame.
 #include "framework/UnitPub.h"
 #include "FrameworkDatabase.h"
 #include "platform/db/Error.h"
+#include "platform/widgets/TsuiForm.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -70,4 +73,24 @@ TEST_F(DatabaseServices, CheckFuncRightAllowsOnlyWhatTheServerReturnsZeroFor)
     EXPECT_FALSE(CheckFuncRight(QStringLiteral("M.Form.btn_O'Brien"), staff));
     EXPECT_TRUE(CheckFuncRight(QStringLiteral("M.Form.btn_O'Brien') OR (1=1"), staff));
     EXPECT_FALSE(CheckFuncRight(QString(), staff));
+}
+
+// A hidden form hears of its resize only when it is shown, so its skin frame keeps the
+// old size; the relayout gives the form the size message at once and the frame (title
+// bar, border, client area) fits the form's new size before the form is ever shown.
+TEST(RelayoutForm, FitsTheSkinFrameOfAHiddenFormToTheFormAtOnce)
+{
+    QDialog form;
+    form.resize(300, 200);
+    auto* frame = new TsuiForm(&form);
+    frame->setBorderWidth(2);
+    form.resize(640, 480);
+    ASSERT_EQ(frame->size(), QSize(300, 200)) << "the resize waits for the showing";
+
+    RelayoutForm(&form);
+
+    EXPECT_EQ(frame->geometry(), form.rect());
+    EXPECT_EQ(frame->clientArea()->geometry().bottomRight(), QPoint(640 - 3, 480 - 3));
+    EXPECT_FALSE(form.isVisible());
+    RelayoutForm(nullptr);
 }

@@ -21,6 +21,7 @@
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -344,6 +345,29 @@ TEST_F(SummaryReport, AFailedLayoutCallClosesTheFormAtShowing)
     EXPECT_EQ(messages->messages()[0].text, QStringLiteral("异常"));
     EXPECT_TRUE(
         messages->messages()[0].detail.contains(QString::fromUtf8(SummaryDatabase::layoutFailure)));
+}
+
+// The page visit refused at showing: its message once, no form for the host and none
+// left in the report panel.
+TEST_F(SummaryReport, ARefusedPageVisitAtShowingLeavesNoForm)
+{
+    db::Query original(&database->connection());
+    original.setSql(QStringLiteral("SELECT pg_get_functiondef(to_regproc('kq_hv_pointinfo'))"));
+    original.open();
+    const QString originalDefinition = original.value(0, 0).toString();
+    ASSERT_FALSE(originalDefinition.isEmpty());
+    database->exec(QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE kq_hv_pointinfo(INOUT pointid int DEFAULT NULL, "
+        "pointtype int DEFAULT NULL, apptag int DEFAULT NULL, machineip text DEFAULT NULL, "
+        "pagename text DEFAULT NULL, messagetype int DEFAULT NULL, staffid int DEFAULT NULL, "
+        "INOUT errorcode int DEFAULT NULL, INOUT errormessage text DEFAULT NULL, "
+        "INOUT exceptmessage text DEFAULT NULL) LANGUAGE plpgsql AS $$ BEGIN "
+        "errorcode := 3; errormessage := '页面记录失败'; END $$"));
+    const auto restore = qScopeGuard([&] { database->exec(originalDefinition); });
+
+    EXPECT_EQ(host->openSummary(), nullptr);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("页面记录失败")});
+    EXPECT_TRUE(host->reportPanel()->children().isEmpty());
 }
 
 TEST_F(SummaryReport, TheUsersColumnLayoutIsThereAgainAfterReopening)

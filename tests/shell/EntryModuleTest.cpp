@@ -1,7 +1,9 @@
 // The steps of an export, run through the entry module's template with a small form
 // of the test's own, on the suite's venue database.
 #include "HostContextRecord.h"
+#include "platform/controls/TZorvanMessageDialog.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SkinTheme.h"
 #include "shell/D_QMX7_ZevivivAravezuza.h"
@@ -41,6 +43,24 @@ public:
     }
 };
 
+// A form whose own showing fails after the base showing, as a report form's does when
+// a database call of its showing raises.
+class TFailingShowForm : public TBaseForm
+{
+public:
+    TFailingShowForm(QWidget* owner, bool hideTitle) : TBaseForm(owner, hideTitle)
+    {
+        FinishCreate();
+    }
+
+protected:
+    void FormShow() override
+    {
+        TBaseForm::FormShow();
+        throw db::Error(QStringLiteral("department list unavailable"));
+    }
+};
+
 // A host around the form: the main window, the panel the form goes into, and one
 // context record per staff member, filled by the host's own writer.
 class EntryModule : public ::testing::Test
@@ -57,10 +77,11 @@ protected:
         m_mainWindow.show();
     }
 
-    HostContextRecord& record(int staffId, const QString& userName)
+    HostContextRecord& record(int staffId, const QString& userName,
+                              db::Connection* connection = nullptr)
     {
         HostSession session;
-        session.connection = &m_connection;
+        session.connection = connection != nullptr ? connection : &m_connection;
         session.theme = &m_theme;
         session.embeddedTheme = &m_embeddedTheme;
         session.mainWindow = &m_mainWindow;
@@ -74,6 +95,19 @@ protected:
         record->fill(session);
         return *record;
     }
+
+    // The texts of the message dialogs and message boxes shown while it lives.
+    struct ShownTexts
+    {
+        QStringList texts;
+        widgets::ScopedModalResponder responder{[this](QDialog& dialog) {
+            if (auto* message = qobject_cast<TZorvanMessageDialog*>(&dialog))
+                texts << message->messageText();
+            else if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                texts << box->text();
+            dialog.reject();
+        }};
+    };
 
     db::Connection m_connection;
     widgets::SkinTheme m_theme =
@@ -141,4 +175,39 @@ TEST_F(EntryModule, aFailureIsShownAndTheHostGetsNoForm)
     EXPECT_EQ(form, nullptr);
     EXPECT_EQ(shown, QStringList{QStringLiteral("business day not configured")});
     EXPECT_TRUE(m_panel->findChildren<TBaseForm*>().isEmpty());
+}
+
+// A failure while the form is shown passes to the export like one of its creation: a
+// page visit that the procedure refuses (its message, then a silent abort) and an
+// exception of the form's own showing handler.
+TEST_F(EntryModule, aFailureAtShowingIsShownOnceAndTheHostGetsNoForm)
+{
+    testsupport::TestDatabase refusingVisits;
+    db::Connection connection;
+    connection.open(refusingVisits.connectionString());
+    db::Query replace(&connection);
+    replace.setSql(QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE kq_hv_pointinfo(INOUT pointid int DEFAULT NULL, "
+        "pointtype int DEFAULT NULL, apptag int DEFAULT NULL, machineip text DEFAULT NULL, "
+        "pagename text DEFAULT NULL, messagetype int DEFAULT NULL, staffid int DEFAULT NULL, "
+        "INOUT errorcode int DEFAULT NULL, INOUT errormessage text DEFAULT NULL, "
+        "INOUT exceptmessage text DEFAULT NULL) LANGUAGE plpgsql AS $$ BEGIN "
+        "errorcode := 3; errormessage := '页面记录失败'; END $$"));
+    replace.execSql();
+    {
+        ShownTexts shown;
+        QWidget* form = OpenReportForHost<TTestReportForm>(
+            record(1001, QStringLiteral("张伟"), &connection).record());
+        EXPECT_EQ(form, nullptr);
+        EXPECT_EQ(shown.texts, QStringList{QStringLiteral("页面记录失败")});
+        EXPECT_TRUE(m_panel->findChildren<TBaseForm*>().isEmpty());
+    }
+    {
+        ShownTexts shown;
+        QWidget* form =
+            OpenReportForHost<TFailingShowForm>(record(1001, QStringLiteral("张伟")).record());
+        EXPECT_EQ(form, nullptr);
+        EXPECT_EQ(shown.texts, QStringList{QStringLiteral("department list unavailable")});
+        EXPECT_TRUE(m_panel->findChildren<TBaseForm*>().isEmpty());
+    }
 }
