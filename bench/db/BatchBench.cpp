@@ -5,14 +5,17 @@
 
 #include "DetailReportBench.h"
 #include "platform/db/Connection.h"
+#include "support/Measure.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+using bench::median;
+using bench::nanosecondsOf;
+using bench::roundTripsOf;
 
 constexpr int queryCount = 100;
 constexpr int rounds = 41;
@@ -37,27 +40,6 @@ void runBatch(db::Connection& connection, const QVector<db::BatchStatement>& sta
         if (!result.ok())
             throw *result.error;
     }
-}
-
-template <typename Action> qint64 roundTripsOf(db::Connection& connection, Action action)
-{
-    connection.resetRoundTrips();
-    action();
-    return connection.roundTrips();
-}
-
-template <typename Action> qint64 nanosecondsOf(Action action)
-{
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    return timer.nsecsElapsed();
-}
-
-qint64 median(QVector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 } // namespace

@@ -9,15 +9,16 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
+#include "support/Measure.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
+
+using bench::median;
+using bench::nanosecondsOf;
 
 constexpr int rounds = 9;
 
@@ -68,20 +69,6 @@ int plainRows(db::Connection& connection, const BusinessDays& days)
     query.bindValue(QStringLiteral("last"), days.last.date());
     query.open();
     return query.rowCount();
-}
-
-qint64 nanosecondsOf(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed();
-}
-
-qint64 median(QVector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 } // namespace

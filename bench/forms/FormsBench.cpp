@@ -4,6 +4,7 @@
 // leave the same buttons enabled, and the time of the batched opening over the
 // sequential one (medians of alternating rounds: the machine is shared).
 
+#include "HostStringPool.h"
 #include "framework/FormComponents.h"
 #include "framework/UnitBaseForm.h"
 #include "framework/UnitPub.h"
@@ -12,19 +13,20 @@
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
 #include "shell/UnitSysParameter.h"
+#include "support/Measure.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
+
+using bench::median;
+using bench::nanosecondsOf;
+using bench::roundTripsOf;
 
 constexpr int buttonCount = 10;
 constexpr int rounds = 31;
@@ -99,44 +101,18 @@ QVector<bool> enabledStates(BenchForm& form)
     return states;
 }
 
-template <typename Open> qint64 roundTripsOf(db::Connection& connection, Open open)
-{
-    connection.resetRoundTrips();
-    open();
-    return connection.roundTrips();
-}
-
-template <typename Open> qint64 nanosecondsOf(Open open)
-{
-    QElapsedTimer timer;
-    timer.start();
-    open();
-    return timer.nsecsElapsed();
-}
-
-qint64 median(QVector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 // The host record of the run, with its base directory as the one text field set.
 struct BenchHost
 {
     THostContext record{};
-    std::vector<char16_t> baseDir;
+    HostStringPool texts;
 
     BenchHost(db::Connection& connection, const QString& dir)
     {
-        std::memset(&record, 0, sizeof record);
         record.Connection = &connection;
         record.StaffID = staffId;
         record.AppTag = 1;
-        const std::int32_t length = std::int32_t(dir.size());
-        baseDir.assign(2 + dir.size() + 1, u'\0');
-        std::memcpy(baseDir.data(), &length, sizeof length);
-        std::memcpy(baseDir.data() + 2, dir.utf16(), size_t(dir.size()) * sizeof(char16_t));
-        record.BaseDir = baseDir.data() + 2;
+        record.BaseDir = texts.add(dir);
         HostContext = &record;
     }
 };
