@@ -7,7 +7,9 @@
 #include "platform/controls/TComboBoxCode.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
+#include "platform/grid/BandedHeader.h"
 #include "platform/grid/BandedTableView.h"
+#include "platform/grid/FooterBar.h"
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/ComponentPrinter.h"
 #include "platform/print/GridReportLink.h"
@@ -370,25 +372,85 @@ TEST_F(SummaryReport, ARefusedPageVisitAtShowingLeavesNoForm)
     EXPECT_TRUE(host->reportPanel()->children().isEmpty());
 }
 
-TEST_F(SummaryReport, TheUsersColumnLayoutIsThereAgainAfterReopening)
+// The band header and column header rows of the grid, fixed part and corner included, as
+// they are painted.
+QImage headerPicture(TcxGrid* grid)
+{
+    const QPoint top = grid->table()->mapTo(grid, QPoint(0, 0));
+    const int height = grid->table()->frameWidth() + grid->bandedHeader()->height();
+    return grid->grab(QRect(top, QSize(grid->table()->width(), height))).toImage();
+}
+
+TEST_F(SummaryReport, TheHeaderBeforeAnyQueryIsTheHeaderAfterOne)
 {
     ASSERT_NE(open(), nullptr);
-    grid::BandedColumn* moved = column("RealCommissionMoney");
-    const int target = view()->visibleColumns().indexOf(column("CommissionRate"));
-    view()->moveColumn(moved, target);
-    column("StaffName")->setWidth(177);
-    const QList<grid::BandedColumn*> order = view()->visibleColumns();
+    auto* grid = host->component<TcxGrid>("cxgrdPMCommisionReport");
+    ASSERT_NE(grid, nullptr);
+    const QImage before = headerPicture(grid);
+    host->click("btn_Query");
+    ASSERT_GT(view()->recordCount(), 0);
+    EXPECT_TRUE(before == headerPicture(grid));
+}
+
+TEST_F(SummaryReport, AnEmptyResultShowsSumFootersOfZero)
+{
+    ASSERT_NE(open(), nullptr);
+    setRange(yesterday.addYears(-3), yesterday.addYears(-3));
+    host->click("btn_Query");
+    ASSERT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    ASSERT_EQ(view()->recordCount(), 0);
+    grid::FooterBar* footer = host->component<TcxGrid>("cxgrdPMCommisionReport")->footerBar();
+    for (const char* field : {"ConsumeMoney", "RealCommissionMoney", "UncheckedMoney"}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(footer->shownText(view()->visibleColumns().indexOf(column(field))), "0.00");
+    }
+}
+
+// Names of the visible columns in display order.
+QStringList shownColumns(const grid::BandedTableView* view)
+{
     QStringList names;
-    for (const grid::BandedColumn* c : order)
+    for (const grid::BandedColumn* c : view->visibleColumns())
         names.append(c->objectName());
+    return names;
+}
+
+TEST_F(SummaryReport, AColumnDraggedInItsBandMovesAloneAndComesBackInTheOrderShown)
+{
+    ASSERT_NE(open(), nullptr);
+    auto* grid = host->component<TcxGrid>("cxgrdPMCommisionReport");
+    grid::BandedHeader* header = grid->bandedHeader();
+    const auto headerPoint = [&](const char* field, int dx) {
+        const int i = int(view()->visibleColumns().indexOf(column(field)));
+        return QPoint(header->sectionViewportPosition(i) + header->sectionSize(i) / 2 + dx,
+                      header->bandAreaHeight() + header->columnHeaderHeight() / 2);
+    };
+    QStringList expected = shownColumns(view());
+    expected.move(expected.indexOf(QStringLiteral("cxgcolConsumeMoney")),
+                  expected.indexOf(QStringLiteral("cxgcolPerformanceMoney")));
+    const QPoint from = headerPoint("ConsumeMoney", 0);
+    const QPoint to = headerPoint("PerformanceMoney", 20);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(header->viewport(), from + QPoint(10, 0));
+    QTest::mouseMove(header->viewport(), to);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    EXPECT_EQ(shownColumns(view()), expected);
+    // The band over the moved column still spans its five columns, and the header shows
+    // the sections in the view's order.
+    for (const grid::BandSpan& span : view()->bandSpans()) {
+        if (view()->band(span.band)->caption() == QStringLiteral("业绩")) {
+            EXPECT_EQ(span.lastColumn - span.firstColumn, 4);
+        }
+    }
+    for (int i = 0; i < header->count(); ++i)
+        EXPECT_EQ(header->visualIndex(i), i);
+    column("StaffName")->setWidth(177);
 
     host->close();
     host = std::make_unique<ReportHost>(database->connection(), baseDir.path() + u'/');
     ASSERT_NE(open(), nullptr);
-    QStringList reopened;
-    for (const grid::BandedColumn* c : view()->visibleColumns())
-        reopened.append(c->objectName());
-    EXPECT_EQ(reopened, names);
+    EXPECT_EQ(shownColumns(view()), expected);
     EXPECT_EQ(column("StaffName")->width(), 177);
 }
 
