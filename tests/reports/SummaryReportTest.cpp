@@ -16,10 +16,12 @@
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/TsuiPopupMenu.h"
 #include "support/TestDatabase.h"
+#include "support/XlsxReader.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -532,6 +534,77 @@ TEST_F(SummaryReport, ExportsAnEmptyGridWithThePickerDatesInTheTitle)
         << strings.toStdString();
     EXPECT_TRUE(strings.contains(QStringLiteral("查询时间:") + range + u';'));
     EXPECT_TRUE(strings.contains(QStringLiteral("未审核提成")));
+}
+
+// The spreadsheet's name of a column (0 is "A"); reports have fewer than 26 columns.
+QString columnLetter(int column)
+{
+    return QString(QChar(u'A' + column));
+}
+
+TEST_F(SummaryReport, TheFirstExportOnAFreshAccountKeepsTheGridsFormatsAndTheReportsPageSetUp)
+{
+    ASSERT_NE(open(), nullptr);
+    setRange(yesterday.addDays(-6), yesterday);
+    host->click("btn_Query");
+    const int rows = view()->recordCount();
+    ASSERT_GT(rows, 1);
+    // A fresh account: a home folder without a documents folder.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    QString file;
+    messages.reset(); // one responder at a time: the new one replaces the fixture's
+    messages = std::make_unique<MessageRecorder>([&](QDialog& dialog) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(&dialog)) {
+            file = chooser->selectedFiles().value(0);
+            dialog.accept();
+        }
+    });
+    host->click("btn_Excel");
+    ASSERT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(file.startsWith(home.filePath(QStringLiteral("Documents/销售经理提成汇总("))))
+        << file.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    // Title, extra line, band row, column headers, then the rows and the footer.
+    const testsupport::XlsxReader sheet(file);
+    constexpr int firstDataRow = 5;
+    const int footerRow = firstDataRow + rows;
+    struct Expected
+    {
+        const char* field;
+        const char* cells;
+        const char* footer;
+    };
+    for (const Expected& e : {Expected{"ConsumeMoney", "0.00", "#,##0.00"},
+                              Expected{"RealCommissionMoney", "0.00", "#,##0.00"},
+                              Expected{"CheckoutCount", "General", "#0"}}) {
+        SCOPED_TRACE(e.field);
+        const QString letter = columnLetter(int(view()->visibleColumns().indexOf(column(e.field))));
+        for (int row = firstDataRow; row < footerRow; ++row)
+            EXPECT_EQ(sheet.numberFormat(letter + QString::number(row)), e.cells) << row;
+        EXPECT_EQ(sheet.numberFormat(letter + QString::number(footerRow)), e.footer);
+    }
+    const QString consume =
+        columnLetter(int(view()->visibleColumns().indexOf(column("ConsumeMoney"))));
+    EXPECT_EQ(decimalOf(sheet.cellValue(consume + QString::number(footerRow))),
+              decimalOf(view()->footerValue(column("ConsumeMoney"))));
+
+    EXPECT_TRUE(sheet.sheetXml().contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>")));
+    const QString pageSetup = QRegularExpression(QStringLiteral("<pageSetup [^>]*/>"))
+                                  .match(sheet.sheetXml())
+                                  .captured(0);
+    for (const char* attribute :
+         {"paperSize=\"9\"", "fitToHeight=\"0\"", "orientation=\"landscape\""})
+        EXPECT_TRUE(pageSetup.contains(QString::fromUtf8(attribute))) << pageSetup.toStdString();
+    EXPECT_TRUE(sheet.workbookXml().contains(QStringLiteral("Sheet1!$1:$4")));
 }
 
 } // namespace
