@@ -536,6 +536,36 @@ TEST_F(SummaryReport, ExportsAnEmptyGridWithThePickerDatesInTheTitle)
     EXPECT_TRUE(strings.contains(QStringLiteral("未审核提成")));
 }
 
+// The closest a shared test cluster comes to a restart under the report: the report's own
+// session is ended by the server (pg_terminate_backend sends what a shutting-down server
+// sends, "terminating connection due to administrator command"), and no other suite's
+// session is touched.
+TEST_F(SummaryReport, AQueryAfterTheSessionWasLostReturnsRowsAndTheFailedOneSaidSoOnce)
+{
+    ASSERT_NE(open(), nullptr);
+    setRange(yesterday.addDays(-6), yesterday);
+    const int pid = database->connection()
+                        .run(QStringLiteral("SELECT pg_backend_pid()"))
+                        .first()
+                        .rows.first()
+                        .first()
+                        .toInt();
+    db::Connection admin;
+    admin.open(testsupport::suiteDatabase().connectionString());
+    admin.run(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), {pid});
+
+    host->click("btn_Query");
+    ASSERT_EQ(messages->messages().size(), 1) << messages->texts().join(u'|').toStdString();
+    const QString detail = messages->messages().first().detail;
+    EXPECT_EQ(detail.count(QStringLiteral("与数据库的连接已断开")), 1) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("terminating connection"))) << detail.toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("数据库连接未打开"))) << detail.toStdString();
+
+    host->click("btn_Query");
+    EXPECT_EQ(messages->messages().size(), 1) << messages->texts().join(u'|').toStdString();
+    EXPECT_GT(view()->recordCount(), 0);
+}
+
 // The spreadsheet's name of a column (0 is "A"); reports have fewer than 26 columns.
 QString columnLetter(int column)
 {
