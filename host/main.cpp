@@ -3,8 +3,10 @@
 #include "CommissionModule.h"
 #include "HostOptions.h"
 #include "HostWindow.h"
+#include "QtNoise.h"
 #include "StaffChooser.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/ChineseInterface.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SkinTheme.h"
 
@@ -155,19 +157,33 @@ widgets::SkinTheme loadTheme(const QString& file, const QString& builtInFile)
     return widgets::SkinTheme::fromFile(file.isEmpty() ? builtInFile : file);
 }
 
+// The options, read before the window system starts, so that --help and a mistaken option
+// are answered on a machine without a display too.
+std::optional<HostOptions> readOptions(int argc, char** argv, QString& error)
+{
+    const QCoreApplication console(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("commission-host"));
+    return HostOptions::parse(QCoreApplication::arguments(), error);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("commission-host"));
-
+    dropQtNoise();
     QString error;
-    const std::optional<HostOptions> options = HostOptions::parse(app.arguments(), error);
+    const std::optional<HostOptions> options = readOptions(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return error.startsWith(QLatin1String("Usage")) ? 0 : 2;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("commission-host"));
+    if (!widgets::installChineseInterface())
+        std::fprintf(stderr,
+                     "commission-host: Qt's Chinese translations are not installed "
+                     "(Debian package qt6-translations-l10n); Qt's own texts stay English\n");
 
     db::Connection connection;
     std::optional<StaffMember> staff;

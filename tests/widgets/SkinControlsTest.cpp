@@ -1,4 +1,5 @@
 #include "platform/db/DataSet.h"
+#include "platform/widgets/ChineseInterface.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/ModalRunner.h"
@@ -8,9 +9,11 @@
 #include "platform/widgets/TsuiNumberEdit.h"
 #include "platform/widgets/TsuiPageControl.h"
 
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -215,3 +218,27 @@ TEST(DataSource, ReportsEveryChangeABoundControlShows)
 }
 
 } // namespace
+
+// The calendar as it drops down, in the host's Chinese: every row of days, the last one
+// too, has room for its text.
+TEST(DatePicker, TheDroppedDownCalendarFitsItsLastRow)
+{
+    widgets::installChineseInterface();
+    widgets::DatePicker picker;
+    picker.setDate(QDate(2026, 3, 5));
+    picker.resize(140, 24);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(picker.width() - 8, picker.height() / 2));
+    QCalendarWidget* calendar = picker.calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    const auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    const int rows = days->model()->rowCount();
+    const QRect lastRow(0, days->rowViewportPosition(rows - 1), days->viewport()->width(),
+                        days->rowHeight(rows - 1));
+    EXPECT_TRUE(days->viewport()->rect().contains(lastRow));
+    EXPECT_GE(lastRow.height(), days->fontMetrics().height() + 6);
+    const QPoint bottom = days->viewport()->mapTo(calendar->window(), lastRow.bottomLeft());
+    EXPECT_LT(bottom.y(), calendar->window()->height());
+}
