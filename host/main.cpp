@@ -29,11 +29,13 @@ bool offscreen()
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
-int fail(const QString& message)
+// A failure the host cannot go on from: the operator's console gets it in English, the
+// user at the screen in Chinese.
+int fail(const QString& message, const QString& userMessage)
 {
     std::fprintf(stderr, "commission-host: %s\n", qPrintable(message));
     if (!offscreen())
-        QMessageBox::critical(nullptr, QStringLiteral("收银主机"), message);
+        QMessageBox::critical(nullptr, QStringLiteral("收银主机"), userMessage);
     return 1;
 }
 
@@ -127,7 +129,8 @@ void runStartActions(HostWindow& window, const HostOptions& options)
     if (!options.report)
         return;
     if (!window.openReport(*options.report)) {
-        const int status = fail(QStringLiteral("the report did not open"));
+        const int status =
+            fail(QStringLiteral("the report did not open"), QStringLiteral("报表未能打开"));
         if (!options.screenshotFile.isEmpty())
             QApplication::exit(status);
         return;
@@ -136,14 +139,16 @@ void runStartActions(HostWindow& window, const HostOptions& options)
         if (!options.clickButton.isEmpty() &&
             !pressButton(window.currentReport(), options.clickButton)) {
             QApplication::exit(
-                fail(QStringLiteral("the report has no button named %1").arg(options.clickButton)));
+                fail(QStringLiteral("the report has no button named %1").arg(options.clickButton),
+                     QStringLiteral("报表中没有名为 %1 的按钮").arg(options.clickButton)));
             return;
         }
         if (options.screenshotFile.isEmpty())
             return;
         QTimer::singleShot(0, &window, [&window, file = options.screenshotFile] {
             if (!writeScreenshot(&window, nullptr, file)) {
-                QApplication::exit(fail(QStringLiteral("could not write %1").arg(file)));
+                QApplication::exit(fail(QStringLiteral("could not write %1").arg(file),
+                                        QStringLiteral("无法写入文件 %1").arg(file)));
                 return;
             }
             QApplication::exit(0);
@@ -192,10 +197,12 @@ int main(int argc, char** argv)
         staff = logIn(connection, *options);
         if (!staff)
             return options->staffId
-                       ? fail(QStringLiteral("no active staff member %1").arg(*options->staffId))
+                       ? fail(QStringLiteral("no active staff member %1").arg(*options->staffId),
+                              QStringLiteral("没有编号为 %1 的在职员工").arg(*options->staffId))
                        : 0;
     } catch (const db::Error& e) {
-        return fail(QStringLiteral("venue database: %1").arg(e.message()));
+        return fail(QStringLiteral("venue database: %1").arg(e.message()),
+                    QStringLiteral("无法使用门店数据库：%1").arg(e.message()));
     }
 
     widgets::SkinTheme theme;
@@ -205,7 +212,8 @@ int main(int argc, char** argv)
         embeddedTheme =
             loadTheme(options->embeddedThemeFile, widgets::SkinTheme::embeddedThemePath());
     } catch (const std::runtime_error& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return fail(QString::fromUtf8(e.what()),
+                    QStringLiteral("皮肤文件有误：%1").arg(QString::fromUtf8(e.what())));
     }
 
     HostSession session;
@@ -226,12 +234,14 @@ int main(int argc, char** argv)
                                      QString::number(session.staffId));
         connection.setSessionSetting(QStringLiteral("commission.machine_ip"), session.machineIp);
     } catch (const db::Error& e) {
-        return fail(QStringLiteral("venue database: %1").arg(e.message()));
+        return fail(QStringLiteral("venue database: %1").arg(e.message()),
+                    QStringLiteral("无法使用门店数据库：%1").arg(e.message()));
     }
 
     CommissionModule module;
     if (!module.load())
-        return fail(module.errorText());
+        return fail(module.errorText(),
+                    QStringLiteral("无法加载提成模块：%1").arg(module.errorText()));
 
     HostWindow window(module, session);
     window.resize(1280, 800);

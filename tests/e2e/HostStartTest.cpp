@@ -10,6 +10,8 @@
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -96,6 +98,31 @@ TEST(HostStart, aPictureRunPrintsNoLinesOfQtsOwn)
     for (const QString& line : console.split(u'\n', Qt::SkipEmptyParts))
         EXPECT_TRUE(line.startsWith(QStringLiteral("commission-host: "))) << line.toStdString();
     EXPECT_FALSE(QImage(file).isNull());
+}
+
+TEST(HostStart, aMalformedThemeFileStopsTheHostNamingTheFile)
+{
+    REQUIRE_TEST_DATABASE();
+    QTemporaryDir dir;
+    const QString theme = dir.filePath(QStringLiteral("broken.theme"));
+    QFile file(theme);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("@color text #333333;\nTsuiButton { color: @text;\n");
+    file.close();
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
+    host.setProcessEnvironment(environment);
+    host.start(hostProgram(),
+               {QStringLiteral("--db"), testsupport::suiteDatabase().connectionString(),
+                QStringLiteral("--staff"), QStringLiteral("1001"), QStringLiteral("--theme"), theme,
+                QStringLiteral("--screenshot"), dir.filePath(QStringLiteral("never.png"))});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    const QString console = QString::fromUtf8(host.readAllStandardError());
+    EXPECT_EQ(host.exitCode(), 1) << console.toStdString();
+    EXPECT_TRUE(console.contains(theme + QStringLiteral(":2:"))) << console.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("never.png"))));
 }
 
 } // namespace

@@ -51,16 +51,20 @@ TEST(SkinTheme, ExpandsNamedValuesIntoTheSheet)
     EXPECT_EQ(theme.color(QStringLiteral("missing"), Qt::red), QColor(Qt::red));
 }
 
-TEST(SkinTheme, MalformedDeclarationsNameTheirLine)
+TEST(SkinTheme, MalformedFilesNameTheirLine)
 {
     const struct
     {
         const char* text;
         const char* message;
-    } cases[] = {{"@color face nocolour;", "test:1"},
-                 {"\n@metric size big;", "test:2"},
-                 {"@font f Arial 12;", "test:1"},
-                 {"@shade x 1;", "unknown declaration"}};
+    } cases[] = {
+        {"@color face nocolour;", "test:1"},
+        {"\n@metric size big;", "test:2"},
+        {"@font f Arial 12;", "test:1"},
+        {"@shade x 1;", "unknown declaration"},
+        {"TsuiButton {\n color: red;\nTsuiEdit { color: red; }", "test:1: \"{\" is never"},
+        {"/* { */\nTsuiButton { }\n}", "test:3: \"}\" without"},
+        {"@color a #ffffff;\nTsuiButton { color: @b; }", "test:2: \"@b\" is not declared"}};
     for (const auto& c : cases) {
         try {
             widgets::SkinTheme::fromText(QString::fromUtf8(c.text), QStringLiteral("test"));
