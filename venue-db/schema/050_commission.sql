@@ -112,6 +112,33 @@ BEGIN
   END IF;
 END $$;
 
+-- What the columns of a commission row can hold: a deduction or item value below
+-- 10^10 (numeric(14,4)), a performance below 10^12 (numeric(14,2)).
+-- The first value of the computation's work tables that exceeds them, as a message
+-- naming the checkout and the item; null when every value fits.
+-- Called by the computation only (the work tables are its session's).
+CREATE FUNCTION kq_fn_qmx7_outofrange() RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果为%s，超出金额范围，请检查%s的公式',
+                c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.value, x.what)
+    FROM (SELECT v.openbarcheckoutid, format('业绩项目“%s”', i.udfitemname) AS what,
+                 round(v.itemvalue, 2) AS value
+            FROM kq_itemvalue v JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)
+           WHERE abs(v.itemvalue) >= 1e10
+          UNION ALL
+          SELECT d.openbarcheckoutid, format('“%s”', s.commisionsetname), round(d.money, 2)
+            FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
+           WHERE abs(d.money) >= 1e10
+          UNION ALL
+          SELECT v.openbarcheckoutid, '业绩金额（各业绩项目之和）', round(sum(v.itemvalue), 2)
+            FROM kq_itemvalue v GROUP BY v.openbarcheckoutid
+          HAVING abs(round(sum(v.itemvalue), 2)) >= 1e12) x
+    JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid
+   ORDER BY x.openbarcheckoutid, x.what
+   LIMIT 1);
+END $$;
+
 -- Computes the commission of every checkout of the business days begindate to
 -- enddate whose row is missing or stale and not approved. Set-based: one statement
 -- per deduction formula and one per performance formula for the whole range.
@@ -123,16 +150,27 @@ END $$;
 --   commission          = performance * rate / 100, rounded to cents, never below 0;
 --                         0 for a manager without rate (CommissionRate null)
 --   real commission     = the commission, unless someone corrected it
-CREATE PROCEDURE kq_hv_qmx7_computecommission(begindate date, enddate date)
+-- Nothing is computed or stored when a setting is missing or invalid (ErrorCode 5, the
+-- message naming the setting) or when a checkout's value does not fit the money columns
+-- (ErrorCode 6, the message naming the checkout and the item).
+CREATE PROCEDURE kq_hv_qmx7_computecommission(
+  begindate date, enddate date,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
   v_item record;
   v_set record;
-  v_expr text;
   v_performanceformula text;
   v_deductformula text;
+  v_settings record;
 BEGIN
+  errorcode := 0; errormessage := '';
+  SELECT * INTO v_settings FROM kq_fn_qmx7_commissionsettingserror();
+  IF v_settings.code <> 0 THEN
+    errorcode := 5; errormessage := v_settings.message; RETURN;
+  END IF;
   -- Work tables of the session, emptied at the end of each transaction.
   IF to_regclass('pg_temp.kq_target') IS NULL THEN
     CREATE TEMP TABLE kq_target (openbarcheckoutid bigint PRIMARY KEY) ON COMMIT DELETE ROWS;
@@ -173,13 +211,15 @@ BEGIN
   END IF;
   ANALYZE kq_target;
 
+  -- The settings are valid: every formula translates, every set in use has entries.
   FOR v_set IN
-    SELECT s.commisionsetid, t.sqlexpr
+    SELECT s.commisionsetid, s.commisionsetname, t.sqlexpr
       FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
-     WHERE t.sqlexpr IS NOT NULL
-       AND EXISTS (SELECT 1 FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
-                    WHERE i.formula ~* ('\[WineCommision_' || s.commisionsetid || '\]'))
+     WHERE s.commisionsetid IN (SELECT unnest(u.deductionsets)
+                                  FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
+                                       kq_fn_qmx7_translateformula(i.formula, 'checkout') u)
   LOOP
+    BEGIN
     EXECUTE format($q$
       WITH RECURSIVE sorts AS (
         SELECT e.materialsortid FROM kq_tbl_winecommisionsetdetail e
@@ -198,6 +238,11 @@ BEGIN
        WHERE l.materialid IN (SELECT materialid FROM products)
        GROUP BY l.openbarcheckoutid$q$, v_set.sqlexpr)
     USING v_set.commisionsetid;
+    EXCEPTION WHEN numeric_value_out_of_range THEN
+      errorcode := 6;
+      errormessage := format('“%s”的扣减公式计算结果超出数值范围，请检查扣减公式', v_set.commisionsetname);
+      RETURN;
+    END;
   END LOOP;
 
   v_performanceformula := '';
@@ -207,16 +252,28 @@ BEGIN
      WHERE t.sqlexpr IS NOT NULL
      ORDER BY i.udfitemid
   LOOP
-    EXECUTE format($q$
-      INSERT INTO kq_itemvalue
-      SELECT c.openbarcheckoutid, $1, %s
-        FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid$q$,
-      v_item.sqlexpr)
-    USING v_item.udfitemid;
+    BEGIN
+      EXECUTE format($q$
+        INSERT INTO kq_itemvalue
+        SELECT c.openbarcheckoutid, $1, %s
+          FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid$q$,
+        v_item.sqlexpr)
+      USING v_item.udfitemid;
+    EXCEPTION WHEN numeric_value_out_of_range THEN
+      errorcode := 6;
+      errormessage := format('业绩项目“%s”的公式计算结果超出数值范围，请检查该项目的公式', v_item.udfitemname);
+      RETURN;
+    END;
     v_performanceformula := v_performanceformula
       || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
       || v_item.udfitemname || '=' || v_item.formula;
   END LOOP;
+
+  errormessage := kq_fn_qmx7_outofrange();
+  IF errormessage IS NOT NULL THEN
+    errorcode := 6; RETURN;
+  END IF;
+  errormessage := '';
 
   SELECT coalesce(string_agg('WineCommision_' || s.commisionsetid || '=' || s.formula, '; ' ORDER BY s.commisionsetid), '')
     INTO v_deductformula
@@ -355,18 +412,28 @@ CREATE TRIGGER appendonly_truncate BEFORE TRUNCATE ON kq_tbl_qmx7_realcommission
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_ledgerappendonly();
 
 -- Id lists of the batch procedures: each id's decimal text followed by "|", the last
--- one too ("11|12|13|"). Anything else gives null.
+-- one too ("11|12|13|"). Anything else gives null. An id listed twice counts once.
 CREATE FUNCTION kq_fn_qmx7_parseidlist(idtext text) RETURNS bigint[]
   LANGUAGE sql IMMUTABLE
   RETURN CASE WHEN idtext ~ '^([1-9][0-9]{0,17}\|)+$'
-              THEN string_to_array(left(idtext, -1), '|')::bigint[] END;
+              THEN ARRAY(SELECT DISTINCT i FROM unnest(string_to_array(left(idtext, -1), '|')::bigint[]) AS u(i)
+                          ORDER BY i) END;
 
--- The ids of the list that are not rows of the commission detail, as text.
+-- Ids for a message: the first ten in order, then how many more, so that no message
+-- grows with the list ("11、12、13" or "11、12、…、20等25条").
+CREATE FUNCTION kq_fn_qmx7_idsformessage(ids bigint[]) RETURNS text
+  LANGUAGE sql IMMUTABLE
+  RETURN CASE WHEN cardinality(ids) = 0 THEN NULL
+              WHEN cardinality(ids) <= 10 THEN array_to_string(ids, '、')
+              ELSE array_to_string(ids[1:10], '、') || format('等%s条', cardinality(ids)) END;
+
+-- The ids of the list that are not rows of the commission detail, for a message.
 CREATE FUNCTION kq_fn_qmx7_unknowndetailids(ids bigint[]) RETURNS text
   LANGUAGE sql STABLE
-  RETURN (SELECT string_agg(i::text, '、' ORDER BY i)
-            FROM unnest(ids) AS u(i)
-           WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid = u.i));
+  RETURN kq_fn_qmx7_idsformessage(ARRAY(
+           SELECT i FROM unnest(ids) AS u(i)
+            WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid = u.i)
+            ORDER BY i));
 
 -- The function key of the approve button; a staff member without it may not approve.
 CREATE FUNCTION kq_fn_qmx7_approvefunckey() RETURNS text
@@ -375,7 +442,8 @@ CREATE FUNCTION kq_fn_qmx7_approvefunckey() RETURNS text
 
 -- Approves the listed rows that are not approved yet, and queues one payout and one
 -- upload record for each, in the one transaction of the call. Rows approved already
--- are left as they are. Nothing changes when any input is refused.
+-- are left as they are. Nothing changes when any input is refused, nor while a setting
+-- that the computation needs is missing or invalid (ErrorCode 8).
 CREATE PROCEDURE kq_hv_qmx7_sellmanagercommissiondetailcheckbatch(
   openbarcheckoutidstr text DEFAULT NULL,
   operatestaffid int DEFAULT NULL,
@@ -387,6 +455,8 @@ DECLARE
   v_ids bigint[];
   v_unknown text;
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
+  v_settingscode int;
+  v_settingsmessage text;
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF coalesce(openbarcheckoutidstr, '') = '' THEN
@@ -404,6 +474,10 @@ BEGIN
   END IF;
   IF kq_fn_checkfunc(kq_fn_qmx7_approvefunckey(), operatestaffid) <> 0 THEN
     errorcode := 4; errormessage := '您没有审核销售经理提成的权限'; RETURN;
+  END IF;
+  SELECT e.code, e.message INTO v_settingscode, v_settingsmessage FROM kq_fn_qmx7_commissionsettingserror() e;
+  IF v_settingscode <> 0 THEN
+    errorcode := 8; errormessage := v_settingsmessage; RETURN;
   END IF;
   PERFORM 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) FOR UPDATE;
   v_unknown := kq_fn_qmx7_unknowndetailids(v_ids);
@@ -475,10 +549,11 @@ BEGIN
     RETURN;
   END IF;
   PERFORM 1 FROM kq_tbl_qmx7_commissionupload u WHERE u.openbarcheckoutid IN (SELECT unnest(v_ids)) FOR UPDATE;
-  SELECT string_agg(i::text, '、' ORDER BY i) INTO v_notfailed
-    FROM unnest(v_ids) AS x(i)
-   WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionupload u
-                      WHERE u.openbarcheckoutid = x.i AND u.uploadstatus = 2);
+  v_notfailed := kq_fn_qmx7_idsformessage(ARRAY(
+    SELECT i FROM unnest(v_ids) AS x(i)
+     WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionupload u
+                        WHERE u.openbarcheckoutid = x.i AND u.uploadstatus = 2)
+     ORDER BY i));
   IF v_notfailed IS NOT NULL THEN
     errorcode := 3; errormessage := format('记录%s不是上传失败的记录，请重新查询后再重传', v_notfailed); RETURN;
   END IF;
