@@ -122,20 +122,20 @@ LANGUAGE plpgsql STABLE AS $$
 BEGIN
   RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果为%s，超出金额范围，请检查%s的公式',
                 c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.value, x.what)
-    FROM (SELECT v.openbarcheckoutid, format('业绩项目“%s”', i.udfitemname) AS what,
+    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', i.udfitemname) AS what,
                  round(v.itemvalue, 2) AS value
             FROM kq_itemvalue v JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)
            WHERE abs(v.itemvalue) >= 1e10
           UNION ALL
-          SELECT d.openbarcheckoutid, format('“%s”', s.commisionsetname), round(d.money, 2)
+          SELECT d.openbarcheckoutid, 0, format('“%s”', s.commisionsetname), round(d.money, 2)
             FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
            WHERE abs(d.money) >= 1e10
           UNION ALL
-          SELECT v.openbarcheckoutid, '业绩金额（各业绩项目之和）', round(sum(v.itemvalue), 2)
+          SELECT v.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）', round(sum(v.itemvalue), 2)
             FROM kq_itemvalue v GROUP BY v.openbarcheckoutid
           HAVING abs(round(sum(v.itemvalue), 2)) >= 1e12) x
     JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid
-   ORDER BY x.openbarcheckoutid, x.what
+   ORDER BY x.openbarcheckoutid, x.rank, x.what
    LIMIT 1);
 END $$;
 
