@@ -42,19 +42,19 @@ protected:
              " WHERE OpenBarCheckoutID = " + QString::number(id));
     }
 
-    // Everything the commission tables hold.
+    // Everything the commission tables hold: per table, its row count and the sum of
+    // its rows' hashes.
     QString checksum()
     {
-        return scalar(QStringLiteral(
-                          "SELECT md5(string_agg(t, '|' ORDER BY t)) FROM ("
-                          " SELECT 'd' || d::text FROM kq_tbl_sellmanagercommissiondetail d"
-                          " UNION ALL SELECT 'v' || v::text FROM kq_tbl_sellmanagercommissionitemvalue v"
-                          " UNION ALL SELECT 'p' || p::text FROM kq_tbl_qmx7_commissionpayout p"
-                          " UNION ALL SELECT 'u' || u::text FROM kq_tbl_qmx7_commissionupload u"
-                          " UNION ALL SELECT 'l' || l::text FROM kq_tbl_qmx7_realcommissionledger l"
-                          " UNION ALL SELECT 'a' || a::text"
-                          "   FROM kq_tbl_qmx7_commissionchangedafterapproval a) x(t)"))
-            .toString();
+        QStringList tables;
+        for (const char* table :
+             {"kq_tbl_sellmanagercommissiondetail", "kq_tbl_sellmanagercommissionitemvalue",
+              "kq_tbl_qmx7_commissionpayout", "kq_tbl_qmx7_commissionupload",
+              "kq_tbl_qmx7_realcommissionledger", "kq_tbl_qmx7_commissionchangedafterapproval"})
+            tables << QStringLiteral("(SELECT count(*) || '/' || coalesce(sum(hashtextextended("
+                                     "t::text, 0)), 0) FROM %1 t)")
+                          .arg(QString::fromLatin1(table));
+        return scalar("SELECT concat_ws(' ', " + tables.join(", ") + ")").toString();
     }
 
     int ledgerRows(qint64 id)

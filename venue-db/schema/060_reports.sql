@@ -273,6 +273,7 @@ BEGIN
       JOIN kq_tbl_staff s ON s.staffid = c.sellmanagerid
       JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
      WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
+       AND d.businessdate BETWEEN v_begin AND v_end
        AND s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($4) f)
      GROUP BY dp.deptid, dp.deptname, s.staffid, s.staffname
      ORDER BY dp.deptid, s.staffid;
@@ -333,20 +334,26 @@ BEGIN
            d.performancemoney, d.commissionrate, d.commissionmoney, d.realcommissionmoney,
            d.correctioncount,
            d.checkstatus,
-           CASE WHEN d.checkstatus = 0 THEN '未审核' WHEN a.openbarcheckoutid IS NULL THEN '已审核'
-                ELSE '审核后已变更' END AS checkstatusname,
-           (a.openbarcheckoutid IS NOT NULL)::int AS changedaftercheck,
+           CASE WHEN d.checkstatus = 0 THEN '未审核' WHEN a.changed THEN '审核后已变更' ELSE '已审核' END
+             AS checkstatusname,
+           a.changed::int AS changedaftercheck,
            coalesce(k.staffname, '') AS checkstaffname, d.checktime,
-           CASE u.uploadstatus WHEN 0 THEN '待上传' WHEN 1 THEN '已上传' WHEN 2 THEN '上传失败' ELSE '' END
-             AS uploadstatusname
+           -- Only approved rows have an upload record: the others look for none.
+           CASE WHEN d.checkstatus = 1 THEN
+             coalesce((SELECT CASE u.uploadstatus WHEN 0 THEN '待上传' WHEN 1 THEN '已上传' WHEN 2 THEN '上传失败' END
+                         FROM kq_tbl_qmx7_commissionupload u WHERE u.openbarcheckoutid = d.openbarcheckoutid), '')
+           ELSE '' END AS uploadstatusname
       FROM kq_tbl_openbarcheckout c
       JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
       JOIN kq_tbl_staff s ON s.staffid = c.sellmanagerid
       JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
       LEFT JOIN kq_tbl_staff k ON k.staffid = d.checkstaffid
-      LEFT JOIN kq_tbl_qmx7_commissionupload u ON u.openbarcheckoutid = c.openbarcheckoutid
-      LEFT JOIN kq_tbl_qmx7_commissionchangedafterapproval a ON a.openbarcheckoutid = c.openbarcheckoutid
+      -- Only an approved row can have been changed after its approval.
+      CROSS JOIN LATERAL (SELECT d.checkstatus = 1 AND EXISTS (
+                                   SELECT 1 FROM kq_tbl_qmx7_commissionchangedafterapproval x
+                                    WHERE x.openbarcheckoutid = d.openbarcheckoutid) AS changed) a
      WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
+       AND d.businessdate BETWEEN v_begin AND v_end
        AND ($4 = -1 OR d.checkstatus = $4)
        AND ($6 <= 0 OR c.sellmanagerid = $6)
        AND s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($5) f)
