@@ -167,7 +167,7 @@ TEST_F(BaseForms, ShowingOpensAVisitAndDestroyingClosesIt)
 TEST_F(BaseForms, VisitProcedureMissingOrFailing)
 {
     testsupport::TestDatabase missing;
-    FrameworkDatabase withoutProcedure(missing.connectionString());
+    FrameworkDatabase withoutProcedure(missing);
     withoutProcedure.exec(QStringLiteral("DROP PROCEDURE kq_hv_pointinfo"));
     useConnection(withoutProcedure.connection());
     {
@@ -189,7 +189,7 @@ TEST_F(BaseForms, VisitProcedureMissingOrFailing)
     }
 
     testsupport::TestDatabase failing;
-    FrameworkDatabase withFailure(failing.connectionString());
+    FrameworkDatabase withFailure(failing);
     withFailure.exec(QStringLiteral(
         "CREATE OR REPLACE PROCEDURE kq_hv_pointinfo(INOUT pointid int DEFAULT NULL, "
         "pointtype int DEFAULT NULL, apptag int DEFAULT NULL, machineip text DEFAULT NULL, "
@@ -264,7 +264,7 @@ TEST_F(BaseForms, ThemeWithAndWithoutTitleBar)
 TEST_F(BaseForms, FailedVisitCloseIsSwallowedOnlyByTheBaseForm)
 {
     testsupport::TestDatabase failing;
-    FrameworkDatabase withFailure(failing.connectionString());
+    FrameworkDatabase withFailure(failing);
     withFailure.exec(QStringLiteral(
         "CREATE OR REPLACE PROCEDURE kq_hv_pointinfo(INOUT pointid int DEFAULT NULL, "
         "pointtype int DEFAULT NULL, apptag int DEFAULT NULL, machineip text DEFAULT NULL, "
