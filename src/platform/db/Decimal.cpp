@@ -1,6 +1,7 @@
 #include "platform/db/Decimal.h"
 
 #include <QVariant>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -9,10 +10,25 @@ namespace {
 
 constexpr int maxScale = 30;
 
+// 10^0 ... 10^38, the powers a decimal of 38 digits can need.
+const std::array<Int128, 39>& powersOfTen()
+{
+    static const std::array<Int128, 39> powers = [] {
+        std::array<Int128, 39> table{};
+        table[0] = 1;
+        for (std::size_t i = 1; i < table.size(); ++i)
+            table[i] = table[i - 1] * 10;
+        return table;
+    }();
+    return powers;
+}
+
 Int128 powerOfTen(int exponent)
 {
-    Int128 result = 1;
-    for (int i = 0; i < exponent; ++i)
+    if (exponent < int(powersOfTen().size()))
+        return powersOfTen()[std::size_t(exponent)];
+    Int128 result = powersOfTen().back();
+    for (int i = int(powersOfTen().size()) - 1; i < exponent; ++i)
         result *= 10;
     return result;
 }
@@ -160,6 +176,18 @@ Decimal Decimal::dividedBy(long long divisor, int decimals) const
     const Decimal widened = withScale(std::max(m_scale, decimals + 1));
     const Decimal quotient(widened.units() / divisor, widened.m_scale);
     return quotient.rounded(decimals);
+}
+
+std::optional<Int128> Decimal::unitsAtScale(int scale) const
+{
+    if (scale < m_scale)
+        return std::nullopt;
+    const Int128 factor = powerOfTen(scale - m_scale);
+    const Int128 limit = powerOfTen(38) / factor;
+    const Int128 value = units();
+    if (value >= limit || value <= -limit)
+        return std::nullopt;
+    return value * factor;
 }
 
 int Decimal::compare(const Decimal& other) const

@@ -48,6 +48,10 @@ public:
     Decimal dividedBy(long long divisor, int decimals) const;
 
     int compare(const Decimal& other) const;
+    // The value as a whole number of 10^-scale units, for a scale not below this one's;
+    // none when that needs more than 38 digits. Values of one scale compare as these
+    // numbers (a sort's keys).
+    std::optional<Int128> unitsAtScale(int scale) const;
     bool operator==(const Decimal& other) const { return compare(other) == 0; }
     bool operator!=(const Decimal& other) const { return compare(other) != 0; }
     bool operator<(const Decimal& other) const { return compare(other) < 0; }
