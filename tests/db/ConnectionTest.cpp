@@ -2,6 +2,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
+#include "support/SessionEnd.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -131,21 +132,6 @@ TEST_F(ConnectionTest, FailuresAreErrorsWithTheServersWords)
     }
 }
 
-// Ends the connection's session from another one, as a restart of the server does, and waits
-// until the backend is gone, so that its last words are there to read.
-void terminateSession(db::Connection& connection)
-{
-    const int pid = connection.run(QStringLiteral("SELECT pg_backend_pid()"))
-                        .first()
-                        .rows.first()
-                        .first()
-                        .toInt();
-    db::Connection admin;
-    admin.open(testsupport::suiteDatabase().ownerConnectionString());
-    // Waits until the backend is gone, so that its last words are there to read.
-    admin.run(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), {pid});
-}
-
 QString firstText(db::Connection& connection, const char* sql)
 {
     return connection.run(QString::fromUtf8(sql)).first().rows.first().first().toString();
@@ -154,7 +140,7 @@ QString firstText(db::Connection& connection, const char* sql)
 TEST_F(ConnectionTest, ALostSessionFailsOneCallInChineseAndTheNextOpensItAgain)
 {
     connection.setSessionSetting(QStringLiteral("commission.staff_id"), QStringLiteral("2003"));
-    terminateSession(connection);
+    testsupport::terminateSession(connection);
     try {
         openQuery(connection, "SELECT 1");
         FAIL() << "a query on a dropped connection succeeded";
@@ -187,7 +173,7 @@ TEST_P(LostTransaction, KeepsTheConnectionClosedUntilTheCallerEndsIt)
     const LostTransactionCase c = GetParam();
     connection.run(QStringLiteral("BEGIN"));
     connection.run(QStringLiteral("CREATE TEMP TABLE kq_lost (n int)"));
-    terminateSession(connection);
+    testsupport::terminateSession(connection);
     EXPECT_THROW(connection.run(QStringLiteral("INSERT INTO kq_lost VALUES (1)")), db::Error);
     EXPECT_THROW(connection.run(QStringLiteral("INSERT INTO kq_lost VALUES (2)")), db::Error);
     EXPECT_FALSE(connection.isOpen());

@@ -1,6 +1,7 @@
 // What an operator meets first when starting the host: its help without a display, a
 // login list of the staff who still work at the venue, in Chinese as the rest of the host,
 // and no lines of Qt's own on the console of a picture run.
+#include "HostRun.h"
 #include "StaffChooser.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/ChineseInterface.h"
@@ -21,11 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString hostProgram()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/commission-host");
-}
 
 TEST(HostStart, helpNeedsNoDisplay)
 {
@@ -81,21 +77,12 @@ TEST(HostStart, aPictureRunPrintsNoLinesOfQtsOwn)
     REQUIRE_TEST_DATABASE();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("summary.png"));
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    host.setProcessEnvironment(environment);
-    host.start(hostProgram(),
-               {QStringLiteral("--db"), testsupport::suiteDatabase().connectionString(),
-                QStringLiteral("--report"), QStringLiteral("summary"),
-                QStringLiteral("--screenshot"), file});
-    ASSERT_TRUE(host.waitForFinished(60000));
-    const QString console =
-        QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
-    EXPECT_EQ(host.exitCode(), 0) << console.toStdString();
-    for (const QString& line : console.split(u'\n', Qt::SkipEmptyParts))
+    const HostRun run = runHostOffscreen({QStringLiteral("--report"), QStringLiteral("summary"),
+                                          QStringLiteral("--screenshot"), file},
+                                         dir.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.console.toStdString();
+    for (const QString& line : run.console.split(u'\n', Qt::SkipEmptyParts))
         EXPECT_TRUE(line.startsWith(QStringLiteral("commission-host: "))) << line.toStdString();
     EXPECT_FALSE(QImage(file).isNull());
 }
@@ -109,19 +96,13 @@ TEST(HostStart, aMalformedThemeFileStopsTheHostNamingTheFile)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("@color text #333333;\nTsuiButton { color: @text;\n");
     file.close();
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
-    host.setProcessEnvironment(environment);
-    host.start(hostProgram(),
-               {QStringLiteral("--db"), testsupport::suiteDatabase().connectionString(),
-                QStringLiteral("--staff"), QStringLiteral("1001"), QStringLiteral("--theme"), theme,
-                QStringLiteral("--screenshot"), dir.filePath(QStringLiteral("never.png"))});
-    ASSERT_TRUE(host.waitForFinished(60000));
-    const QString console = QString::fromUtf8(host.readAllStandardError());
-    EXPECT_EQ(host.exitCode(), 1) << console.toStdString();
-    EXPECT_TRUE(console.contains(theme + QStringLiteral(":2:"))) << console.toStdString();
+    const HostRun run = runHostOffscreen(
+        {QStringLiteral("--staff"), QStringLiteral("1001"), QStringLiteral("--theme"), theme,
+         QStringLiteral("--screenshot"), dir.filePath(QStringLiteral("never.png"))},
+        dir.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << run.console.toStdString();
+    EXPECT_TRUE(run.console.contains(theme + QStringLiteral(":2:"))) << run.console.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("never.png"))));
 }
 
