@@ -140,6 +140,8 @@ QString firstText(db::Connection& connection, const char* sql)
 TEST_F(ConnectionTest, ALostSessionFailsOneCallInChineseAndTheNextOpensItAgain)
 {
     connection.setSessionSetting(QStringLiteral("commission.staff_id"), QStringLiteral("2003"));
+    connection.setSessionSetting(QStringLiteral("commission.machine_ip"),
+                                 QStringLiteral("10.0.0.7"));
     testsupport::terminateSession(connection);
     try {
         openQuery(connection, "SELECT 1");
@@ -151,7 +153,12 @@ TEST_F(ConnectionTest, ALostSessionFailsOneCallInChineseAndTheNextOpensItAgain)
         EXPECT_EQ(error.statement(), QStringLiteral("SELECT 1"));
     }
     EXPECT_FALSE(connection.isOpen());
-    EXPECT_EQ(firstText(connection, "SELECT current_setting('commission.staff_id')"), "2003");
+    // The session comes back with its settings: one round trip for them, one for the query.
+    connection.resetRoundTrips();
+    EXPECT_EQ(firstText(connection, "SELECT current_setting('commission.staff_id') || ' ' || "
+                                    "current_setting('commission.machine_ip')"),
+              "2003 10.0.0.7");
+    EXPECT_EQ(connection.roundTrips(), 2);
     EXPECT_TRUE(connection.isOpen());
 }
 
