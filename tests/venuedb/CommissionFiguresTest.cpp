@@ -262,11 +262,13 @@ TEST_F(CommissionFigures, SummaryRateIsTheRateOfTheShownRows)
 // mended.
 TEST_F(CommissionFigures, AnOverflowNamesTheCheckoutAndTheItem)
 {
+    // As large as a formula of the grammar goes: the room fee times 10^3000.
+    const QString formula = "[RoomFee]" + QStringLiteral("*9999999999").repeated(300);
     const ProcedureCall item = call(QStringLiteral("KQ_HV_QMX7_SetOpenBarCommisionGroup"),
                                     {{"@UDFItemID", -1},
                                      {"@UDFItemName", "房费放大"},
-                                     {"@Formula", "[RoomFee]*9999999999"},
-                                     {"@CFormula", "[房费] * 9999999999"},
+                                     {"@Formula", formula},
+                                     {"@CFormula", formula},
                                      {"@OperatorID", 2003}});
     ASSERT_EQ(item.outcome.errorCode, 0) << item.outcome.errorMessage.toStdString();
     addCheckout(91, "2031-07-01", 1001, "0", "288", 2);
@@ -277,6 +279,7 @@ TEST_F(CommissionFigures, AnOverflowNamesTheCheckoutAndTheItem)
         EXPECT_TRUE(refused.outcome.errorMessage.contains(QStringLiteral("开台单T91")))
             << refused.outcome.errorMessage.toStdString();
         EXPECT_TRUE(refused.outcome.errorMessage.contains(QStringLiteral("房费放大")));
+        EXPECT_LT(refused.outcome.errorMessage.size(), 100);
         EXPECT_EQ(refused.result(0).rowCount(), 0);
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM kq_tbl_sellmanagercommissiondetail WHERE "

@@ -203,18 +203,17 @@ END $$;
 CREATE FUNCTION kq_fn_qmx7_outofrange() RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
-  RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果为%s，超出金额范围，请检查%s的公式',
-                c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.value, x.what)
-    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', i.udfitemname) AS what,
-                 round(v.itemvalue, 2) AS value
+  RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果超出金额范围，请检查%s的公式',
+                c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.what)
+    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', i.udfitemname) AS what
             FROM kq_itemvalue v JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)
            WHERE abs(v.itemvalue) >= 1e10
           UNION ALL
-          SELECT d.openbarcheckoutid, 0, format('“%s”', s.commisionsetname), round(d.money, 2)
+          SELECT d.openbarcheckoutid, 0, format('“%s”', s.commisionsetname)
             FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
            WHERE abs(d.money) >= 1e10
           UNION ALL
-          SELECT v.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）', round(sum(v.itemvalue), 2)
+          SELECT v.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）'
             FROM kq_itemvalue v GROUP BY v.openbarcheckoutid
           HAVING abs(round(sum(v.itemvalue), 2)) >= 1e12) x
     JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid
@@ -320,13 +319,12 @@ BEGIN
 
   -- The settings are valid: every formula translates, every set in use has entries.
   FOR v_set IN
-    SELECT s.commisionsetid, s.commisionsetname, t.sqlexpr
+    SELECT s.commisionsetid, t.sqlexpr
       FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
      WHERE s.commisionsetid IN (SELECT unnest(u.deductionsets)
                                   FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
                                        kq_fn_qmx7_translateformula(i.formula, 'checkout') u)
   LOOP
-    BEGIN
     EXECUTE format($q$
       WITH RECURSIVE sorts AS (
         SELECT e.materialsortid FROM kq_tbl_winecommisionsetdetail e
@@ -345,11 +343,6 @@ BEGIN
        WHERE l.materialid IN (SELECT materialid FROM products)
        GROUP BY l.openbarcheckoutid$q$, v_set.sqlexpr)
     USING v_set.commisionsetid;
-    EXCEPTION WHEN numeric_value_out_of_range THEN
-      errorcode := 6;
-      errormessage := format('“%s”的扣减公式计算结果超出数值范围，请检查扣减公式', v_set.commisionsetname);
-      RETURN;
-    END;
   END LOOP;
 
   v_performanceformula := '';
@@ -359,23 +352,19 @@ BEGIN
      WHERE t.sqlexpr IS NOT NULL
      ORDER BY i.udfitemid
   LOOP
-    BEGIN
-      EXECUTE format($q$
-        INSERT INTO kq_itemvalue
-        SELECT c.openbarcheckoutid, $1, %s
-          FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid$q$,
-        v_item.sqlexpr)
-      USING v_item.udfitemid;
-    EXCEPTION WHEN numeric_value_out_of_range THEN
-      errorcode := 6;
-      errormessage := format('业绩项目“%s”的公式计算结果超出数值范围，请检查该项目的公式', v_item.udfitemname);
-      RETURN;
-    END;
+    EXECUTE format($q$
+      INSERT INTO kq_itemvalue
+      SELECT c.openbarcheckoutid, $1, %s
+        FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid$q$,
+      v_item.sqlexpr)
+    USING v_item.udfitemid;
     v_performanceformula := v_performanceformula
       || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
       || v_item.udfitemname || '=' || v_item.formula;
   END LOOP;
 
+  -- The work tables hold any value a formula of the grammar's length can reach; what does
+  -- not fit the money columns is refused before the first write.
   errormessage := kq_fn_qmx7_outofrange();
   IF errormessage IS NOT NULL THEN
     errorcode := 6; RETURN;
