@@ -186,6 +186,20 @@ TEST_F(Formulas, NumbersEndingInTheirPointAndTheLengthLimit)
     EXPECT_TRUE(sameNumber(itemValue(41, QStringLiteral("整数")), "36"));
 }
 
+// An item name of a megabyte is answered with a message of a line.
+TEST_F(Formulas, ItemLookupsAnswerAnyNameWithAShortMessage)
+{
+    const QString name = QStringLiteral("酒").repeated(1'000'000);
+    for (const char* lookup :
+         {"KQ_HV_QMX7_GetOpenCheckOutCommisionBaseItem", "KQ_HV_GetWineCommisionBaseItem"}) {
+        SCOPED_TRACE(lookup);
+        const ProcedureCall answer = call(QString::fromLatin1(lookup), {{"@ItemName", name}});
+        EXPECT_NE(answer.outcome.errorCode, 0);
+        EXPECT_LT(answer.outcome.errorMessage.size(), 100);
+        EXPECT_EQ(answer.output(u"@ItemField").toString(), QString());
+    }
+}
+
 TEST_F(Formulas, DeductionCoversProductsAndWholeCategorySubtrees)
 {
     const int setId =
