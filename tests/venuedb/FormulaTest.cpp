@@ -164,16 +164,16 @@ TEST_F(Formulas, NumbersEndingInTheirPointAndTheLengthLimit)
         {QStringLiteral("[RoomFee]*12.+1"), true, ""},
         {QStringLiteral("[RoomFee]*9999999999"), true, ""},
         {QStringLiteral("[RoomFee]*0000000000001.5"), true, ""},
-        {QStringLiteral("[RoomFee]+") .repeated(363) + QStringLiteral("1"), true, ""},
+        {QStringLiteral("[RoomFee]+").repeated(363) + QStringLiteral("1"), true, ""},
         {QStringLiteral("[RoomFee]+").repeated(400) + QStringLiteral("1"), false, "最多4000个字符"},
         {QStringLiteral("1|").repeated(5'000'000), false, "当前10000000个字符"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula.left(40).toStdString());
-        const db::ResultSet result = rows(
-            QStringLiteral("SELECT sqlexpr, errormessage FROM kq_fn_qmx7_translateformula($1, "
-                           "'checkout')"),
-            {c.formula});
+        const db::ResultSet result =
+            rows(QStringLiteral("SELECT sqlexpr, errormessage FROM kq_fn_qmx7_translateformula($1, "
+                                "'checkout')"),
+                 {c.formula});
         EXPECT_EQ(!result.rows.first().at(0).isNull(), c.accepted);
         const QString message = result.rows.first().at(1).toString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();

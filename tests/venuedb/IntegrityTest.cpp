@@ -85,7 +85,8 @@ TEST_F(Integrity, TheModulesRoleCannotWriteAroundTheProcedures)
         " businessdate, oldmoney, newmoney) VALUES (64, 1001, '2031-04-01', 0, 9)",
         "DELETE FROM kq_tbl_openbarcheckout WHERE openbarcheckoutid = 63",
         "DELETE FROM kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 64",
-        "UPDATE kq_tbl_sellmanagercommissiondetail SET checkstatus = 1 WHERE openbarcheckoutid = 64",
+        "UPDATE kq_tbl_sellmanagercommissiondetail SET checkstatus = 1 WHERE openbarcheckoutid = "
+        "64",
         "UPDATE kq_tbl_sellmanagercommissiondetail SET realcommissioncorrected = false",
         "UPDATE kq_tbl_qmx7_commissionpayout SET paymoney = paymoney + 100",
         "INSERT INTO kq_tbl_qmx7_commissionpayout (openbarcheckoutid, staffid, paymoney,"
@@ -121,9 +122,10 @@ TEST_F(Integrity, OnlyTheComputationWritesWithoutALedgerRow)
     queryDetail(day);
     EXPECT_EQ(ledgerRows(63), 1);
     EXPECT_EQ(ledgerRows(64), 1);
-    EXPECT_TRUE(sameNumber(scalar("SELECT realcommissionmoney FROM "
-                                  "kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 64"),
-                           "2.25"));
+    EXPECT_TRUE(
+        sameNumber(scalar("SELECT realcommissionmoney FROM "
+                          "kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 64"),
+                   "2.25"));
 }
 
 // Every column of an approved row, and the approval itself, refused to the module's role
@@ -171,10 +173,11 @@ TEST_F(Integrity, AnApprovedRowIsFrozenInEveryColumn)
         columns.insert(row.first().toString());
     EXPECT_EQ(covered, columns) << "every column of the detail row is tried";
 
-    expectRefused(owner, QStringLiteral(
-                             "DELETE FROM kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 61"));
-    expectRefused(owner, QStringLiteral(
-                             "DELETE FROM kq_tbl_openbarcheckout WHERE openbarcheckoutid = 61"));
+    expectRefused(
+        owner, QStringLiteral(
+                   "DELETE FROM kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 61"));
+    expectRefused(
+        owner, QStringLiteral("DELETE FROM kq_tbl_openbarcheckout WHERE openbarcheckoutid = 61"));
 }
 
 // A payout keeps every column; the only change is the one step from queued to paid.
@@ -193,12 +196,14 @@ TEST_F(Integrity, APayoutIsFrozenButForBeingPaidOnce)
     };
     for (const char* change : changes) {
         const QString sql =
-            QStringLiteral("UPDATE kq_tbl_qmx7_commissionpayout SET %1 WHERE openbarcheckoutid = 61")
+            QStringLiteral(
+                "UPDATE kq_tbl_qmx7_commissionpayout SET %1 WHERE openbarcheckoutid = 61")
                 .arg(QString::fromLatin1(change));
         expectRefused(owner, sql);
     }
-    expectRefused(owner, QStringLiteral(
-                             "DELETE FROM kq_tbl_qmx7_commissionpayout WHERE openbarcheckoutid = 61"));
+    expectRefused(
+        owner,
+        QStringLiteral("DELETE FROM kq_tbl_qmx7_commissionpayout WHERE openbarcheckoutid = 61"));
 
     ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_commissionpayout SET paystatus = 1, paidat = "
                              "localtimestamp WHERE openbarcheckoutid = 61"));
@@ -229,8 +234,8 @@ TEST_F(Integrity, ACheckoutChangedAfterApprovalIsRecordedAndShown)
     const QString paid = scalar("SELECT d::text FROM kq_tbl_sellmanagercommissiondetail d WHERE "
                                 "openbarcheckoutid = 62")
                              .toString();
-    ownerExec(QStringLiteral(
-        "UPDATE kq_tbl_openbarcheckout SET drinkmoney = drinkmoney + 100 WHERE openbarcheckoutid = 62"));
+    ownerExec(QStringLiteral("UPDATE kq_tbl_openbarcheckout SET drinkmoney = drinkmoney + 100 "
+                             "WHERE openbarcheckoutid = 62"));
     addLine(62, scalar("SELECT min(materialid) FROM kq_tbl_material").toInt(), 1);
     EXPECT_EQ(scalar("SELECT d::text FROM kq_tbl_sellmanagercommissiondetail d WHERE "
                      "openbarcheckoutid = 62")
