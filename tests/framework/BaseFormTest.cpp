@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <functional>
 
 using BaseForms = FormFixture;
 
@@ -77,6 +78,41 @@ TEST_F(BaseForms, RightsOfAllButtonsInOneRoundTripOnlyWithdrawn)
     ApplyFuncRights(&other, GetModuleBaseName());
     EXPECT_FALSE(other.btn_Reset->isEnabled());
     EXPECT_TRUE(other.btn_Query->isEnabled());
+}
+
+// Each kind of button a form carries loses its function when its right is withdrawn,
+// and stays disabled when the form enables it again later.
+TEST_F(BaseForms, AWithdrawnRightDisablesEveryKindOfButton)
+{
+    struct Case
+    {
+        const char* key;
+        std::function<bool(TestForm&)> enabled;
+        std::function<void(TestForm&)> enableAgain;
+    };
+    const Case cases[] = {
+        {"btn_Query", [](TestForm& f) { return f.btn_Query->isEnabled(); },
+         [](TestForm& f) { f.btn_Query->setEnabled(true); }},
+        {"btnAdd", [](TestForm& f) { return f.btnAdd->isEnabled(); },
+         [](TestForm& f) { f.btnAdd->setEnabled(true); }},
+        {"nvgItems.Save", [](TestForm& f) { return f.nvgItems->check(TZorvanNavigateBtn::Save); },
+         [](TestForm& f) { f.nvgItems->setEnabled(true); }},
+    };
+    const QString prefix = GetModuleBaseName() + ".TestForm.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        database->allowEverything();
+        database->denyFunction(prefix + c.key, FrameworkDatabase::staffId);
+        TestForm form;
+        EXPECT_FALSE(c.enabled(form));
+        c.enableAgain(form);
+        EXPECT_FALSE(c.enabled(form)) << "enabling the form's button again keeps the right";
+        for (const Case& other : cases) {
+            if (&other != &c) {
+                EXPECT_TRUE(other.enabled(form)) << other.key << " keeps its right";
+            }
+        }
+    }
 }
 
 namespace {

@@ -195,6 +195,32 @@ BEGIN
   END IF;
 END $$;
 
+-- What the columns of a commission row can hold: a deduction or item value below
+-- 10^10 (numeric(14,4)), a performance below 10^12 (numeric(14,2)).
+-- The first value of the computation's work tables that exceeds them, as a message
+-- naming the checkout and the item; null when every value fits.
+-- Called by the computation only (the work tables are its session's).
+CREATE FUNCTION kq_fn_qmx7_outofrange() RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果超出金额范围，请检查%s的公式',
+                c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.what)
+    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', i.udfitemname) AS what
+            FROM kq_itemvalue v JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)
+           WHERE abs(v.itemvalue) >= 1e10
+          UNION ALL
+          SELECT d.openbarcheckoutid, 0, format('“%s”', s.commisionsetname)
+            FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
+           WHERE abs(d.money) >= 1e10
+          UNION ALL
+          SELECT v.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）'
+            FROM kq_itemvalue v GROUP BY v.openbarcheckoutid
+          HAVING abs(round(sum(v.itemvalue), 2)) >= 1e12) x
+    JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid
+   ORDER BY x.openbarcheckoutid, x.rank, x.what
+   LIMIT 1);
+END $$;
+
 -- Computes the commission of the business days begindate to enddate that are not up to
 -- date (kq_tbl_qmx7_commissionday): after a settings change every unapproved row of such
 -- a day, otherwise only its new checkouts and its rows marked stale (SettingsVersion 0).
@@ -211,7 +237,13 @@ END $$;
 -- A range whose days are all up to date takes no lock. Otherwise the days to compute are
 -- claimed one by one in date order; a workstation that finds a day claimed waits, and
 -- then computes only what is still stale, so that no two compute the same rows.
-CREATE PROCEDURE kq_hv_qmx7_computecommission(begindate date, enddate date)
+-- Nothing is computed or stored when a setting is missing or invalid (ErrorCode 5, the
+-- message naming the setting) or when a checkout's value does not fit the money columns
+-- (ErrorCode 6, the message naming the checkout and the item).
+CREATE PROCEDURE kq_hv_qmx7_computecommission(
+  begindate date, enddate date,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
@@ -219,11 +251,18 @@ DECLARE
   v_set record;
   v_performanceformula text;
   v_deductformula text;
+  v_settings record;
 BEGIN
+  errorcode := 0; errormessage := '';
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
                   WHERE y.businessdate BETWEEN begindate AND enddate
                     AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)) THEN
     RETURN;
+  END IF;
+  -- Days to compute need every setting: none is computed without one.
+  SELECT * INTO v_settings FROM kq_fn_qmx7_commissionsettingserror();
+  IF v_settings.code <> 0 THEN
+    errorcode := 5; errormessage := v_settings.message; RETURN;
   END IF;
   -- Work tables of the session, emptied at the end of each transaction.
   IF to_regclass('pg_temp.kq_target') IS NULL THEN
@@ -278,12 +317,13 @@ BEGIN
       OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0));
   ANALYZE kq_target;
 
+  -- The settings are valid: every formula translates, every set in use has entries.
   FOR v_set IN
     SELECT s.commisionsetid, t.sqlexpr
       FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
-     WHERE t.sqlexpr IS NOT NULL
-       AND EXISTS (SELECT 1 FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
-                    WHERE i.formula ~* ('\[WineCommision_' || s.commisionsetid || '\]'))
+     WHERE s.commisionsetid IN (SELECT unnest(u.deductionsets)
+                                  FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
+                                       kq_fn_qmx7_translateformula(i.formula, 'checkout') u)
   LOOP
     EXECUTE format($q$
       WITH RECURSIVE sorts AS (
@@ -322,6 +362,14 @@ BEGIN
       || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
       || v_item.udfitemname || '=' || v_item.formula;
   END LOOP;
+
+  -- The work tables hold any value a formula of the grammar's length can reach; what does
+  -- not fit the money columns is refused before the first write.
+  errormessage := kq_fn_qmx7_outofrange();
+  IF errormessage IS NOT NULL THEN
+    errorcode := 6; RETURN;
+  END IF;
+  errormessage := '';
 
   SELECT coalesce(string_agg('WineCommision_' || s.commisionsetid || '=' || s.formula, '; ' ORDER BY s.commisionsetid), '')
     INTO v_deductformula
@@ -488,18 +536,28 @@ CREATE TRIGGER appendonly_truncate BEFORE TRUNCATE ON kq_tbl_qmx7_realcommission
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_ledgerappendonly();
 
 -- Id lists of the batch procedures: each id's decimal text followed by "|", the last
--- one too ("11|12|13|"). Anything else gives null.
+-- one too ("11|12|13|"). Anything else gives null. An id listed twice counts once.
 CREATE FUNCTION kq_fn_qmx7_parseidlist(idtext text) RETURNS bigint[]
   LANGUAGE sql IMMUTABLE
   RETURN CASE WHEN idtext ~ '^([1-9][0-9]{0,17}\|)+$'
-              THEN string_to_array(left(idtext, -1), '|')::bigint[] END;
+              THEN ARRAY(SELECT DISTINCT i FROM unnest(string_to_array(left(idtext, -1), '|')::bigint[]) AS u(i)
+                          ORDER BY i) END;
 
--- The ids of the list that are not rows of the commission detail, as text.
+-- Ids for a message: the first ten in order, then how many more, so that no message
+-- grows with the list ("11、12、13" or "11、12、…、20等25条").
+CREATE FUNCTION kq_fn_qmx7_idsformessage(ids bigint[]) RETURNS text
+  LANGUAGE sql IMMUTABLE
+  RETURN CASE WHEN cardinality(ids) = 0 THEN NULL
+              WHEN cardinality(ids) <= 10 THEN array_to_string(ids, '、')
+              ELSE array_to_string(ids[1:10], '、') || format('等%s条', cardinality(ids)) END;
+
+-- The ids of the list that are not rows of the commission detail, for a message.
 CREATE FUNCTION kq_fn_qmx7_unknowndetailids(ids bigint[]) RETURNS text
   LANGUAGE sql STABLE
-  RETURN (SELECT string_agg(i::text, '、' ORDER BY i)
-            FROM unnest(ids) AS u(i)
-           WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid = u.i));
+  RETURN kq_fn_qmx7_idsformessage(ARRAY(
+           SELECT i FROM unnest(ids) AS u(i)
+            WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid = u.i)
+            ORDER BY i));
 
 -- The function key of the approve button; a staff member without it may not approve.
 CREATE FUNCTION kq_fn_qmx7_approvefunckey() RETURNS text
@@ -508,7 +566,8 @@ CREATE FUNCTION kq_fn_qmx7_approvefunckey() RETURNS text
 
 -- Approves the listed rows that are not approved yet, and queues one payout and one
 -- upload record for each, in the one transaction of the call. Rows approved already
--- are left as they are. Nothing changes when any input is refused.
+-- are left as they are. Nothing changes when any input is refused, nor while a setting
+-- that the computation needs is missing or invalid (ErrorCode 8).
 CREATE PROCEDURE kq_hv_qmx7_sellmanagercommissiondetailcheckbatch(
   openbarcheckoutidstr text DEFAULT NULL,
   operatestaffid int DEFAULT NULL,
@@ -520,6 +579,8 @@ DECLARE
   v_ids bigint[];
   v_unknown text;
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
+  v_settingscode int;
+  v_settingsmessage text;
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF coalesce(openbarcheckoutidstr, '') = '' THEN
@@ -537,6 +598,10 @@ BEGIN
   END IF;
   IF kq_fn_checkfunc(kq_fn_qmx7_approvefunckey(), operatestaffid) <> 0 THEN
     errorcode := 4; errormessage := '您没有审核销售经理提成的权限'; RETURN;
+  END IF;
+  SELECT e.code, e.message INTO v_settingscode, v_settingsmessage FROM kq_fn_qmx7_commissionsettingserror() e;
+  IF v_settingscode <> 0 THEN
+    errorcode := 8; errormessage := v_settingsmessage; RETURN;
   END IF;
   PERFORM 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) FOR UPDATE;
   v_unknown := kq_fn_qmx7_unknowndetailids(v_ids);
@@ -611,10 +676,11 @@ BEGIN
     RETURN;
   END IF;
   PERFORM 1 FROM kq_tbl_qmx7_commissionupload u WHERE u.openbarcheckoutid IN (SELECT unnest(v_ids)) FOR UPDATE;
-  SELECT string_agg(i::text, '、' ORDER BY i) INTO v_notfailed
-    FROM unnest(v_ids) AS x(i)
-   WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionupload u
-                      WHERE u.openbarcheckoutid = x.i AND u.uploadstatus = 2);
+  v_notfailed := kq_fn_qmx7_idsformessage(ARRAY(
+    SELECT i FROM unnest(v_ids) AS x(i)
+     WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionupload u
+                        WHERE u.openbarcheckoutid = x.i AND u.uploadstatus = 2)
+     ORDER BY i));
   IF v_notfailed IS NOT NULL THEN
     errorcode := 3; errormessage := format('记录%s不是上传失败的记录，请重新查询后再重传', v_notfailed); RETURN;
   END IF;
