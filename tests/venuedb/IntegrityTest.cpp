@@ -265,9 +265,10 @@ TEST_F(Integrity, ACheckoutChangedAfterApprovalIsRecordedAndShown)
     EXPECT_EQ(statuses, QStringList({"61/1/已审核", "62/1/审核后已变更"}));
 }
 
-// A session's own work tables of the computation's names would run its code as the
-// owner: the computation refuses them.
-TEST_F(Integrity, TheComputationRefusesASessionsOwnWorkTables)
+// A session's own tables of the names the venue's code uses change nothing: work tables
+// of the computation's names (they would run its code as the owner) are refused, and
+// item tables of its own do not make a formula valid.
+TEST_F(Integrity, ASessionsOwnTablesChangeNothing)
 {
     addCheckout(65, day, 1001, "650", "0", 2);
     exec(QStringLiteral("CREATE TEMP TABLE kq_target (openbarcheckoutid bigint PRIMARY KEY);"
@@ -281,6 +282,14 @@ TEST_F(Integrity, TheComputationRefusesASessionsOwnWorkTables)
                  db::Error);
     EXPECT_EQ(checksum(), before);
     exec(QStringLiteral("DROP TABLE kq_target, kq_deduction, kq_itemvalue"));
+
+    exec(QStringLiteral("CREATE TEMP TABLE kq_tbl_winecommisionbaseitem"
+                        " (LIKE dbo.kq_tbl_winecommisionbaseitem);"
+                        " INSERT INTO kq_tbl_winecommisionbaseitem VALUES ('Fake', '假', 9);"
+                        " SET search_path = pg_temp, dbo"));
+    expectRefused(connection, QStringLiteral("UPDATE KQ_TBL_WineCommisionSet SET Formula = "
+                                             "'[Fake]' WHERE CommisionSign = 99"));
+    exec(QStringLiteral("RESET search_path; DROP TABLE pg_temp.kq_tbl_winecommisionbaseitem"));
     queryDetail(day);
     EXPECT_EQ(scalar("SELECT count(*) FROM kq_tbl_sellmanagercommissiondetail WHERE "
                      "openbarcheckoutid = 65")

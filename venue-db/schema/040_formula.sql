@@ -230,9 +230,10 @@ BEGIN
   END IF;
 END $$;
 
--- A stored formula is checked whoever writes it: an invalid one is refused.
+-- A stored formula is checked whoever writes it: an invalid one is refused. The check
+-- reads the venue's items, never tables of the writer's session.
 CREATE FUNCTION kq_tr_checkformula() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_error text;
 BEGIN
