@@ -101,6 +101,11 @@ TEST_F(Integrity, TheModulesRoleCannotWriteAroundTheProcedures)
     };
     for (const char* sql : attempts)
         expectRefused(connection, QString::fromUtf8(sql));
+    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM pg_class WHERE relowner = current_user::regrole)"
+                     " + (SELECT count(*) FROM pg_proc WHERE proowner = current_user::regrole)")
+                  .toInt(),
+              0)
+        << "the module's role owns nothing";
 }
 
 // The session flag that once let the computation's writes skip the ledger is nothing to a
