@@ -252,6 +252,8 @@ DECLARE
   v_performanceformula text;
   v_deductformula text;
   v_settings record;
+  v_firstid bigint;
+  v_lastid bigint;
 BEGIN
   errorcode := 0; errormessage := '';
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
@@ -308,14 +310,21 @@ BEGIN
     RETURN;
   END IF;
 
+  -- A row kept under another day (its checkout moved into the range) counts as missing
+  -- here: the upsert below finds it, and computes it unless it is approved.
   INSERT INTO kq_target
   SELECT c.openbarcheckoutid
     FROM kq_tbl_openbarcheckout c
     JOIN kq_day y ON y.businessdate = c.businessdate
-    LEFT JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
-   WHERE d.openbarcheckoutid IS NULL
-      OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0));
+    LEFT JOIN kq_tbl_sellmanagercommissiondetail d
+      ON d.openbarcheckoutid = c.openbarcheckoutid AND d.businessdate BETWEEN begindate AND enddate
+   WHERE c.businessdate BETWEEN begindate AND enddate
+     AND (d.openbarcheckoutid IS NULL
+          OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0)));
   ANALYZE kq_target;
+  -- The ids of a range of days lie close together: the lines and item values of the
+  -- targets are read by that id range, not over the whole tables.
+  SELECT min(t.openbarcheckoutid), max(t.openbarcheckoutid) INTO v_firstid, v_lastid FROM kq_target t;
 
   -- The settings are valid: every formula translates, every set in use has entries.
   FOR v_set IN
@@ -341,8 +350,9 @@ BEGIN
         FROM kq_tbl_openbarcheckoutdetail l
         JOIN kq_target t ON t.openbarcheckoutid = l.openbarcheckoutid
        WHERE l.materialid IN (SELECT materialid FROM products)
+         AND l.openbarcheckoutid BETWEEN $2 AND $3
        GROUP BY l.openbarcheckoutid$q$, v_set.sqlexpr)
-    USING v_set.commisionsetid;
+    USING v_set.commisionsetid, v_firstid, v_lastid;
   END LOOP;
 
   v_performanceformula := '';
@@ -355,9 +365,10 @@ BEGIN
     EXECUTE format($q$
       INSERT INTO kq_itemvalue
       SELECT c.openbarcheckoutid, $1, %s
-        FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid$q$,
+        FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
+       WHERE c.businessdate BETWEEN $2 AND $3$q$,
       v_item.sqlexpr)
-    USING v_item.udfitemid;
+    USING v_item.udfitemid, begindate, enddate;
     v_performanceformula := v_performanceformula
       || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
       || v_item.udfitemname || '=' || v_item.formula;
@@ -382,6 +393,7 @@ BEGIN
     FROM kq_itemvalue k
     LEFT JOIN kq_tbl_sellmanagercommissionitemvalue v
       ON v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
+         AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid
    WHERE v.openbarcheckoutid IS NULL OR v.itemvalue IS DISTINCT FROM k.itemvalue::numeric(14,4);
 
   -- New rows, and the rows whose figures, formulas or item values change; a row another
@@ -391,7 +403,7 @@ BEGIN
            round(coalesce(p.performance, 0), 2)::numeric(14,2) AS performance, r.commissionrate,
            kq_fn_qmx7_commission(round(coalesce(p.performance, 0), 2), r.commissionrate)::numeric(14,2) AS commission
       FROM kq_tbl_openbarcheckout c
-      JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
+      JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid AND c.businessdate BETWEEN begindate AND enddate
       LEFT JOIN (SELECT v.openbarcheckoutid, sum(v.itemvalue) AS performance
                    FROM kq_itemvalue v GROUP BY v.openbarcheckoutid) p ON p.openbarcheckoutid = c.openbarcheckoutid
       LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
@@ -431,7 +443,8 @@ BEGIN
   -- The item values of the rows just written, changed in place.
   UPDATE kq_tbl_sellmanagercommissionitemvalue v SET itemvalue = k.itemvalue
     FROM kq_itemchange k JOIN kq_written w ON w.openbarcheckoutid = k.openbarcheckoutid
-   WHERE NOT k.isnew AND v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid;
+   WHERE NOT k.isnew AND v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
+     AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid;
   INSERT INTO kq_tbl_sellmanagercommissionitemvalue AS v (openbarcheckoutid, udfitemid, itemvalue)
   SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
     FROM kq_itemchange k JOIN kq_written w ON w.openbarcheckoutid = k.openbarcheckoutid
