@@ -189,15 +189,24 @@ void BandedTableView::setColumnOrder(const QList<BandedColumn*>& order)
     rebuildStructure();
 }
 
+// The visible columns of one band, its own and not those of bands under it, stand side by
+// side: a column moves among them, and a place outside them is taken as the nearest end.
 void BandedTableView::moveColumn(BandedColumn* column, int displayPosition)
 {
     const int from = int(m_visible.indexOf(column));
-    if (from < 0 || displayPosition < 0 || displayPosition >= int(m_visible.size()) ||
-        from == displayPosition)
+    if (from < 0)
+        return;
+    int first = from;
+    while (first > 0 && m_visible.at(first - 1)->band() == column->band())
+        --first;
+    int last = from;
+    while (last + 1 < int(m_visible.size()) && m_visible.at(last + 1)->band() == column->band())
+        ++last;
+    displayPosition = std::clamp(displayPosition, first, last);
+    if (displayPosition == from)
         return;
     BandedColumn* target = m_visible.at(displayPosition);
     ++m_updateDepth;
-    column->setBand(target->band());
     m_order.removeOne(column);
     const qsizetype at = m_order.indexOf(target);
     m_order.insert(from < displayPosition ? at + 1 : at, column);
