@@ -8,7 +8,6 @@
 // Prints the round trips and the ratios of the medians of alternating rounds (the
 // machine is shared).
 
-#include "HostStringPool.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TZorvanMessageDialog.h"
 #include "platform/db/Connection.h"
@@ -21,6 +20,7 @@
 #include "settings/UnitWineDeductSetForm.h"
 #include "settings/WineCommisionBatch.h"
 #include "shell/UnitSysParameter.h"
+#include "support/BenchHost.h"
 #include "support/Measure.h"
 #include "support/TestDatabase.h"
 
@@ -38,22 +38,6 @@ using bench::roundTripsOf;
 constexpr int productCount = 200;
 constexpr int rounds = 7;
 constexpr int staffId = 1001;
-
-struct BenchHost
-{
-    THostContext record{};
-    HostStringPool texts;
-
-    BenchHost(db::Connection& connection, const QString& dir)
-    {
-        record.Connection = &connection;
-        record.StaffID = staffId;
-        record.AppTag = 1;
-        record.BaseDir = texts.add(dir);
-        record.MachineIp = texts.add(QStringLiteral("192.168.1.20"));
-        HostContext = &record;
-    }
-};
 
 int scalar(db::Connection& connection, const QString& sql)
 {
@@ -235,7 +219,7 @@ int main(int argc, char** argv)
         db::Connection connection;
         connection.open(database.connectionString());
         QTemporaryDir baseDir;
-        BenchHost host(connection, baseDir.path() + u'/');
+        bench::BenchHost host(connection, baseDir.path() + u'/', staffId);
         // Exactly 200 saleable products in use, so that the top node lists them all.
         connection.run(QStringLiteral(
             "UPDATE kq_tbl_material SET status = 1 WHERE sorttype = 1 AND status = 0 AND materialid NOT IN "
