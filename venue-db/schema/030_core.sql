@@ -39,7 +39,7 @@ CREATE PROCEDURE kq_hv_pointinfo(
   INOUT errorcode int DEFAULT NULL,
   INOUT errormessage text DEFAULT NULL,
   INOUT exceptmessage text DEFAULT NULL)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF pointtype = 1 THEN
@@ -109,6 +109,11 @@ BEGIN
       FROM kq_tbl_dept d WHERE d.status = 0
     ORDER BY 1;
 END $$;
+
+-- An active staff member (Status 0): the only one who may act as an operator.
+CREATE FUNCTION kq_fn_isactivestaff(staffid int) RETURNS boolean
+  LANGUAGE sql STABLE
+  RETURN EXISTS (SELECT 1 FROM kq_tbl_staff s WHERE s.staffid = kq_fn_isactivestaff.staffid AND s.status = 0);
 
 CREATE VIEW kq_v_staffinfo AS
   SELECT s.staffid, s.staffcode, s.staffname, s.staffspellcode, s.deptid, d.deptname,
