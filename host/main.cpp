@@ -115,7 +115,7 @@ void pictureDialog(const HostOptions& options, bool& written)
     widgets::ModalRunner::setResponder([options, &written](QDialog& dialog) {
         widgets::ModalRunner::setResponder([](QDialog& later) {
             std::fprintf(stderr, "commission-host: closed a dialog: %s\n",
-                         qPrintable(dialogText(later)));
+                         qPrintable(widgets::ModalRunner::describe(later)));
             later.close();
         });
         if (!options.clickButton.isEmpty() && !pressButton(&dialog, options.clickButton))

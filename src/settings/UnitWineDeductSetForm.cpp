@@ -857,8 +857,9 @@ void TWineDeductSetForm::SaveDeductFormula()
         qryTemp->bindValue(QStringLiteral("Formula"), m_editor->executableText());
         qryTemp->bindValue(QStringLiteral("CFormula"), m_editor->displayText());
         qryTemp->execSql();
-    } catch (const db::Error&) {
-        ShowMessageDialog(QStringLiteral("保存商品扣减项失败"), QString(), 1, 0, false);
+    } catch (const db::Error& error) {
+        // The database's own refusal (a formula its grammar does not read) says why.
+        ShowMessageDialog(QStringLiteral("保存商品扣减项失败"), error.message(), 1, 0, false);
         throw SilentAbort();
     }
 }

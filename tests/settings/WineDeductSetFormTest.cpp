@@ -242,6 +242,8 @@ TEST_F(Deduction, ClosingChecksAndStoresTheFormula)
         {"a divisor", "← ← ← ← ← [金额] / [成本金额]", {}, "[金额] / [成本金额]",
          "[Money]/NULLIF([CostMoney],0)", {}},
         {"an empty formula", "← ← ← ← ←", {}, "", "", {}},
+        {"a number ending in its point", "← ← ← ← ← [金额] * 1 2 .", {}, "[金额] *  12. ",
+         "[Money]*12.", {}},
         {"a formula left unchanged", "", {}, "[成本金额] + [金额] *  0.05 ",
          "[CostMoney]+[Money]*0.05", {}},
         {"a missing bracket, given up", "← ← ← ← ← ( [金额]", {true}, nullptr, nullptr,
