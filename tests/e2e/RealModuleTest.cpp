@@ -168,3 +168,29 @@ TEST_F(RealModule, theHostPressesAButtonAndWritesAScreenshotOfTheReport)
     EXPECT_GT(darkPixels(picture, placeIn(grid->bandedHeader())), 400) << "the header shows its captions";
     EXPECT_GT(darkPixels(picture, placeIn(grid->footerBar())), 100) << "the footer shows its sums";
 }
+
+// The reference host's own entry point: a settings dialog by name, shown modally.
+TEST_F(RealModule, theHostOpensASettingsDialogByNameAndPicturesIt)
+{
+    HostWindow window(m_module, session(1001, QStringLiteral("张伟")));
+    EXPECT_EQ(window.openDialog(QStringLiteral("deduction")), 1);
+    EXPECT_EQ(m_dialogs, QStringList{QStringLiteral("WineDeductSetForm")});
+    EXPECT_EQ(window.openDialog(QStringLiteral("nosuch")), 0);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("deduction.png"));
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
+    host.setProcessEnvironment(environment);
+    host.start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-host"),
+               {QStringLiteral("--db"), testsupport::suiteDatabase().connectionString(),
+                QStringLiteral("--staff"), QStringLiteral("1001"), QStringLiteral("--open"),
+                QStringLiteral("deduction"), QStringLiteral("--screenshot"), file});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    const QImage picture(file);
+    EXPECT_GE(picture.width(), 1378);
+    EXPECT_GE(picture.height(), 649);
+}
