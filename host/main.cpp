@@ -123,7 +123,8 @@ void pictureDialog(const HostOptions& options, bool& written)
             later.close();
         });
         if (!options.clickButton.isEmpty() && !pressButton(&dialog, options.clickButton))
-            fail(QStringLiteral("the dialog has no button named %1").arg(options.clickButton));
+            fail(QStringLiteral("the dialog has no button named %1").arg(options.clickButton),
+                 QStringLiteral("对话框中没有名为 %1 的按钮").arg(options.clickButton));
         written = dialog.grab().save(options.screenshotFile, "PNG");
     });
 }
@@ -136,11 +137,13 @@ void openStartDialog(HostWindow& window, const HostOptions& options)
         pictureDialog(options, written);
     const int outcome = window.openDialog(options.openDialog);
     if (outcome == 0)
-        fail(QStringLiteral("the module has no dialog named %1").arg(options.openDialog));
+        fail(QStringLiteral("the module has no dialog named %1").arg(options.openDialog),
+             QStringLiteral("模块中没有名为 %1 的对话框").arg(options.openDialog));
     if (options.screenshotFile.isEmpty())
         return;
     if (outcome == 1 && !written)
-        fail(QStringLiteral("could not write %1").arg(options.screenshotFile));
+        fail(QStringLiteral("could not write %1").arg(options.screenshotFile),
+             QStringLiteral("无法写入文件 %1").arg(options.screenshotFile));
     QApplication::exit(outcome == 1 && written ? 0 : 1);
 }
 
