@@ -151,7 +151,7 @@ BEGIN
              editedcommission - storedcommission AS differencecommission, 0 AS istotalrow
         FROM managerrows
       UNION ALL
-      SELECT NULL, '合计', NULL, coalesce(sum(checkoutcount), 0), coalesce(sum(storedvalue), 0),
+      SELECT NULL, '合计', NULL, coalesce(sum(checkoutcount), 0)::bigint, coalesce(sum(storedvalue), 0),
              coalesce(sum(editedvalue), 0), coalesce(sum(editedvalue - storedvalue), 0),
              coalesce(sum(storedcommission), 0), coalesce(sum(editedcommission), 0),
              coalesce(sum(editedcommission - storedcommission), 0), 1
