@@ -39,15 +39,17 @@ QString behaviourBody(SummaryDatabase::Behaviour behaviour)
 
 } // namespace
 
-SummaryDatabase::SummaryDatabase() : m_connection(std::make_unique<db::Connection>())
+SummaryDatabase::SummaryDatabase()
+    : m_connection(std::make_unique<db::Connection>()), m_owner(std::make_unique<db::Connection>())
 {
     m_connection->open(testsupport::suiteDatabase().connectionString());
+    m_owner->open(testsupport::suiteDatabase().ownerConnectionString());
     wrapProcedure();
 }
 
 void SummaryDatabase::exec(const QString& sql)
 {
-    db::Query query(m_connection.get());
+    db::Query query(m_owner.get());
     query.setSql(sql);
     query.execSql();
 }
@@ -57,7 +59,7 @@ void SummaryDatabase::wrapProcedure()
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS test_summary_calls (callno serial PRIMARY KEY,"
                         " resulttype int, begindatetime timestamp, enddatetime timestamp,"
                         " deptid int, machineip text, apptag int)"));
-    db::Query renamed(m_connection.get());
+    db::Query renamed(m_owner.get());
     renamed.setSql(
         QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = 'test_summary_original'"));
     renamed.open();
@@ -70,7 +72,8 @@ void SummaryDatabase::wrapProcedure()
 void SummaryDatabase::setBehaviour(Behaviour behaviour)
 {
     exec(QStringLiteral("CREATE OR REPLACE PROCEDURE kq_hv_qmx7_querysellmanagercommisionsum(%1)"
-                        " LANGUAGE plpgsql AS $body$ BEGIN"
+                        " LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp"
+                        " AS $body$ BEGIN"
                         " INSERT INTO test_summary_calls (resulttype, begindatetime, enddatetime,"
                         " deptid, machineip, apptag) VALUES (resulttype, begindatetime,"
                         " enddatetime, deptid, machineip, apptag); %2 END $body$")
@@ -80,7 +83,7 @@ void SummaryDatabase::setBehaviour(Behaviour behaviour)
 
 QVector<SummaryCall> SummaryDatabase::calls()
 {
-    db::Query query(m_connection.get());
+    db::Query query(m_owner.get());
     query.setSql(QStringLiteral("SELECT resulttype, begindatetime, enddatetime, deptid, machineip,"
                                 " apptag FROM test_summary_calls ORDER BY callno"));
     query.open();

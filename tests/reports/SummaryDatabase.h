@@ -3,7 +3,8 @@
 // The suite's clone of the venue database with the summary report procedure wrapped:
 // every call is written to a log table with the values it received, then passed to the
 // venue's own procedure. A test may make the wrapper fail the data call with an error
-// code or raise on the layout call.
+// code or raise on the layout call. `connection()` is the module's login role; the
+// wrapper and the log belong to the owner, and the wrapper runs as its owner.
 
 #include "platform/db/Connection.h"
 
@@ -43,10 +44,12 @@ public:
     // The day before the venue's business day: the pickers' preset.
     QDate dayBeforeBusinessDay();
 
+    // A fixture statement, run as the owner.
     void exec(const QString& sql);
 
 private:
     void wrapProcedure();
 
     std::unique_ptr<db::Connection> m_connection;
+    std::unique_ptr<db::Connection> m_owner;
 };

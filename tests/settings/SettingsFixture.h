@@ -1,7 +1,8 @@
 #pragma once
 
 // A host for the settings dialogs: a clone of the demo database of its own for each
-// test (the dialogs store what they are given), its connection as the host's, a fresh
+// test (the dialogs store what they are given), a connection as the module's login
+// role as the host's, a fresh
 // base directory, the venue's accountant at a workstation, and a responder that answers
 // every modal window and records what it showed.
 
@@ -27,7 +28,7 @@ protected:
             GTEST_SKIP() << "no test cluster: run the suite through ./run test";
         database = std::make_unique<testsupport::TestDatabase>();
         connection.open(database->connectionString());
-        fixture.open(database->connectionString());
+        fixture.open(database->ownerConnectionString());
         host.record.Connection = &connection;
         host.setText(&THostContext::BaseDir, baseDir.path() + u'/');
         host.setText(&THostContext::MachineIp, QStringLiteral("192.168.1.40"));
@@ -35,8 +36,8 @@ protected:
         host.record.AppTag = 8;
     }
 
-    // Fixture statements and checks on a connection of their own, so that they count
-    // no round trip of the dialog's connection.
+    // Fixture statements and checks as the owner of the venue's objects, on a connection
+    // of their own, so that they count no round trip of the dialog's connection.
     void exec(const QString& sql, const QVector<QVariant>& params = {})
     {
         fixture.run(sql, params);

@@ -135,7 +135,7 @@ TEST_F(TrialRun, StoredAndEditedValuesPerManagerAgreeWithTheComputation)
 
 TEST_F(TrialRun, RefusalsGiveTheDatabasesMessageAndNoRows)
 {
-    exec(QStringLiteral("INSERT INTO kq_tbl_winecommisionset (commisionsetname, formula, cformula,"
+    ownerExec(QStringLiteral("INSERT INTO kq_tbl_winecommisionset (commisionsetname, formula, cformula,"
                         " commisionsign) VALUES ('无公式扣减', '', '', 1), ('无商品扣减', '[Money]', '[金额]', 2)"));
     const QString withoutFormula = scalar("SELECT 'WineCommision_' || commisionsetid FROM"
                                           " kq_tbl_winecommisionset WHERE commisionsign = 1")
@@ -188,7 +188,8 @@ TEST_F(TrialRun, RunsInAReadOnlyTransaction)
     EXPECT_EQ(run.outcome.errorCode, 0);
     EXPECT_EQ(scalar("SELECT current_setting('transaction_read_only')").toString(), u"on");
     try {
-        exec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems SET cformula = ''"));
+        // A column the module may update: only the transaction's mode refuses it.
+        exec(QStringLiteral("UPDATE kq_tbl_winecommisionset SET cformula = ''"));
         ADD_FAILURE() << "the update was accepted";
     } catch (const db::Error& error) {
         EXPECT_EQ(error.sqlState(), u"25006");
