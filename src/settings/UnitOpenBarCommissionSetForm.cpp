@@ -25,6 +25,7 @@
 #include "shell/UnitSysParameter.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -60,6 +61,9 @@ constexpr int navigatorHeight = 32;
 constexpr int itemPanelWidth = 305;
 constexpr int itemColumnWidth = 200;
 constexpr int displayBoxHeight = 81;
+constexpr int formulaAreaMinimumWidth = 360;
+// The size the dialog comes back to from maximised.
+constexpr QSize normalSize(1280, 720);
 
 void showInformation(const QString& message)
 {
@@ -82,6 +86,7 @@ TOpenBarCommissionSetForm::TOpenBarCommissionSetForm(QWidget* AOwner) : TBaseFor
 {
     setObjectName(QString::fromUtf8(formName));
     setWindowTitle(QString::fromUtf8(formCaption));
+    resize(normalSize);
     setWindowState(windowState() | Qt::WindowMaximized);
     createComponents();
     connectHandlers();
@@ -121,7 +126,6 @@ void TOpenBarCommissionSetForm::createTopBar(QWidget* client)
 
     zrvnvgtrButton = new TZorvanNavigator(sgrpbxTop);
     zrvnvgtrButton->setObjectName(QStringLiteral("zrvnvgtrButton"));
-    zrvnvgtrButton->setFixedSize(navigatorWidth, navigatorHeight);
     zrvnvgtrButton->setVisibleButtons(
         {TZorvanNavigateBtn::First, TZorvanNavigateBtn::Prior, TZorvanNavigateBtn::Next,
          TZorvanNavigateBtn::Last, TZorvanNavigateBtn::Edit, TZorvanNavigateBtn::Save,
@@ -147,6 +151,10 @@ void TOpenBarCommissionSetForm::createTopBar(QWidget* client)
         {TZorvanNavigateBtn::SwitchBrowse, "切换浏览[F12]"}};
     for (const auto& [kind, hint] : hints)
         zrvnvgtrButton->setHint(kind, QString::fromUtf8(hint));
+    // 440 pixels, or what the captions need in the installed font: a key caption cut off
+    // tells the user nothing.
+    zrvnvgtrButton->setFixedSize(std::max(navigatorWidth, zrvnvgtrButton->sizeHint().width()),
+                                 navigatorHeight);
     bar->addWidget(zrvnvgtrButton);
 
     // The performance items' grid: the form shows no item names, so it stays hidden,
@@ -208,6 +216,7 @@ QWidget* TOpenBarCommissionSetForm::createFormulaPanel()
     m_keypadSlot = new QVBoxLayout();
     sgrpbxFormularItemInfo = new TsuiGroupBox(QStringLiteral("项目公式："), panel);
     sgrpbxFormularItemInfo->setObjectName(QStringLiteral("sgrpbxFormularItemInfo"));
+    sgrpbxFormularItemInfo->setMinimumWidth(formulaAreaMinimumWidth);
     auto* area = new QVBoxLayout(sgrpbxFormularItemInfo);
     area->setContentsMargins(2, 2, 2, 2);
     area->addStretch(1);
