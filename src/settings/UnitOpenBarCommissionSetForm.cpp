@@ -344,58 +344,33 @@ void TOpenBarCommissionSetForm::FormClose(framework::TCloseAction& Action)
     m_editor->ClearTargetButtons();
 }
 
+// Enter moves on while an item is edited; F8 reads the calculation items again; the
+// navigator's keys press their kind while it is enabled. A key the form takes is
+// consumed; any other goes on to the base form's keys (Esc closes the dialog).
 void TOpenBarCommissionSetForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
 {
-    TZorvanNavigator& navigator = *zrvnvgtrButton;
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (navigator.ReadSaveEnabled()) {
+    static const std::pair<int, TZorvanNavigateBtn> navigatorKeys[] = {
+        {Qt::Key_Escape, TZorvanNavigateBtn::Cancel}, {Qt::Key_F1, TZorvanNavigateBtn::Insert},
+        {Qt::Key_F3, TZorvanNavigateBtn::Edit},       {Qt::Key_F4, TZorvanNavigateBtn::Save},
+        {Qt::Key_F5, TZorvanNavigateBtn::Refresh},    {Qt::Key_F12, TZorvanNavigateBtn::SwitchBrowse}};
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (zrvnvgtrButton->ReadSaveEnabled()) {
             key = 0;
             focusNextChild();
         }
-        break;
-    case Qt::Key_Escape:
-        if (pressForKey(TZorvanNavigateBtn::Cancel, navigator.ReadCancelEnabled()))
-            key = 0;
-        break;
-    case Qt::Key_F1:
-        if (pressForKey(TZorvanNavigateBtn::Insert, navigator.ReadInsertEnabled()))
-            key = 0;
-        break;
-    case Qt::Key_F3:
-        if (pressForKey(TZorvanNavigateBtn::Edit, navigator.ReadEditEnabled()))
-            key = 0;
-        break;
-    case Qt::Key_F4:
-        if (pressForKey(TZorvanNavigateBtn::Save, navigator.ReadSaveEnabled()))
-            key = 0;
-        break;
-    case Qt::Key_F5:
-        if (pressForKey(TZorvanNavigateBtn::Refresh, navigator.ReadRefreshEnabled()))
-            key = 0;
-        break;
-    case Qt::Key_F8:
+    } else if (key == Qt::Key_F8) {
         key = 0;
         ReopenSysDefineItems();
-        break;
-    case Qt::Key_F12:
-        if (pressForKey(TZorvanNavigateBtn::SwitchBrowse, navigator.ReadSwitchBrowseEnabled()))
-            key = 0;
-        break;
-    default:
-        break;
+    } else {
+        for (const auto& [navigatorKey, kind] : navigatorKeys) {
+            if (key == navigatorKey && zrvnvgtrButton->isKindEnabled(kind)) {
+                key = 0;
+                zrvnvgtrButton->ClickButton(kind);
+            }
+        }
     }
     if (key != 0 && parentWidget() == nullptr)
         TBaseForm::FormKeyDown(key, shift);
-}
-
-bool TOpenBarCommissionSetForm::pressForKey(TZorvanNavigateBtn kind, bool enabled)
-{
-    if (!enabled)
-        return false;
-    zrvnvgtrButton->ClickButton(kind);
-    return true;
 }
 
 // --- the current item -------------------------------------------------------------------
