@@ -359,7 +359,7 @@ TEST_F(OpenBarCommissionSetFormTest, TrialRunShowsTheDatabasesRefusal)
     QTest::mouseClick(shown.btnTrialRun, Qt::LeftButton);
     ASSERT_EQ(responder->shown().size(), 2u);
     EXPECT_EQ(responder->shown()[0].message,
-              u"“商品扣减项”还没有扣减商品，请先在“商品扣减项设置”中选择商品");
+              u"“商品扣减项”没有商品或类别，请先在“商品扣减项设置”中添加要扣减的商品或类别");
     EXPECT_EQ(responder->shown()[1].objectName, u"FormulaTrialRunForm");
 }
 
