@@ -29,15 +29,17 @@ $$;
 -- The deduction money per checkout of the deduction sets `sets`, as a query for the WITH
 -- list of the evaluation: the translated checkout formulas read it under the name
 -- kq_deduction (openbarcheckoutid, commisionsetid, money). Not materialized, so that each
--- checkout's lookup reads only that checkout's lines. The sets have passed
--- kq_fn_qmx7_deductionsetserror.
+-- checkout's lookup reads only that checkout's lines; the set's products are a constant
+-- list of ids in the query, which the server looks lines up in by hash whatever its
+-- statistics. The sets have passed kq_fn_qmx7_deductionsetserror.
 CREATE FUNCTION kq_fn_qmx7_trialdeductionsql(sets int[]) RETURNS text
 LANGUAGE sql STABLE AS $$
   SELECT coalesce(
-           string_agg(format('SELECT l.openbarcheckoutid, %1$s AS commisionsetid, sum(%2$s) AS money'
+           string_agg(format('SELECT l.openbarcheckoutid, %s AS commisionsetid, sum(%s) AS money'
                              ' FROM kq_tbl_openbarcheckoutdetail l'
-                             ' WHERE l.materialid = ANY ((SELECT kq_fn_qmx7_deductionproducts(%1$s))::int[])'
-                             ' GROUP BY l.openbarcheckoutid', s.commisionsetid, t.sqlexpr),
+                             ' WHERE l.materialid = ANY (%L::int[])'
+                             ' GROUP BY l.openbarcheckoutid', s.commisionsetid, t.sqlexpr,
+                             kq_fn_qmx7_deductionproducts(s.commisionsetid)),
                       ' UNION ALL ' ORDER BY s.commisionsetid),
            'SELECT NULL::bigint AS openbarcheckoutid, NULL::int AS commisionsetid,'
            ' NULL::numeric AS money WHERE false')
