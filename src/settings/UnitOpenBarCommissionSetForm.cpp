@@ -334,7 +334,9 @@ void TOpenBarCommissionSetForm::FormShow()
     qryPMUserDefineItems->close();
     qryPMUserDefineItems->setSql(userDefineItemsSql);
     qryPMUserDefineItems->open();
-    ReopenSysDefineItems();
+    // Loading the first item has read the calculation items already.
+    if (!qrySysDefineItems->isOpen())
+        ReopenSysDefineItems();
     zrvnvgtrButton->ClickButton(TZorvanNavigateBtn::Edit);
 }
 
