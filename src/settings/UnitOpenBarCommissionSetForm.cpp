@@ -5,6 +5,7 @@
 #include "formula/FormulaTokenButtons.h"
 #include "formula/TFormulaTokenEditor.h"
 #include "framework/EventGuard.h"
+#include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TZorvanNavigator.h"
@@ -18,16 +19,15 @@
 #include "platform/widgets/TsuiGroupBox.h"
 #include "platform/widgets/TsuiMemo.h"
 #include "platform/widgets/TsuiPageControl.h"
-#include "framework/ModuleDialog.h"
 #include "settings/UnitFormulaTrialRunForm.h"
 #include "settings/UnitWineDeductSetForm.h"
 #include "shell/UnitDefineAndInit.h"
 #include "shell/UnitSysParameter.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TOpenBarCommissionSetForm* OpenBarCommissionSetForm = nullptr;
 
