@@ -1,11 +1,13 @@
 #include "framework/ReportFormParts.h"
 
+#include "platform/controls/TComboBoxCode.h"
 #include "platform/db/StoredProc.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/ComponentPrinter.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/print/PageSetup.h"
+#include "platform/widgets/DatePicker.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiPanel.h"
 #include "platform/widgets/TsuiPopupMenu.h"
@@ -31,6 +33,14 @@ TsuiButton* MakeButton(const QString& caption, const QString& name, QWidget* par
     return button;
 }
 
+TComboBoxCode* MakeCodeList(const QString& name, int minimumWidth, QWidget* parent)
+{
+    auto* list = new TComboBoxCode(parent);
+    list->setObjectName(name);
+    list->setMinimumWidth(minimumWidth);
+    return list;
+}
+
 TsuiPanel* MakeBar(const QString& name, QWidget* parent, QHBoxLayout*& row)
 {
     auto* bar = new TsuiPanel(parent);
@@ -39,6 +49,28 @@ TsuiPanel* MakeBar(const QString& name, QWidget* parent, QHBoxLayout*& row)
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(6);
     return bar;
+}
+
+void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QWidget*>& buttons)
+{
+    for (QWidget* filter : filters)
+        row->addWidget(filter);
+    row->addSpacing(12);
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    row->addStretch(1);
+}
+
+DateRangeParts CreateDateRange(QWidget* parent)
+{
+    DateRangeParts parts;
+    parts.label = MakeLabel(QStringLiteral("营业时间："), QStringLiteral("lblBusiTime"), parent);
+    parts.begin = new widgets::DatePicker(parent);
+    parts.begin->setObjectName(QStringLiteral("dtp_BeginDate"));
+    parts.to = MakeLabel(QStringLiteral("—"), QStringLiteral("lblDateTo"), parent);
+    parts.end = new widgets::DatePicker(parent);
+    parts.end->setObjectName(QStringLiteral("dtp_EndDate"));
+    return parts;
 }
 
 void StackReportLayout(QWidget* client, QWidget* topBar, QWidget* grid, QWidget* bottomBar)

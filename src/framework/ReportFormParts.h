@@ -4,6 +4,7 @@
 // filter labels and buttons of the bars, the banded grid with its "恢复列头" menu, the
 // data sets of the layout call and the component printer with its report page.
 
+#include <QList>
 #include <QString>
 
 class QAction;
@@ -11,6 +12,7 @@ class QHBoxLayout;
 class QLabel;
 class QObject;
 class QWidget;
+class TComboBoxCode;
 class TcxGrid;
 class TsuiButton;
 class TsuiPanel;
@@ -27,14 +29,30 @@ class ComponentPrinter;
 class GridReportLink;
 class PageSetup;
 } // namespace print
+namespace widgets {
+class DatePicker;
+} // namespace widgets
 
 namespace framework {
 
 // A right-aligned label before a filter control.
 QLabel* MakeLabel(const QString& text, const QString& name, QWidget* parent);
 TsuiButton* MakeButton(const QString& caption, const QString& name, QWidget* parent);
+TComboBoxCode* MakeCodeList(const QString& name, int minimumWidth, QWidget* parent);
 // A bar of the form: a panel whose controls go into `row`.
 TsuiPanel* MakeBar(const QString& name, QWidget* parent, QHBoxLayout*& row);
+// The top bar's row: the filters, a gap, the buttons, then the free space.
+void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QWidget*>& buttons);
+
+// "营业时间：" dtp_BeginDate "—" dtp_EndDate: the business days of a report.
+struct DateRangeParts
+{
+    QLabel* label = nullptr;
+    widgets::DatePicker* begin = nullptr;
+    QLabel* to = nullptr;
+    widgets::DatePicker* end = nullptr;
+};
+DateRangeParts CreateDateRange(QWidget* parent);
 // The client area from top to bottom: the top bar, the grid taking the height that
 // is left, the bottom bar.
 void StackReportLayout(QWidget* client, QWidget* topBar, QWidget* grid, QWidget* bottomBar);

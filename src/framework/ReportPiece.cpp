@@ -5,6 +5,7 @@
 #include "framework/UnitPub.h"
 #include "platform/controls/TComboBoxCode.h"
 #include "platform/db/StoredProc.h"
+#include "platform/widgets/DatePicker.h"
 #include "shell/UnitSysParameter.h"
 
 #include <QDateTime>
@@ -106,6 +107,12 @@ int SelectedCode(const TComboBoxCode* list, int fallback)
     bool isNumber = false;
     const int code = list->GetCodeValue().trimmed().toInt(&isNumber);
     return isNumber ? code : fallback;
+}
+
+void PresetToDayBeforeBusinessDay(widgets::DatePicker* begin, widgets::DatePicker* end)
+{
+    for (widgets::DatePicker* picker : {begin, end})
+        picker->setDate(FromHostDateTime(GetBusinessDate(HostContext)).date().addDays(-1));
 }
 
 bool TakesFormKeys(const QWidget* form)

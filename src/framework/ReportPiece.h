@@ -23,6 +23,9 @@ class BandedTableView;
 namespace print {
 class ComponentPrinter;
 } // namespace print
+namespace widgets {
+class DatePicker;
+} // namespace widgets
 
 namespace framework {
 
@@ -84,6 +87,10 @@ private:
 // The selected entry's code read as an integer; `fallback` for the "all" entry or a
 // code that is not a number.
 int SelectedCode(const TComboBoxCode* list, int fallback);
+
+// Both pickers on the day before the business day, each with its own business-day
+// lookup.
+void PresetToDayBeforeBusinessDay(widgets::DatePicker* begin, widgets::DatePicker* end);
 
 // A report form takes its own keys (Escape closes it) only when it is not embedded.
 bool TakesFormKeys(const QWidget* form);

@@ -1,5 +1,7 @@
 #include "reports/UnitOpenCheckOutCommisionReportForm.h"
 
+#include "reports/ReportLists.h"
+
 #include "framework/EventGuard.h"
 #include "framework/ReportFormParts.h"
 #include "framework/SqlWaitCursor.h"
@@ -26,14 +28,8 @@ TOpenCheckOutCommisionReportForm* OpenCheckOutCommisionReportForm = nullptr;
 namespace {
 
 const QString reportProcedure = QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionSum");
-const QString deptListSql = QStringLiteral("select DeptID, DeptName from KQ_TBL_DEPT ");
 const QString reportTitle = QStringLiteral("销售经理提成汇总");
 const QString headerDateFormat = QStringLiteral("yyyy-MM-dd");
-
-QDate dayBeforeBusinessDay()
-{
-    return FromHostDateTime(GetBusinessDate(HostContext)).date().addDays(-1);
-}
 
 } // namespace
 
@@ -82,26 +78,17 @@ void TOpenCheckOutCommisionReportForm::createTopBar(QWidget* client)
 {
     QHBoxLayout* bar = nullptr;
     pnlTop = framework::MakeBar(QStringLiteral("pnlTop"), client, bar);
-    lblBusiTime = framework::MakeLabel(QStringLiteral("营业时间："), QStringLiteral("lblBusiTime"), pnlTop);
-    dtp_BeginDate = new widgets::DatePicker(pnlTop);
-    dtp_BeginDate->setObjectName(QStringLiteral("dtp_BeginDate"));
-    lblDateTo = framework::MakeLabel(QStringLiteral("—"), QStringLiteral("lblDateTo"), pnlTop);
-    dtp_EndDate = new widgets::DatePicker(pnlTop);
-    dtp_EndDate->setObjectName(QStringLiteral("dtp_EndDate"));
+    const framework::DateRangeParts dates = framework::CreateDateRange(pnlTop);
+    lblBusiTime = dates.label;
+    dtp_BeginDate = dates.begin;
+    lblDateTo = dates.to;
+    dtp_EndDate = dates.end;
     lblDept = framework::MakeLabel(QStringLiteral("部门："), QStringLiteral("lblDept"), pnlTop);
-    cbbDept = new TComboBoxCode(pnlTop);
-    cbbDept->setObjectName(QStringLiteral("cbbDept"));
-    cbbDept->setMinimumWidth(140);
+    cbbDept = framework::MakeCodeList(QStringLiteral("cbbDept"), 140, pnlTop);
     btn_Query = framework::MakeButton(QStringLiteral("查询"), QStringLiteral("btn_Query"), pnlTop);
     btn_Reset = framework::MakeButton(QStringLiteral("重置"), QStringLiteral("btn_Reset"), pnlTop);
-
-    for (QWidget* widget :
-         QList<QWidget*>{lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate, lblDept, cbbDept})
-        bar->addWidget(widget);
-    bar->addSpacing(12);
-    bar->addWidget(btn_Query);
-    bar->addWidget(btn_Reset);
-    bar->addStretch(1);
+    framework::FillTopBar(bar, {lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate, lblDept, cbbDept},
+                          {btn_Query, btn_Reset});
 }
 
 void TOpenCheckOutCommisionReportForm::createGrid(QWidget* client)
@@ -167,7 +154,7 @@ void TOpenCheckOutCommisionReportForm::FormShow()
 {
     TBaseForm::FormShow();
     if (m_report->ApplyViewStyleOrClose())
-        cbbDept->ExceSQL(deptListSql, true);
+        cbbDept->ExceSQL(reports::deptListSql(), true);
 }
 
 void TOpenCheckOutCommisionReportForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
@@ -235,8 +222,7 @@ void TOpenCheckOutCommisionReportForm::SetReportParameters(db::StoredProc& proc)
 
 void TOpenCheckOutCommisionReportForm::PresetDates()
 {
-    dtp_BeginDate->setDate(dayBeforeBusinessDay());
-    dtp_EndDate->setDate(dayBeforeBusinessDay());
+    framework::PresetToDayBeforeBusinessDay(dtp_BeginDate, dtp_EndDate);
 }
 
 QString TOpenCheckOutCommisionReportForm::BeginDateText() const

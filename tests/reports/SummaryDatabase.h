@@ -1,10 +1,11 @@
 #pragma once
 
-// The suite's clone of the venue database with the summary report procedure wrapped:
-// every call is written to a log table with the values it received, then passed to the
-// venue's own procedure. A test may make the wrapper fail the data call with an error
-// code or raise on the layout call.
+// The suite's clone of the venue database with the summary report procedure spied on:
+// every call is logged with the values it received, then passed to the venue's own
+// procedure. A test may make the spy fail the data call with an error code or raise on
+// the layout call.
 
+#include "ProcedureSpy.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -36,7 +37,7 @@ public:
 
     db::Connection& connection() { return *m_connection; }
 
-    // Replaces the wrapper's body and empties the call log.
+    // Replaces the spy's statements and empties the call log.
     void setBehaviour(Behaviour behaviour);
     QVector<SummaryCall> calls();
 
@@ -46,7 +47,6 @@ public:
     void exec(const QString& sql);
 
 private:
-    void wrapProcedure();
-
     std::unique_ptr<db::Connection> m_connection;
+    std::unique_ptr<ProcedureSpy> m_spy;
 };
