@@ -4,23 +4,21 @@
 
 #include "framework/EventGuard.h"
 #include "framework/UnitBaseForm.h"
+#include "shell/ExportSteps.h"
 #include "shell/ModuleExports.h"
 #include "shell/UnitSysParameter.h"
 
 #include <memory>
 
-// Opens a report form of class TForm for the host, in this order: adopts the
-// context record and the host's main window, creates the form without title bar,
-// keeps it in `moduleVariable` when given, embeds it in ParentControl at the
-// control's size, turns key preview off and shows it. A failure of the creation or
-// of the showing handler (a silent abort of the page visit among them) raises and
-// leaves no form behind: the form is freed (the report forms clear their module
-// variable when destroyed).
+// Opens a report form of class TForm in the host whose record was adopted: creates
+// it without title bar, keeps it in `moduleVariable` when given, embeds it in
+// ParentControl at the control's size, turns key preview off and shows it. A
+// failure of the creation or of the showing handler (a silent abort of the page
+// visit among them) raises and leaves no form behind: the form is freed (the report
+// forms clear their module variable when destroyed).
 template <class TForm>
-TForm* OpenEmbeddedForm(PHostContext context, TForm** moduleVariable = nullptr)
+TForm* EmbedNewForm(TForm** moduleVariable)
 {
-    HostContext = context;
-    ApplicationHandle = HostContext->AppHandle;
     auto form = std::make_unique<TForm>(nullptr, true);
     if (moduleVariable != nullptr)
         *moduleVariable = form.get();
@@ -36,18 +34,25 @@ TForm* OpenEmbeddedForm(PHostContext context, TForm** moduleVariable = nullptr)
     return form.release();
 }
 
-// An export's body: the form, or null when opening it failed, after the failure
-// went to the module's default error display (a silent abort shows nothing). This is
-// how a failure passes to the host through a C interface: no exception leaves it.
+// The record and the host's main window taken over, then EmbedNewForm; failures
+// raise.
+template <class TForm>
+TForm* OpenEmbeddedForm(PHostContext context, TForm** moduleVariable = nullptr)
+{
+    AdoptHostRecord(context);
+    return EmbedNewForm<TForm>(moduleVariable);
+}
+
+// An export's body: the export steps with EmbedNewForm as the factory. The host gets
+// the form, or null when opening it failed, after the failure went to the module's
+// default error display (a silent abort shows nothing). This is how a failure passes
+// to the host through a C interface: no exception leaves it.
 template <class TForm>
 QWidget* OpenReportForHost(PHostContext context, TForm** moduleVariable = nullptr) noexcept
 {
-    QWidget* form = nullptr;
-    try {
-        framework::RunGuarded([&] { form = OpenEmbeddedForm<TForm>(context, moduleVariable); });
-    } catch (...) {
-        // The error display itself failed; the host still gets no form.
-        return nullptr;
-    }
-    return form;
+    return OpenForHost(context, [moduleVariable]() -> QWidget* {
+        QWidget* form = nullptr;
+        framework::RunGuarded([&] { form = EmbedNewForm<TForm>(moduleVariable); });
+        return form;
+    });
 }

@@ -17,7 +17,7 @@
 // pointer is pointer-wide (the record is the host's memory, it must be addressable)
 // and the reserved argument stays 32 bits. The result is a pointer.
 
-#include "shell/UnitSysParameter.h"
+#include "shell/HostRecord.h"
 
 #include <cstdint>
 
