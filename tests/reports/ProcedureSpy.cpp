@@ -47,7 +47,7 @@ void ProcedureSpy::setStatements(const QString& before, const QString& after)
         logged << QStringLiteral("'%1', %1").arg(name);
         passed << QStringLiteral("%1 => %1").arg(name);
     }
-    exec(QStringLiteral("CREATE OR REPLACE PROCEDURE %1(%2) LANGUAGE plpgsql AS $spy$ BEGIN"
+    exec(QStringLiteral("CREATE OR REPLACE PROCEDURE %1(%2) LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $spy$ BEGIN"
                         " INSERT INTO test_procedure_calls (procname, arguments)"
                         " VALUES ('%1', jsonb_build_object(%3)); %4 CALL %5(%6); %7 END $spy$")
              .arg(m_procedure, m_arguments, logged.join(QStringLiteral(", ")), before,

@@ -5,13 +5,11 @@
 // procedure. A test may make the spy fail the data call with an error code or raise on
 // the layout call.
 
-#include "ProcedureSpy.h"
-#include "platform/db/Connection.h"
+#include "ReportDatabase.h"
 
 #include <QDate>
 #include <QString>
 #include <QVector>
-#include <memory>
 
 struct SummaryCall
 {
@@ -23,7 +21,7 @@ struct SummaryCall
     int appTag = -1;
 };
 
-class SummaryDatabase
+class SummaryDatabase : public ReportDatabase
 {
 public:
     enum class Behaviour { PassThrough, DataCallErrorCode, LayoutCallRaises };
@@ -33,20 +31,10 @@ public:
     static constexpr const char* failingDetail = "测试：数据调用被拒绝";
     static constexpr const char* layoutFailure = "报表版式不可用";
 
-    SummaryDatabase();
-
-    db::Connection& connection() { return *m_connection; }
-
     // Replaces the spy's statements and empties the call log.
     void setBehaviour(Behaviour behaviour);
     QVector<SummaryCall> calls();
 
-    // The day before the venue's business day: the pickers' preset.
-    QDate dayBeforeBusinessDay();
-
-    void exec(const QString& sql);
-
 private:
-    std::unique_ptr<db::Connection> m_connection;
-    std::unique_ptr<ProcedureSpy> m_spy;
+    ProcedureSpy& summarySpy();
 };
