@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QHostAddress>
-#include <QLabel>
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QPainter>
@@ -94,17 +93,6 @@ bool writeScreenshot(QWidget* window, QWidget* dialog, const QString& file)
     return picture.save(file, "PNG");
 }
 
-// The texts a dialog shows, for the log.
-QString dialogText(const QDialog& dialog)
-{
-    QStringList texts{dialog.windowTitle()};
-    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QStringLiteral(" | "));
-}
-
 // Without a display nobody answers a dialog. The first one that comes up is written
 // to the log and, with --screenshot, pictured over the window; then the host stops.
 void stopAtDialogs(HostWindow& window, const QString& screenshotFile)
@@ -112,7 +100,7 @@ void stopAtDialogs(HostWindow& window, const QString& screenshotFile)
     widgets::ModalRunner::setResponder([&window, screenshotFile](QDialog& dialog) {
         widgets::ModalRunner::clearResponder();
         std::fprintf(stderr, "commission-host: stopped at a dialog: %s\n",
-                     qPrintable(dialogText(dialog)));
+                     qPrintable(widgets::ModalRunner::describe(dialog)));
         if (!screenshotFile.isEmpty())
             writeScreenshot(&window, &dialog, screenshotFile);
         QApplication::exit(1);

@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
 # Loads the venue database: load.sh DBNAME [demo|history|large]
-# The cluster is named by PGHOST, PGPORT and PGUSER. The database is dropped and
-# created again, then the schema files are loaded in name order, then the data set.
+# The cluster is named by PGHOST, PGPORT and PGUSER, a role that may create roles and
+# databases. The database is dropped and created again, owned by the owner role
+# (VENUE_OWNER_ROLE, venue_owner), which then loads the schema files in name order and
+# the data set. The module logs in as VENUE_MODULE_ROLE (venue_module), which owns
+# nothing and gets only the rights of schema/090_privileges.sql. Both roles are created
+# when missing, without password: the cluster decides how they authenticate.
 set -euo pipefail
 dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 name=${1:?usage: load.sh DBNAME [demo|history|large]}
 kind=${2:-demo}
+owner=${VENUE_OWNER_ROLE:-venue_owner}
+module=${VENUE_MODULE_ROLE:-venue_module}
 
+psql -q -X -v ON_ERROR_STOP=1 -d postgres -v owner="$owner" -v module="$module" >/dev/null <<'SQL'
+SELECT format('CREATE ROLE %I LOGIN', :'owner')
+ WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'owner') \gexec
+SELECT format('CREATE ROLE %I LOGIN', :'module')
+ WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'module') \gexec
+-- The module finds the venue's objects first, also from a plain psql session.
+-- The owner may act as the module, as the demo's accountant does when the data is loaded.
+SELECT format('GRANT %I TO %I', :'module', :'owner') \gexec
+SELECT format('ALTER ROLE %I SET search_path = dbo, public', r)
+  FROM unnest(ARRAY[:'owner', :'module']) r \gexec
+SQL
 psql -q -X -v ON_ERROR_STOP=1 -d postgres \
   -c "DROP DATABASE IF EXISTS \"$name\" WITH (FORCE)" \
-  -c "CREATE DATABASE \"$name\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'" >/dev/null
+  -c "CREATE DATABASE \"$name\" OWNER \"$owner\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'" >/dev/null
 
 files=("$dir"/schema/*.sql)
 [ -f "$dir/data/$kind.sql" ] && files+=("$dir/data/$kind.sql")
 args=()
 for f in "${files[@]}"; do args+=(-f "$f"); done
-PGOPTIONS='--client-min-messages=warning' psql -q -X -v ON_ERROR_STOP=1 -d "$name" "${args[@]}" >/dev/null
+PGUSER=$owner PGOPTIONS='--client-min-messages=warning' \
+  psql -q -X -v ON_ERROR_STOP=1 -v module_role="$module" -d "$name" "${args[@]}" >/dev/null

@@ -136,8 +136,11 @@ int main(int argc, char** argv)
         QTemporaryDir baseDir;
         BenchHost host(connection, baseDir.path() + u'/');
         const QString prefix = GetModuleBaseName() + QStringLiteral(".BenchForm.");
-        withdraw(connection, prefix + QStringLiteral("btn_3"));
-        withdraw(connection, prefix + QStringLiteral("btn_7"));
+        // Rights are the venue's administration, written by the owner.
+        db::Connection owner;
+        owner.open(database.ownerConnectionString());
+        withdraw(owner, prefix + QStringLiteral("btn_3"));
+        withdraw(owner, prefix + QStringLiteral("btn_7"));
         withdraw(connection, prefix + QStringLiteral("nvgItems.Delete"));
 
         std::unique_ptr<BenchForm> batched;

@@ -124,7 +124,7 @@ void benchRoundTrips()
     }
     db::Connection connection;
     connection.open(testsupport::suiteDatabase().connectionString());
-    formulafixture::createLookupProcedure(connection);
+    formulafixture::createLookupProcedure(testsupport::suiteDatabase());
 
     QStringList items;
     for (int i = 1; i <= 20; ++i)

@@ -22,7 +22,8 @@ protected:
         if (!testsupport::TestDatabase::available())
             return;
         connection = new db::Connection;
-        connection->open(testsupport::suiteDatabase().connectionString());
+        // This suite creates objects of its own, which only the owner may.
+        connection->open(testsupport::suiteDatabase().ownerConnectionString());
         connection->run(QStringLiteral("CREATE TABLE coded_dept (DeptID integer, DeptName text)"));
         connection->run(QStringLiteral(
             "INSERT INTO coded_dept VALUES (3, '吧台'), (1, '前厅'), (7, '包厢部')"));

@@ -181,7 +181,8 @@ TEST(NavigatorOnQuery, RefreshReadsTheQueryAgainAndKeepsThePosition)
 {
     REQUIRE_TEST_DATABASE();
     db::Connection connection;
-    connection.open(testsupport::suiteDatabase().connectionString());
+    // This suite creates objects of its own, which only the owner may.
+    connection.open(testsupport::suiteDatabase().ownerConnectionString());
     connection.run(QStringLiteral("CREATE TABLE nav_items (id integer, name text)"));
     connection.run(QStringLiteral("INSERT INTO nav_items VALUES (1, 'a'), (2, 'b'), (3, 'c')"));
     db::Query query(&connection);

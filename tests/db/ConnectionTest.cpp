@@ -19,7 +19,8 @@ protected:
     {
         if (!testsupport::TestDatabase::available())
             GTEST_SKIP() << "no test cluster: run the suite through ./run test";
-        connection.open(testsupport::suiteDatabase().connectionString());
+        // This suite creates objects of its own, which only the owner may.
+        connection.open(testsupport::suiteDatabase().ownerConnectionString());
     }
 
     db::Connection connection;
@@ -138,7 +139,7 @@ TEST_F(ConnectionTest, DroppedConnectionIsAnErrorAndStaysClosed)
                         .first()
                         .toInt();
     db::Connection admin;
-    admin.open(testsupport::suiteDatabase().connectionString());
+    admin.open(testsupport::suiteDatabase().ownerConnectionString());
     // Waits until the backend is gone, so that its last words are there to read.
     admin.run(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), {pid});
     try {

@@ -47,7 +47,8 @@ protected:
     {
         if (!testsupport::TestDatabase::available())
             GTEST_SKIP() << "no test cluster: run the suite through ./run test";
-        connection.open(testsupport::suiteDatabase().connectionString());
+        // This suite creates objects of its own, which only the owner may.
+        connection.open(testsupport::suiteDatabase().ownerConnectionString());
         for (const char* statement : fixture)
             connection.run(QString::fromUtf8(statement));
     }

@@ -3,10 +3,14 @@
 #include "CommissionModule.h"
 #include "HostWindow.h"
 #include "platform/db/Connection.h"
+#include "platform/grid/BandedHeader.h"
+#include "platform/grid/FooterBar.h"
+#include "platform/grid/TcxGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SkinTheme.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
 #include <QProcess>
@@ -55,6 +59,20 @@ protected:
         dialog.reject();
     }};
 };
+
+// Pixels of text colour (dark grey to black) inside a region of a picture.
+int darkPixels(const QImage& picture, const QRect& region)
+{
+    int count = 0;
+    const QRect inside = region.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 100)
+                ++count;
+        }
+    }
+    return count;
+}
 
 } // namespace
 
@@ -129,5 +147,24 @@ TEST_F(RealModule, theHostPressesAButtonAndWritesAScreenshotOfTheReport)
     ASSERT_TRUE(host.waitForFinished(60000));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     const QImage picture(file);
-    EXPECT_EQ(picture.size(), QSize(1280, 800));
+    ASSERT_EQ(picture.size(), QSize(1280, 800));
+
+    // Where the grid's header and footer lie in that picture: the same report in a
+    // window of the same size, queried the same way.
+    HostWindow window(m_module, session(1001, QStringLiteral("张伟")));
+    window.resize(picture.size());
+    window.show();
+    ASSERT_TRUE(window.openReport(ReportKind::Summary));
+    auto* query = window.currentReport()->findChild<QAbstractButton*>(QStringLiteral("btn_Query"));
+    ASSERT_NE(query, nullptr);
+    QTest::mouseClick(query, Qt::LeftButton);
+    auto* grid = window.currentReport()->findChild<TcxGrid*>();
+    ASSERT_NE(grid, nullptr);
+    const auto placeIn = [&window](const QWidget* part) {
+        return QRect(part->mapTo(&window, QPoint(0, 0)), part->size());
+    };
+    // Captions of the bands and columns, and the footer's sums, are dark text on a
+    // light ground: a blank or cut region has next to none of it.
+    EXPECT_GT(darkPixels(picture, placeIn(grid->bandedHeader())), 400) << "the header shows its captions";
+    EXPECT_GT(darkPixels(picture, placeIn(grid->footerBar())), 100) << "the footer shows its sums";
 }

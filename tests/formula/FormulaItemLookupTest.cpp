@@ -123,7 +123,7 @@ TEST_F(FormulaItemLookupTest, GivesWhatOneCallPerNameGives)
 TEST_F(FormulaItemLookupTest, AFailingLookupIsThrown)
 {
     REQUIRE_TEST_DATABASE();
-    formulafixture::createLookupProcedure(connection); // raises for the name "boom"
+    formulafixture::createLookupProcedure(testsupport::suiteDatabase()); // raises for the name "boom"
     useLookup(formulafixture::LookupProcedure);
     EXPECT_THROW(editor->GetEnDefineFormula("[A] + [boom]"), db::Error);
     EXPECT_THROW(FormulaItemProcedureLookup(connection, "KQ_HV_NoSuchLookup").lookupFields({"A"}),

@@ -1,6 +1,7 @@
 #include "FormulaLookupFixture.h"
 
 #include "platform/db/Connection.h"
+#include "support/TestDatabase.h"
 
 namespace formulafixture {
 
@@ -9,6 +10,7 @@ namespace {
 const char* const statements[] = {
     R"(CREATE TABLE IF NOT EXISTS dbo.formula_test_items (item_name varchar(50) PRIMARY KEY,
                                                          item_field varchar(50) NOT NULL))",
+    R"(GRANT SELECT ON dbo.formula_test_items TO PUBLIC)",
     R"(INSERT INTO dbo.formula_test_items VALUES ('A', 'FA'), ('B', 'FB'), ('C', 'FC'),
        ('开台金额', 'OpenMoney') ON CONFLICT DO NOTHING)",
     R"(INSERT INTO dbo.formula_test_items
@@ -30,8 +32,10 @@ END $$)"};
 
 } // namespace
 
-void createLookupProcedure(db::Connection& connection)
+void createLookupProcedure(const testsupport::TestDatabase& database)
 {
+    db::Connection connection;
+    connection.open(database.ownerConnectionString());
     for (const char* statement : statements)
         connection.run(QString::fromUtf8(statement));
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <functional>
 
 using BaseForms = FormFixture;
 
@@ -79,6 +80,41 @@ TEST_F(BaseForms, RightsOfAllButtonsInOneRoundTripOnlyWithdrawn)
     EXPECT_TRUE(other.btn_Query->isEnabled());
 }
 
+// Each kind of button a form carries loses its function when its right is withdrawn,
+// and stays disabled when the form enables it again later.
+TEST_F(BaseForms, AWithdrawnRightDisablesEveryKindOfButton)
+{
+    struct Case
+    {
+        const char* key;
+        std::function<bool(TestForm&)> enabled;
+        std::function<void(TestForm&)> enableAgain;
+    };
+    const Case cases[] = {
+        {"btn_Query", [](TestForm& f) { return f.btn_Query->isEnabled(); },
+         [](TestForm& f) { f.btn_Query->setEnabled(true); }},
+        {"btnAdd", [](TestForm& f) { return f.btnAdd->isEnabled(); },
+         [](TestForm& f) { f.btnAdd->setEnabled(true); }},
+        {"nvgItems.Save", [](TestForm& f) { return f.nvgItems->check(TZorvanNavigateBtn::Save); },
+         [](TestForm& f) { f.nvgItems->setEnabled(true); }},
+    };
+    const QString prefix = GetModuleBaseName() + ".TestForm.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        database->allowEverything();
+        database->denyFunction(prefix + c.key, FrameworkDatabase::staffId);
+        TestForm form;
+        EXPECT_FALSE(c.enabled(form));
+        c.enableAgain(form);
+        EXPECT_FALSE(c.enabled(form)) << "enabling the form's button again keeps the right";
+        for (const Case& other : cases) {
+            if (&other != &c) {
+                EXPECT_TRUE(other.enabled(form)) << other.key << " keeps its right";
+            }
+        }
+    }
+}
+
 namespace {
 
 struct PagePoint
@@ -131,7 +167,7 @@ TEST_F(BaseForms, ShowingOpensAVisitAndDestroyingClosesIt)
 TEST_F(BaseForms, VisitProcedureMissingOrFailing)
 {
     testsupport::TestDatabase missing;
-    FrameworkDatabase withoutProcedure(missing.connectionString());
+    FrameworkDatabase withoutProcedure(missing);
     withoutProcedure.exec(QStringLiteral("DROP PROCEDURE kq_hv_pointinfo"));
     useConnection(withoutProcedure.connection());
     {
@@ -153,7 +189,7 @@ TEST_F(BaseForms, VisitProcedureMissingOrFailing)
     }
 
     testsupport::TestDatabase failing;
-    FrameworkDatabase withFailure(failing.connectionString());
+    FrameworkDatabase withFailure(failing);
     withFailure.exec(QStringLiteral(
         "CREATE OR REPLACE PROCEDURE kq_hv_pointinfo(INOUT pointid int DEFAULT NULL, "
         "pointtype int DEFAULT NULL, apptag int DEFAULT NULL, machineip text DEFAULT NULL, "
@@ -228,7 +264,7 @@ TEST_F(BaseForms, ThemeWithAndWithoutTitleBar)
 TEST_F(BaseForms, FailedVisitCloseIsSwallowedOnlyByTheBaseForm)
 {
     testsupport::TestDatabase failing;
-    FrameworkDatabase withFailure(failing.connectionString());
+    FrameworkDatabase withFailure(failing);
     withFailure.exec(QStringLiteral(
         "CREATE OR REPLACE PROCEDURE kq_hv_pointinfo(INOUT pointid int DEFAULT NULL, "
         "pointtype int DEFAULT NULL, apptag int DEFAULT NULL, machineip text DEFAULT NULL, "

@@ -1,40 +1,19 @@
 #include "FrameworkDatabase.h"
 
-#include "support/TestDatabase.h"
-
-#include <libpq-fe.h>
-#include <stdexcept>
-
-FrameworkDatabase::FrameworkDatabase(const QString& connectionString)
-    : m_connectionString(connectionString), m_connection(std::make_unique<db::Connection>())
+FrameworkDatabase::FrameworkDatabase(const testsupport::TestDatabase& database)
+    : m_connection(std::make_unique<db::Connection>()), m_owner(std::make_unique<db::Connection>())
 {
-    m_connection->open(m_connectionString);
+    m_connection->open(database.connectionString());
+    m_owner->open(database.ownerConnectionString());
 }
 
-FrameworkDatabase::FrameworkDatabase() : FrameworkDatabase(suiteConnectionString()) {}
+FrameworkDatabase::FrameworkDatabase() : FrameworkDatabase(testsupport::suiteDatabase()) {}
 
-QString FrameworkDatabase::suiteConnectionString()
-{
-    return testsupport::suiteDatabase().connectionString();
-}
-
-void FrameworkDatabase::exec(const QString& sql)
-{
-    PGconn* admin = PQconnectdb(m_connectionString.toUtf8().constData());
-    PGresult* result =
-        PQexec(admin, ("SET search_path = dbo, public; " + sql).toUtf8().constData());
-    const bool ok =
-        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
-    const std::string message = PQerrorMessage(admin);
-    PQclear(result);
-    PQfinish(admin);
-    if (!ok)
-        throw std::runtime_error("fixture SQL failed: " + message);
-}
+void FrameworkDatabase::exec(const QString& sql) { m_owner->run(sql); }
 
 void FrameworkDatabase::denyFunction(const QString& funcKey, int staffId)
 {
-    m_connection->run(
+    m_owner->run(
         QStringLiteral("INSERT INTO kq_tbl_funcrightwithdrawn (funckey, staffid) VALUES ($1, $2)"),
         {funcKey, staffId});
 }

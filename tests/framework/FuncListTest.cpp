@@ -123,36 +123,42 @@ TEST_F(FuncList, ReadByByteOrderMarkWrittenBackInTheCodePage)
 
 TEST(AnsiTextFile, CodePageFromTheSettingOrTheLocale)
 {
+    // The variables of the locale in their order of precedence: the first that is set
+    // and not empty names the locale.
     struct Case
     {
         const char* setting;
+        const char* all;
+        const char* ctype;
         const char* lang;
         const char* codePage;
     };
     const Case cases[] = {
-        {"CP936", "en_US.UTF-8", "CP936"},
-        {"", "zh_CN.UTF-8", "GBK"},
-        {"", "zh_TW.UTF-8", "BIG5"},
-        {"", "ja_JP.UTF-8", "CP932"},
-        {"", "de_DE.UTF-8", "CP1252"},
-        {"", "C.UTF-8", "GBK"},
-        {"", "", "GBK"},
+        {"CP936", "", "", "en_US.UTF-8", "CP936"},
+        {"", "", "", "zh_CN.UTF-8", "GBK"},
+        {"", "", "", "zh_TW.UTF-8", "BIG5"},
+        {"", "", "", "ja_JP.UTF-8", "CP932"},
+        {"", "", "", "de_DE.UTF-8", "CP1252"},
+        {"", "", "", "C.UTF-8", "GBK"},
+        {"", "", "", "", "GBK"},
+        {"", "ja_JP.UTF-8", "zh_TW.UTF-8", "de_DE.UTF-8", "CP932"},
+        {"", "", "zh_TW.UTF-8", "de_DE.UTF-8", "BIG5"},
+        {"", "", "de_DE.UTF-8", "zh_CN.UTF-8", "CP1252"},
+        {"CP936", "ja_JP.UTF-8", "zh_TW.UTF-8", "de_DE.UTF-8", "CP936"},
     };
-    const QByteArray savedSetting = qgetenv("COMMISSION_ANSI_CODEPAGE");
-    const QByteArray savedLang = qgetenv("LANG");
-    const QByteArray savedAll = qgetenv("LC_ALL");
-    const QByteArray savedCtype = qgetenv("LC_CTYPE");
-    qunsetenv("LC_ALL");
-    qunsetenv("LC_CTYPE");
+    const char* const variables[] = {"COMMISSION_ANSI_CODEPAGE", "LC_ALL", "LC_CTYPE", "LANG"};
+    QByteArray saved[4];
+    for (int i = 0; i < 4; ++i)
+        saved[i] = qgetenv(variables[i]);
     for (const Case& c : cases) {
-        qputenv("COMMISSION_ANSI_CODEPAGE", c.setting);
-        qputenv("LANG", c.lang);
-        EXPECT_EQ(framework::AnsiTextFile::codePage(), QByteArray(c.codePage)) << c.lang;
+        const char* const values[] = {c.setting, c.all, c.ctype, c.lang};
+        for (int i = 0; i < 4; ++i)
+            qputenv(variables[i], values[i]);
+        EXPECT_EQ(framework::AnsiTextFile::codePage(), QByteArray(c.codePage))
+            << c.setting << " / " << c.all << " / " << c.ctype << " / " << c.lang;
     }
-    qputenv("COMMISSION_ANSI_CODEPAGE", savedSetting);
-    qputenv("LANG", savedLang);
-    qputenv("LC_ALL", savedAll);
-    qputenv("LC_CTYPE", savedCtype);
+    for (int i = 0; i < 4; ++i)
+        qputenv(variables[i], saved[i]);
 }
 
 TEST(AnsiTextFile, CharactersTheCodePageLacksBecomeQuestionMarks)

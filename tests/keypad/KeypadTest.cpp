@@ -253,12 +253,15 @@ TEST_F(KeypadFixture, ShowingRecordsAPageVisitThatClosingEndsInFewRoundTrips)
 TEST_F(KeypadFixture, AKeyWithoutTheRightIsDisabled)
 {
     const QString funcKey = GetModuleBaseName() + QStringLiteral(".RealNumberForm.btn_backspace");
-    connection.run(QStringLiteral("INSERT INTO kq_tbl_funcrightwithdrawn (funckey, staffid) "
-                                  "VALUES ($1, $2)"),
-                   {funcKey, staffId});
+    // Rights are the venue's administration, written by the owner.
+    db::Connection owner;
+    owner.open(testsupport::suiteDatabase().ownerConnectionString());
+    owner.run(QStringLiteral("INSERT INTO kq_tbl_funcrightwithdrawn (funckey, staffid) "
+                             "VALUES ($1, $2)"),
+              {funcKey, staffId});
     TRealNumberForm form;
-    connection.run(QStringLiteral("DELETE FROM kq_tbl_funcrightwithdrawn WHERE funckey = $1"),
-                   {funcKey});
+    owner.run(QStringLiteral("DELETE FROM kq_tbl_funcrightwithdrawn WHERE funckey = $1"),
+              {funcKey});
     EXPECT_FALSE(form.btn_backspace->isEnabled());
     EXPECT_TRUE(form.btn_decimal->isEnabled());
 }

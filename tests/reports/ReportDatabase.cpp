@@ -17,7 +17,7 @@ ReportDatabase::ReportDatabase()
     : m_connection(std::make_unique<db::Connection>()), m_owner(std::make_unique<db::Connection>())
 {
     m_connection->open(testsupport::suiteDatabase().connectionString());
-    m_owner->open(testsupport::suiteDatabase().connectionString());
+    m_owner->open(testsupport::suiteDatabase().ownerConnectionString());
 }
 
 ProcedureSpy& ReportDatabase::spy(const QString& procedure)

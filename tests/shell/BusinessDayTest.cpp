@@ -27,6 +27,8 @@ protected:
     {
         REQUIRE_TEST_DATABASE();
         m_connection.open(testsupport::suiteDatabase().connectionString());
+        // The cases replace the venue's procedure, which only its owner may.
+        m_owner.open(testsupport::suiteDatabase().ownerConnectionString());
         m_record.put(connectionAt, &m_connection);
         m_venueDefinition =
             m_connection
@@ -40,7 +42,7 @@ protected:
     {
         if (m_venueDefinition.isEmpty())
             return;
-        m_connection.run(m_venueDefinition);
+        m_owner.run(m_venueDefinition);
         m_connection.forgetProcedureSignature(QStringLiteral("KQ_HV_GetBusiBeginAndEndTime"));
     }
 
@@ -50,6 +52,7 @@ protected:
     }
 
     db::Connection m_connection;
+    db::Connection m_owner;
     RawHostRecord m_record;
     QString m_venueDefinition;
 };
@@ -74,7 +77,7 @@ TEST_F(BusinessDay, theDateIsTheCalendarDayOnWhichTheBusinessDayBegins)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.begin);
-        replaceBusinessDayProcedure(m_connection,
+        replaceBusinessDayProcedure(m_owner,
                                     QStringLiteral("busibegintime := '%1'; busiendtime := '%2';")
                                         .arg(QLatin1String(c.begin), QLatin1String(c.end)));
         EXPECT_EQ(GetBusinessDate(m_record.context()), c.expectedDate);
@@ -87,7 +90,7 @@ TEST_F(BusinessDay, theDateIsTheCalendarDayOnWhichTheBusinessDayBegins)
 TEST_F(BusinessDay, bothTimesGoInAsTodayAtMidnight)
 {
     replaceBusinessDayProcedure(
-        m_connection, QStringLiteral("busibegintime := busibegintime + interval '6 hours';"
+        m_owner, QStringLiteral("busibegintime := busibegintime + interval '6 hours';"
                                      "busiendtime := busiendtime + interval '1 day';"));
     LoadBusinessTimes(m_record.context());
     const QDate today = QDate::currentDate();
@@ -100,7 +103,7 @@ TEST_F(BusinessDay, bothTimesGoInAsTodayAtMidnight)
 TEST_F(BusinessDay, onlyTheThreeBusinessDayFieldsOfTheRecordAreWritten)
 {
     replaceBusinessDayProcedure(
-        m_connection,
+        m_owner,
         QStringLiteral("busibegintime := '2024-05-01 06:00'; busiendtime := '2024-05-02 05:59';"));
     const auto before = m_record.bytes();
     LoadBusinessTimes(m_record.context());
@@ -118,7 +121,7 @@ TEST_F(BusinessDay, onlyTheThreeBusinessDayFieldsOfTheRecordAreWritten)
 TEST_F(BusinessDay, aFailingProcedureRaisesAndLeavesTheLastBusinessDay)
 {
     replaceBusinessDayProcedure(
-        m_connection,
+        m_owner,
         QStringLiteral("busibegintime := '2024-05-01 06:00'; busiendtime := '2024-05-02 05:59';"));
     LoadBusinessTimes(m_record.context());
 
@@ -128,13 +131,13 @@ TEST_F(BusinessDay, aFailingProcedureRaisesAndLeavesTheLastBusinessDay)
     };
     for (const auto& [what, body] : failures) {
         SCOPED_TRACE(what);
-        replaceBusinessDayProcedure(m_connection, body);
+        replaceBusinessDayProcedure(m_owner, body);
         EXPECT_THROW(GetBusinessDate(m_record.context()), db::Error);
         EXPECT_EQ(m_record.get<double>(busiBeginAt), day(2024, 5, 1, 6));
         EXPECT_EQ(m_record.get<double>(busiEndAt), day(2024, 5, 2, 5, 59));
         EXPECT_EQ(m_record.get<double>(busiDateAt), day(2024, 5, 1));
     }
-    m_connection.run(
+    m_owner.run(
         QStringLiteral("DROP PROCEDURE dbo.kq_hv_getbusibeginandendtime(timestamp, timestamp)"));
     m_connection.forgetProcedureSignature(QStringLiteral("KQ_HV_GetBusiBeginAndEndTime"));
     EXPECT_THROW(GetBusinessDate(m_record.context()), db::Error);

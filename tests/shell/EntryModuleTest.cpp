@@ -185,7 +185,9 @@ TEST_F(EntryModule, aFailureAtShowingIsShownOnceAndTheHostGetsNoForm)
     testsupport::TestDatabase refusingVisits;
     db::Connection connection;
     connection.open(refusingVisits.connectionString());
-    db::Query replace(&connection);
+    db::Connection owner;
+    owner.open(refusingVisits.ownerConnectionString());
+    db::Query replace(&owner);
     replace.setSql(QStringLiteral(
         "CREATE OR REPLACE PROCEDURE kq_hv_pointinfo(INOUT pointid int DEFAULT NULL, "
         "pointtype int DEFAULT NULL, apptag int DEFAULT NULL, machineip text DEFAULT NULL, "

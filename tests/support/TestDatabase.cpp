@@ -38,6 +38,12 @@ const char* templateVariable(TestDatabase::Kind kind)
     return "COMMISSION_PG_TEMPLATE";
 }
 
+QString roleName(const char* variable, const char* fallback)
+{
+    const QString name = env(variable);
+    return name.isEmpty() ? QString::fromLatin1(fallback) : name;
+}
+
 } // namespace
 
 bool TestDatabase::available() { return !env("COMMISSION_PG_BASE").isEmpty(); }
@@ -71,7 +77,21 @@ TestDatabase::~TestDatabase()
     }
 }
 
-QString TestDatabase::connectionString() const { return baseConnectionString() + " dbname=" + m_name; }
+QString TestDatabase::connectionString() const
+{
+    return roleConnectionString(roleName("COMMISSION_PG_MODULE_ROLE", "venue_module"));
+}
+
+QString TestDatabase::ownerConnectionString() const
+{
+    return roleConnectionString(roleName("COMMISSION_PG_OWNER_ROLE", "venue_owner"));
+}
+
+QString TestDatabase::roleConnectionString(const QString& role) const
+{
+    // Later keywords of a libpq connection string override earlier ones.
+    return baseConnectionString() + " user=" + role + " dbname=" + m_name;
+}
 
 TestDatabase& suiteDatabase()
 {

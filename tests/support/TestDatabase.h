@@ -9,9 +9,11 @@ namespace testsupport {
 // can run in parallel and never see each other's changes.
 //
 // The cluster is named by the environment: COMMISSION_PG_BASE is a libpq
-// connection string without a database name, COMMISSION_PG_TEMPLATE the
-// template database (COMMISSION_PG_HISTORY_TEMPLATE for the history database,
-// COMMISSION_PG_LARGE_TEMPLATE for the large data set of the benchmarks).
+// connection string of an administrator without a database name,
+// COMMISSION_PG_TEMPLATE the template database (COMMISSION_PG_HISTORY_TEMPLATE
+// for the history database, COMMISSION_PG_LARGE_TEMPLATE for the large data set
+// of the benchmarks), COMMISSION_PG_MODULE_ROLE and COMMISSION_PG_OWNER_ROLE the
+// venue database's two roles (venue_module and venue_owner when not set).
 class TestDatabase
 {
 public:
@@ -22,8 +24,13 @@ public:
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
-    // libpq connection string of the clone.
+    // libpq connection string of the clone as the module's login role, which owns
+    // nothing and may write only what the module writes: what every test of the
+    // module's behaviour uses.
     QString connectionString() const;
+    // The clone as the owner of its objects, for fixtures that write tables or
+    // replace objects directly.
+    QString ownerConnectionString() const;
     QString name() const { return m_name; }
 
     // True when the environment names a cluster; suites skip their database
@@ -33,6 +40,8 @@ public:
     static QString baseConnectionString();
 
 private:
+    QString roleConnectionString(const QString& role) const;
+
     QString m_name;
 };
 

@@ -141,7 +141,7 @@ TEST_F(Approval, ApprovesTheListedRowsOnceWithOnePayoutAndOneUploadEach)
         1);
 
     // An approved row is never computed again, whatever the settings become.
-    exec(QStringLiteral(
+    ownerExec(QStringLiteral(
         "UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems SET formula = '[DrinkMoney]*0.5'"));
     queryDetail(day);
     EXPECT_TRUE(sameNumber(scalar("SELECT commissionmoney FROM kq_tbl_sellmanagercommissiondetail "
@@ -203,7 +203,7 @@ TEST_F(Approval, RealCommissionOfApprovedRowsCannotChangeAndCorrectionsAreRecord
               2);
 
     // A corrected amount survives computing again, and is what approval pays.
-    exec(QStringLiteral(
+    ownerExec(QStringLiteral(
         "UPDATE kq_tbl_qmx7_staffcommissionrate SET commissionrate = 6 WHERE staffid = 1001"));
     queryDetail(day);
     ASSERT_EQ(approve(QStringLiteral("15|")).errorCode, 0);

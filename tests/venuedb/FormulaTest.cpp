@@ -14,7 +14,7 @@ protected:
     {
         VenueTest::SetUp();
         if (!IsSkipped())
-            exec(QStringLiteral("DELETE FROM kq_tbl_qmx7_openbarcommissionuserdefineitems"));
+            ownerExec(QStringLiteral("DELETE FROM kq_tbl_qmx7_openbarcommissionuserdefineitems"));
     }
 
     db::ProcedureOutcome saveItem(const QString& name, const QString& formula, int itemId = -1)
@@ -207,7 +207,7 @@ TEST_F(Formulas, ValidityCheckNamesAMissingDeductionFormulaOrProducts)
     EXPECT_NE(fieldOf(rows(check), 0, "ValidFormula").toInt(), 0);
     exec(QStringLiteral(
         "UPDATE KQ_TBL_WineCommisionSet SET Formula = '[CostMoney]' WHERE CommisionSign = 99"));
-    exec(QStringLiteral("DELETE FROM kq_tbl_winecommisionsetdetail"));
+    ownerExec(QStringLiteral("DELETE FROM kq_tbl_winecommisionsetdetail"));
     EXPECT_NE(fieldOf(rows(check), 0, "ValidFormula").toInt(), 0);
 }
 

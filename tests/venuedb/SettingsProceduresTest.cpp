@@ -212,7 +212,7 @@ TEST_F(SettingsProcedures, StaffRatesAreCheckedAndMakeRowsComputeAgain)
     // A manager without rate earns nothing until given one; the unapproved rows of the
     // manager are computed again at the next query.
     addCheckout(501, "2031-01-10", 1007, "1000", "0", 2);
-    exec(
+    ownerExec(
         "DELETE FROM kq_tbl_qmx7_openbarcommissionuserdefineitems WHERE udfitemname <> '酒水业绩'");
     queryDetail("2031-01-10");
     EXPECT_TRUE(sameNumber(scalar("SELECT commissionrate FROM kq_tbl_sellmanagercommissiondetail "

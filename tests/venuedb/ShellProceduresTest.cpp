@@ -33,7 +33,7 @@ TEST_F(ShellProcedures, BusinessDayContainsTheCurrentMoment)
     };
     for (const BusinessDayCase& c : cases) {
         SCOPED_TRACE(c.now);
-        exec(
+        ownerExec(
             QStringLiteral(
                 "UPDATE kq_tbl_businessdaysetting SET fixednow = $1::timestamp, daystarthour = $2"),
             {QString::fromLatin1(c.now), c.startHour});
@@ -48,7 +48,7 @@ TEST_F(ShellProcedures, BusinessDayContainsTheCurrentMoment)
         EXPECT_EQ(day.output(u"@BusiEndTime").toDateTime().toString("yyyy-MM-dd HH:mm:ss"),
                   QString::fromLatin1(c.end));
     }
-    exec(QStringLiteral("UPDATE kq_tbl_businessdaysetting SET fixednow = NULL, daystarthour = 6"));
+    ownerExec(QStringLiteral("UPDATE kq_tbl_businessdaysetting SET fixednow = NULL, daystarthour = 6"));
 }
 
 TEST_F(ShellProcedures, PageVisitIsOpenedAndClosedOnce)

@@ -56,6 +56,7 @@ void VenueTest::SetUp()
     if (!database)
         GTEST_SKIP() << "no test cluster: run the suite through ./run test";
     connection.open(database->connectionString());
+    owner.open(database->ownerConnectionString());
 }
 
 db::ResultSet VenueTest::rows(const QString& sql, const QVector<QVariant>& params)
@@ -76,10 +77,15 @@ void VenueTest::exec(const QString& sql, const QVector<QVariant>& params)
     connection.run(sql, params);
 }
 
+void VenueTest::ownerExec(const QString& sql, const QVector<QVariant>& params)
+{
+    owner.run(sql, params);
+}
+
 void VenueTest::addCheckout(qint64 id, const QString& day, int manager, const QString& drinks,
                             const QString& roomFee, int guests)
 {
-    exec(
+    ownerExec(
         QStringLiteral(
             "INSERT INTO kq_tbl_openbarcheckout (openbarcheckoutid, openbarcheckoutvoucher, deptid,"
             " roomname, sellmanagerid, businessdate, opentime, checkouttime, guestcount, roomfee,"
@@ -95,7 +101,7 @@ void VenueTest::addCheckout(qint64 id, const QString& day, int manager, const QS
 
 void VenueTest::addLine(qint64 checkoutId, int materialId, int quantity)
 {
-    exec(QStringLiteral(
+    ownerExec(QStringLiteral(
              "INSERT INTO kq_tbl_openbarcheckoutdetail (openbarcheckoutid, materialid, quantity,"
              " price, money, costmoney)"
              " SELECT $1, m.materialid, $3, m.price, m.price * $3, m.costprice * $3"

@@ -33,6 +33,8 @@ struct ProcedureCall
 ProcedureCall callProcedure(db::Connection& connection, const QString& name, const Inputs& inputs);
 
 // Every fixture class works in its own clone of the demo database, shared by its tests.
+// `connection` is the module's login role, as the module connects; fixtures that write
+// tables directly (checkouts, settings) use `owner`, the owner of the venue's objects.
 class VenueTest : public ::testing::Test
 {
 protected:
@@ -49,6 +51,8 @@ protected:
     // The first column of the first row; an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const QVector<QVariant>& params = {});
     void exec(const QString& sql, const QVector<QVariant>& params = {});
+    // A statement of a fixture, run as the owner.
+    void ownerExec(const QString& sql, const QVector<QVariant>& params = {});
 
     // A checkout of sales manager `manager` on business day `day` with the given
     // drinks, room fee and guests and no lines.
@@ -60,6 +64,7 @@ protected:
     void queryDetail(const QString& day);
 
     db::Connection connection;
+    db::Connection owner;
 
 private:
     static std::unique_ptr<testsupport::TestDatabase> database;

@@ -1,6 +1,7 @@
 // Renders a dialog of the layer offscreen to var/pictures/widgets.png: a skinned title
-// bar, a navigator, a tree grid of categories and a grid with row numbers, all with
-// Chinese texts; and checks that no caption or title is cut off.
+// bar, a navigator, a tree grid of categories and a grid with row numbers in the
+// settings forms' own grid styling, all with Chinese texts; and checks that no caption
+// or title is cut off.
 #include "platform/controls/TZorvanNavigator.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DataSource.h"
@@ -12,6 +13,7 @@
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiGroupBox.h"
+#include "shell/UnitDefineAndInit.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -37,21 +39,6 @@ QPixmap nodeImage(const QColor& color, bool folder)
     else
         painter.drawEllipse(QRectF(4.5, 4.5, 7, 7));
     return pixmap;
-}
-
-// Applies the common flat look of the settings grids.
-void styleGrid(TDBGridEh& grid)
-{
-    grid.setFont(widgets::makePointFont(QStringLiteral("宋体"), 9));
-    grid.setTitleFont(widgets::makePointFont(QStringLiteral("宋体"), 11, true));
-    grid.setTitleHeight(30);
-    grid.setRowHeight(35);
-    grid.setFixedColor(QColor(244, 244, 244));
-    grid.setEvenRowColor(QColor(249, 249, 249));
-    grid.setDataTextColor(QColor(51, 51, 51));
-    grid.setTitleTextColor(QColor(51, 51, 51));
-    grid.setColumnLinesVisible(false);
-    grid.setRowLinesVisible(false);
 }
 
 struct PictureDialog
@@ -100,7 +87,7 @@ struct PictureDialog
         auto* lists = new QHBoxLayout();
         treeGrid = new TDBGridEh(frame->clientArea());
         treeGrid->setObjectName(QStringLiteral("dbgrdhWineSort"));
-        styleGrid(*treeGrid);
+        StyleGrid(treeGrid, false);
         widgets::GridColumn category;
         category.fieldName = QStringLiteral("MaterialSortName");
         category.title = QStringLiteral("商品类别");
@@ -118,7 +105,7 @@ struct PictureDialog
 
         productGrid = new TDBGridEh(frame->clientArea());
         productGrid->setObjectName(QStringLiteral("dbgrdhMaterialInfo"));
-        styleGrid(*productGrid);
+        StyleGrid(productGrid, false);
         productGrid->setRowNumbersVisible(true);
         productGrid->addColumn(QStringLiteral("MaterialName"), QStringLiteral("商品名称"), 174);
         productGrid->addColumn(QStringLiteral("MaterialUnit"), QStringLiteral("单位"), 60,

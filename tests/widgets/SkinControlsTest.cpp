@@ -9,10 +9,12 @@
 #include "platform/widgets/TsuiPageControl.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,7 +180,12 @@ TEST(DatePicker, ShowsTheChineseDateFormat)
 TEST(ModalRunner, TheResponderAnswersWithoutAnEventLoop)
 {
     QDialog dialog;
+    int outerCalls = 0;
     int calls = 0;
+    widgets::ScopedModalResponder outer([&](QDialog& shown) {
+        ++outerCalls;
+        shown.done(3);
+    });
     {
         widgets::ScopedModalResponder responder([&](QDialog& shown) {
             ++calls;
@@ -188,10 +195,23 @@ TEST(ModalRunner, TheResponderAnswersWithoutAnEventLoop)
         EXPECT_EQ(widgets::ModalRunner::exec(dialog), 6);
     }
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(widgets::ModalRunner::hasResponder()) << "the scope restored the previous state";
+    EXPECT_EQ(widgets::ModalRunner::exec(dialog), 3) << "the scope restored the previous responder";
+    EXPECT_EQ(outerCalls, 1);
 
     widgets::ScopedModalResponder idle([](QDialog&) {});
     EXPECT_EQ(widgets::ModalRunner::exec(dialog), 0) << "a dialog left open is rejected";
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// Outside a responder of its own, a test that meets a dialog fails at once with the
+// dialog's texts instead of waiting for a click (the test main installs that).
+TEST(ModalRunner, ADialogNoTestAnswersFailsTheTestWithWhatItSays)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("信息提示"));
+    new QLabel(QStringLiteral("请先设置该人员的提成比例！"), &dialog);
+    EXPECT_NONFATAL_FAILURE(widgets::ModalRunner::exec(dialog),
+                            "信息提示 | 请先设置该人员的提成比例！");
     EXPECT_FALSE(dialog.isVisible());
 }
 

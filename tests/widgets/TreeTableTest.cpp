@@ -38,7 +38,8 @@ TEST(TreeTable, BuildsTheCategoryTreeFromAQueryWithTheTopNodeFirst)
 {
     REQUIRE_TEST_DATABASE();
     db::Connection connection;
-    connection.open(testsupport::suiteDatabase().connectionString());
+    // This suite creates objects of its own, which only the owner may.
+    connection.open(testsupport::suiteDatabase().ownerConnectionString());
     connection.run(QStringLiteral("CREATE TABLE tree_sorts (MaterialSortID integer, "
                                   "FatherMaterialSortID integer, MaterialSortName text)"));
     // The top node "全部类别" (-1) comes last from the query on purpose.

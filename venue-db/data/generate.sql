@@ -133,9 +133,11 @@ BEGIN
 END $$;
 
 -- Computes the commission of every checkout, corrects a few real commissions, approves
--- the rows of the business days up to approve_until (as the accountant 2002 would),
--- and lets the head office take the uploads: a few of them fail.
-CREATE PROCEDURE pg_temp.kq_settle(first_day date, last_day date, approve_until date, failures int)
+-- the rows of the business days up to approve_until (as the accountant 2002 would, on
+-- the module's login role module_role), and lets the head office take the uploads: a few
+-- of them fail.
+CREATE PROCEDURE pg_temp.kq_settle(first_day date, last_day date, approve_until date, failures int,
+                                   module_role text)
 LANGUAGE plpgsql AS $$
 DECLARE
   v_code int; v_message text; v_except text;
@@ -144,6 +146,7 @@ DECLARE
 BEGIN
   CALL kq_hv_qmx7_computecommission(first_day, last_day);
 
+  PERFORM set_config('role', module_role, true);
   PERFORM set_config('commission.machine_ip', '192.168.1.21', true);
   PERFORM set_config('commission.staff_id', '2002', true);
   UPDATE kq_tbl_sellmanagercommissiondetail d
@@ -159,6 +162,8 @@ BEGIN
       RAISE EXCEPTION 'approval: %', v_message;
     END IF;
   END IF;
+
+  PERFORM set_config('role', 'none', true);
 
   FOR v_row IN
     SELECT u.openbarcheckoutid,

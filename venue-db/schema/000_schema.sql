@@ -12,3 +12,9 @@ SET search_path = dbo, public;
 -- Case-insensitive text for names that the module compares in any case
 -- (procedure names in SYSOBJECTS, function keys of the rights check).
 CREATE EXTENSION IF NOT EXISTS citext SCHEMA dbo;
+
+-- The role that owns the venue's objects: the one that loads them. The computation's
+-- own writes are told apart from a client's by running as this role (its procedures
+-- are security definers), never by a setting that any session could set.
+SELECT format('CREATE FUNCTION kq_fn_ownerrole() RETURNS name LANGUAGE sql IMMUTABLE PARALLEL SAFE'
+              ' RETURN %L::name', current_user) \gexec

@@ -293,10 +293,14 @@ CREATE TABLE kq_tbl_qmx7_commissionupload (
 );
 CREATE INDEX ON kq_tbl_qmx7_commissionupload (uploadstatus);
 
--- Every change of a real commission made by a workstation.
+-- Every change of a real commission made by a client, with the row's manager and day.
+-- Append-only for everyone but the owner, and without a reference to the detail row, so
+-- that it outlives the deletion of the row or its checkout.
 CREATE TABLE kq_tbl_qmx7_realcommissionledger (
   ledgerid           bigserial PRIMARY KEY,
-  openbarcheckoutid  bigint NOT NULL REFERENCES kq_tbl_sellmanagercommissiondetail ON DELETE CASCADE,
+  openbarcheckoutid  bigint NOT NULL,
+  sellmanagerid      int NOT NULL,
+  businessdate       date NOT NULL,
   oldmoney           numeric(14,2) NOT NULL,
   newmoney           numeric(14,2) NOT NULL,
   changedat          timestamp NOT NULL DEFAULT clock_timestamp()::timestamp,
@@ -304,3 +308,12 @@ CREATE TABLE kq_tbl_qmx7_realcommissionledger (
   staffid            int
 );
 CREATE INDEX ON kq_tbl_qmx7_realcommissionledger (openbarcheckoutid);
+
+-- Checkouts changed after their commission was approved: the approved row keeps what was
+-- paid, and the change is recorded here (first and last change, number of changes).
+CREATE TABLE kq_tbl_qmx7_commissionchangedafterapproval (
+  openbarcheckoutid  bigint PRIMARY KEY,
+  firstchangedat     timestamp NOT NULL DEFAULT clock_timestamp()::timestamp,
+  lastchangedat      timestamp NOT NULL DEFAULT clock_timestamp()::timestamp,
+  changecount        int NOT NULL DEFAULT 1
+);

@@ -39,7 +39,7 @@ CREATE PROCEDURE kq_hv_pointinfo(
   INOUT errorcode int DEFAULT NULL,
   INOUT errormessage text DEFAULT NULL,
   INOUT exceptmessage text DEFAULT NULL)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF pointtype = 1 THEN

@@ -252,7 +252,7 @@ CREATE PROCEDURE kq_hv_qmx7_setopenbarcommisiongroup(
   INOUT errorcode int DEFAULT NULL,
   INOUT errormessage text DEFAULT NULL,
   INOUT exceptmessage text DEFAULT NULL)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_error text;
   v_name text := btrim(coalesce(udfitemname, ''));
@@ -308,7 +308,7 @@ CREATE PROCEDURE kq_hv_setwinecommisiongroup(
   INOUT errormessage text,
   INOUT exceptmessage text,
   commisionsign int)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_name text := btrim(coalesce(commisionsetname, ''));
   v_error text;
@@ -364,7 +364,7 @@ CREATE PROCEDURE kq_hv_setwinecommision(
   INOUT errormessage text DEFAULT NULL,
   INOUT exceptmessage text DEFAULT NULL,
   commisionsign int DEFAULT NULL)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_winecommisionset s

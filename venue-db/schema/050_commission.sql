@@ -2,7 +2,7 @@
 
 -- Any change of what commission is computed from makes every unapproved row stale.
 CREATE FUNCTION kq_tr_bumpsettingsversion() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
   UPDATE kq_tbl_qmx7_commissionstate SET settingsversion = settingsversion + 1;
   RETURN NULL;
@@ -21,12 +21,18 @@ CREATE TRIGGER bumpversion AFTER UPDATE OF materialsortid ON kq_tbl_material
 CREATE TRIGGER bumpversion AFTER UPDATE OF fathermaterialsortid ON kq_tbl_materialsort
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
 
--- A changed checkout or line makes its own unapproved row stale.
+-- A changed checkout or line makes its own unapproved row stale. An approved row keeps
+-- what was paid; the change is recorded as one made after the approval.
 CREATE FUNCTION kq_tr_checkoutchanged() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
   UPDATE kq_tbl_sellmanagercommissiondetail d SET settingsversion = 0
    WHERE d.checkstatus = 0 AND d.openbarcheckoutid IN (SELECT DISTINCT r.openbarcheckoutid FROM changed_rows r);
+  INSERT INTO kq_tbl_qmx7_commissionchangedafterapproval AS a (openbarcheckoutid)
+  SELECT d.openbarcheckoutid FROM kq_tbl_sellmanagercommissiondetail d
+   WHERE d.checkstatus = 1 AND d.openbarcheckoutid IN (SELECT DISTINCT r.openbarcheckoutid FROM changed_rows r)
+  ON CONFLICT (openbarcheckoutid) DO UPDATE
+     SET lastchangedat = clock_timestamp()::timestamp, changecount = a.changecount + 1;
   RETURN NULL;
 END $$;
 
@@ -57,7 +63,7 @@ CREATE PROCEDURE kq_hv_qmx7_staffcommissionrateset(
   INOUT errorcode int DEFAULT NULL,
   INOUT errormessage text DEFAULT NULL,
   INOUT exceptmessage text DEFAULT NULL)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF setsign = 3 THEN
@@ -118,7 +124,7 @@ END $$;
 --                         0 for a manager without rate (CommissionRate null)
 --   real commission     = the commission, unless someone corrected it
 CREATE PROCEDURE kq_hv_qmx7_computecommission(begindate date, enddate date)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
   v_item record;
@@ -136,6 +142,12 @@ BEGIN
     CREATE TEMP TABLE kq_itemvalue (
       openbarcheckoutid bigint, udfitemid int, itemvalue numeric,
       PRIMARY KEY (openbarcheckoutid, udfitemid)) ON COMMIT DELETE ROWS;
+  ELSIF EXISTS (SELECT 1 FROM pg_class c
+                 WHERE c.oid IN (to_regclass('pg_temp.kq_target'), to_regclass('pg_temp.kq_deduction'),
+                                 to_regclass('pg_temp.kq_itemvalue'))
+                   AND pg_get_userbyid(c.relowner) <> current_user) THEN
+    -- The session's own tables of these names would run its triggers as the owner.
+    RAISE EXCEPTION '会话中已有同名的临时表，提成计算不能使用' USING ERRCODE = 'insufficient_privilege';
   END IF;
   -- Nothing to do when every checkout of the range has its row, none of them stale.
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
@@ -211,8 +223,6 @@ BEGIN
     FROM kq_tbl_winecommisionset s
    WHERE v_performanceformula ~* ('\[WineCommision_' || s.commisionsetid || '\]');
 
-  -- The computation's own writes are not corrections: the ledger trigger skips them.
-  PERFORM set_config('commission.computing', 'on', true);
   INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
          (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
           commissionrate, commissionmoney, realcommissionmoney, performanceformula, deductformula,
@@ -239,7 +249,6 @@ BEGIN
          performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
          settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
    WHERE d.checkstatus = 0;
-  PERFORM set_config('commission.computing', 'off', true);
 
   -- The item values of the rows just computed (not of a row another workstation has
   -- approved meanwhile); a concurrent computation of the same rows updates them.
@@ -255,46 +264,95 @@ BEGIN
   ON CONFLICT (openbarcheckoutid, udfitemid) DO UPDATE SET itemvalue = EXCLUDED.itemvalue;
 END $$;
 
--- Corrections of the real commission. Whoever sends the change: an approved row keeps
--- its amount (it has been paid), a row without rate earns nothing, an amount is never
--- negative. Every accepted change is recorded with the workstation and staff member
--- that the connection names in commission.machine_ip and commission.staff_id.
-CREATE FUNCTION kq_tr_realcommissionchange() RETURNS trigger
+-- An approved row has been paid: no one changes any of its columns, takes the approval
+-- back or deletes it, and its payout keeps every column but the one step from queued to
+-- paid.
+CREATE FUNCTION kq_tr_freezeapproved() RETURNS trigger
 LANGUAGE plpgsql AS $$
-DECLARE
-  v_staff text := current_setting('commission.staff_id', true);
 BEGIN
-  IF OLD.checkstatus = 1 THEN
-    IF NEW.realcommissionmoney IS DISTINCT FROM OLD.realcommissionmoney THEN
-      RAISE EXCEPTION '记录%已审核，实际提成已打款，不能再修改', OLD.openbarcheckoutid
-        USING ERRCODE = 'check_violation';
-    END IF;
-    IF NEW.checkstatus <> 1 THEN
-      RAISE EXCEPTION '记录%已审核，不能取消审核', OLD.openbarcheckoutid USING ERRCODE = 'check_violation';
-    END IF;
+  IF TG_OP = 'DELETE' THEN
+    RAISE EXCEPTION '记录%已审核，不能删除', OLD.openbarcheckoutid USING ERRCODE = 'check_violation';
   END IF;
-  IF NEW.realcommissionmoney IS DISTINCT FROM OLD.realcommissionmoney
-     AND current_setting('commission.computing', true) IS DISTINCT FROM 'on' THEN
-    IF NEW.realcommissionmoney IS NULL OR NEW.realcommissionmoney < 0 THEN
-      RAISE EXCEPTION '实际提成金额不能为负数' USING ERRCODE = 'check_violation';
-    END IF;
-    IF OLD.commissionrate IS NULL THEN
-      RAISE EXCEPTION '该销售经理未设置提成比例，请先设置提成比例再修改实际提成' USING ERRCODE = 'check_violation';
-    END IF;
-    NEW.realcommissioncorrected := true;
-    NEW.correctioncount := OLD.correctioncount + 1;
-    INSERT INTO kq_tbl_qmx7_realcommissionledger (openbarcheckoutid, oldmoney, newmoney, machineip, staffid)
-    VALUES (OLD.openbarcheckoutid, OLD.realcommissionmoney, NEW.realcommissionmoney,
-            coalesce(current_setting('commission.machine_ip', true), ''),
-            CASE WHEN v_staff ~ '^-?[0-9]{1,9}$' THEN v_staff::int END);
+  IF NEW.checkstatus IS DISTINCT FROM OLD.checkstatus THEN
+    RAISE EXCEPTION '记录%已审核，不能取消审核', OLD.openbarcheckoutid USING ERRCODE = 'check_violation';
+  END IF;
+  IF NEW IS DISTINCT FROM OLD THEN
+    RAISE EXCEPTION '记录%已审核，提成已打款，不能再修改', OLD.openbarcheckoutid
+      USING ERRCODE = 'check_violation';
   END IF;
   RETURN NEW;
 END $$;
 
-CREATE TRIGGER realcommissionchange BEFORE UPDATE ON kq_tbl_sellmanagercommissiondetail
+CREATE TRIGGER freezeapproved BEFORE UPDATE OR DELETE ON kq_tbl_sellmanagercommissiondetail
+  FOR EACH ROW WHEN (OLD.checkstatus = 1) EXECUTE FUNCTION kq_tr_freezeapproved();
+
+CREATE FUNCTION kq_tr_freezepayout() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'UPDATE' AND OLD.paystatus = 0 AND NEW.paystatus = 1 AND NEW.paidat IS NOT NULL
+     AND (NEW.payoutid, NEW.openbarcheckoutid, NEW.staffid, NEW.paymoney, NEW.operatestaffid, NEW.createdat)
+         IS NOT DISTINCT FROM
+         (OLD.payoutid, OLD.openbarcheckoutid, OLD.staffid, OLD.paymoney, OLD.operatestaffid, OLD.createdat) THEN
+    RETURN NEW;
+  END IF;
+  IF TG_OP = 'UPDATE' AND NEW IS NOT DISTINCT FROM OLD THEN
+    RETURN NEW;
+  END IF;
+  RAISE EXCEPTION '记录%的打款已生成，只能由待打款改为已打款', OLD.openbarcheckoutid
+    USING ERRCODE = 'check_violation';
+END $$;
+
+CREATE TRIGGER freezepayout BEFORE UPDATE OR DELETE ON kq_tbl_qmx7_commissionpayout
+  FOR EACH ROW EXECUTE FUNCTION kq_tr_freezepayout();
+
+-- Corrections of the real commission by a client, that is by anyone but the owner, whose
+-- writes are the computation's (it keeps a corrected amount). A row without rate earns
+-- nothing, and an amount is never negative. Every accepted change is recorded with the
+-- workstation and staff member that the connection names in commission.machine_ip and
+-- commission.staff_id, and marks the row corrected.
+CREATE FUNCTION kq_tr_realcommissionchange() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+DECLARE
+  v_staff text := current_setting('commission.staff_id', true);
+BEGIN
+  IF NEW.realcommissionmoney IS NULL OR NEW.realcommissionmoney < 0 THEN
+    RAISE EXCEPTION '实际提成金额不能为负数' USING ERRCODE = 'check_violation';
+  END IF;
+  IF OLD.commissionrate IS NULL THEN
+    RAISE EXCEPTION '该销售经理未设置提成比例，请先设置提成比例再修改实际提成' USING ERRCODE = 'check_violation';
+  END IF;
+  NEW.realcommissioncorrected := true;
+  NEW.correctioncount := OLD.correctioncount + 1;
+  INSERT INTO kq_tbl_qmx7_realcommissionledger
+         (openbarcheckoutid, sellmanagerid, businessdate, oldmoney, newmoney, machineip, staffid)
+  VALUES (OLD.openbarcheckoutid, OLD.sellmanagerid, OLD.businessdate, OLD.realcommissionmoney,
+          NEW.realcommissionmoney, left(coalesce(current_setting('commission.machine_ip', true), ''), 64),
+          CASE WHEN v_staff ~ '^-?[0-9]{1,9}$' THEN v_staff::int END);
+  RETURN NEW;
+END $$;
+
+-- current_user is the one who sends the statement here: the owner inside the computation,
+-- the client's role for the form's UPDATE.
+CREATE TRIGGER realcommissionchange BEFORE UPDATE OF realcommissionmoney ON kq_tbl_sellmanagercommissiondetail
   FOR EACH ROW
-  WHEN (OLD.checkstatus = 1 OR NEW.realcommissionmoney IS DISTINCT FROM OLD.realcommissionmoney)
+  WHEN (NEW.realcommissionmoney IS DISTINCT FROM OLD.realcommissionmoney AND OLD.checkstatus = 0
+        AND current_user <> kq_fn_ownerrole())
   EXECUTE FUNCTION kq_tr_realcommissionchange();
+
+-- The ledger is append-only for everyone but the owner.
+CREATE FUNCTION kq_tr_ledgerappendonly() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF current_user <> kq_fn_ownerrole() THEN
+    RAISE EXCEPTION '实际提成修改记录不能修改或删除' USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  RETURN CASE TG_OP WHEN 'DELETE' THEN OLD ELSE NEW END;
+END $$;
+
+CREATE TRIGGER appendonly BEFORE UPDATE OR DELETE ON kq_tbl_qmx7_realcommissionledger
+  FOR EACH ROW EXECUTE FUNCTION kq_tr_ledgerappendonly();
+CREATE TRIGGER appendonly_truncate BEFORE TRUNCATE ON kq_tbl_qmx7_realcommissionledger
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_ledgerappendonly();
 
 -- Id lists of the batch procedures: each id's decimal text followed by "|", the last
 -- one too ("11|12|13|"). Anything else gives null.
@@ -324,7 +382,7 @@ CREATE PROCEDURE kq_hv_qmx7_sellmanagercommissiondetailcheckbatch(
   INOUT errorcode int DEFAULT NULL,
   INOUT errormessage text DEFAULT NULL,
   INOUT exceptmessage text DEFAULT NULL)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_ids bigint[];
   v_unknown text;
@@ -379,7 +437,7 @@ CREATE PROCEDURE kq_hv_qmx7_commissionuploadresult(
   INOUT errorcode int DEFAULT NULL,
   INOUT errormessage text DEFAULT NULL,
   INOUT exceptmessage text DEFAULT NULL)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   UPDATE kq_tbl_qmx7_commissionupload u
@@ -400,7 +458,7 @@ CREATE PROCEDURE kq_hv_qmx7_sellmanagercommissiondetailreupbatch(
   INOUT errorcode int DEFAULT NULL,
   INOUT errormessage text DEFAULT NULL,
   INOUT exceptmessage text DEFAULT NULL)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_ids bigint[];
   v_notfailed text;

@@ -1,6 +1,8 @@
 #include "platform/widgets/ModalRunner.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QStringList>
 
 namespace widgets {
 
@@ -46,6 +48,16 @@ void ModalRunner::clearResponder()
 bool ModalRunner::hasResponder()
 {
     return bool(installedResponder());
+}
+
+QString ModalRunner::describe(const QDialog& dialog)
+{
+    QStringList texts{dialog.windowTitle()};
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts.join(QStringLiteral(" | "));
 }
 
 ScopedModalResponder::ScopedModalResponder(ModalRunner::Responder responder)

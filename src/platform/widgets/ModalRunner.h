@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class QDialog;
@@ -25,6 +26,10 @@ public:
     static void setResponder(Responder responder);
     static void clearResponder();
     static bool hasResponder();
+
+    // The dialog's title and the texts of its labels, joined by " | ": what a log
+    // says of a dialog nobody was there to answer.
+    static QString describe(const QDialog& dialog);
 };
 
 // Installs a responder for the lifetime of the object and restores the previous one.
