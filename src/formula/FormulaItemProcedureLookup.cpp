@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Sql.h"
+#include "platform/db/StoredProc.h"
 
 #include <utility>
 
@@ -38,7 +39,19 @@ std::optional<QVariant> startValue(const db::ProcedureParameter& parameter, cons
 
 FormulaItemProcedureLookup::FormulaItemProcedureLookup(db::Connection& connection,
                                                        QString procedureName)
-    : m_connection(connection), m_procedureName(std::move(procedureName))
+    : m_connection([&connection]() -> db::Connection& { return connection; }),
+      m_procedureName(std::move(procedureName))
+{
+}
+
+FormulaItemProcedureLookup::FormulaItemProcedureLookup(const db::StoredProc& component,
+                                                       QString procedureName)
+    : m_connection([&component]() -> db::Connection& {
+          if (component.connection() == nullptr)
+              throw db::Error(QStringLiteral("数据库连接未打开"));
+          return *component.connection();
+      }),
+      m_procedureName(std::move(procedureName))
 {
 }
 
@@ -65,7 +78,8 @@ QStringList FormulaItemProcedureLookup::lookupFields(const QStringList& itemName
 {
     if (itemNames.isEmpty())
         return {};
-    const db::ProcedureSignature& signature = m_connection.procedureSignature(m_procedureName);
+    db::Connection& connection = m_connection();
+    const db::ProcedureSignature& signature = connection.procedureSignature(m_procedureName);
     const db::ProcedureParameter* field = findParameter(signature, u"@ItemField");
     if (field == nullptr)
         throw db::Error(
@@ -75,7 +89,7 @@ QStringList FormulaItemProcedureLookup::lookupFields(const QStringList& itemName
         calls.append(callFor(signature, name));
 
     QStringList fields;
-    for (const db::BatchResult& result : m_connection.batch(calls)) {
+    for (const db::BatchResult& result : connection.batch(calls)) {
         if (!result.ok())
             throw *result.error;
         int column = -1;

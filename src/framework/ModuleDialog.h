@@ -1,22 +1,32 @@
 #pragma once
 
-// Opens one of the module's dialogs the way its buttons do: the form kept in its module
-// variable is created when the variable is empty (no owner, title bar shown), shown
-// modally, then freed and the variable cleared, also when showing it fails.
+// Opening a modal dialog through its module variable, the way the settings dialogs are
+// opened: the module holds at most one instance of the dialog while it is shown.
 
+#include <QDialog>
 #include <QScopeGuard>
+#include <functional>
 
 namespace framework {
 
-template <class TForm> void ShowModuleDialog(TForm*& moduleVariable)
+// Creates the dialog in `moduleVariable` when it holds none (no owner, title bar
+// shown), lets `prepare` set it up, shows it modally and frees it afterwards, clearing
+// the variable; the dialog is freed and the variable cleared also when preparing or
+// showing raises, and the exception passes on. True when the dialog closed with OK.
+template <class TDialog>
+bool OpenModuleDialog(TDialog*& moduleVariable,
+                      const std::function<void(TDialog&)>& prepare = nullptr)
 {
     if (moduleVariable == nullptr)
-        moduleVariable = new TForm(nullptr);
+        moduleVariable = new TDialog(nullptr);
     const auto release = qScopeGuard([&moduleVariable] {
-        delete moduleVariable;
+        TDialog* dialog = moduleVariable;
         moduleVariable = nullptr;
+        delete dialog;
     });
-    moduleVariable->ShowModal();
+    if (prepare)
+        prepare(*moduleVariable);
+    return moduleVariable->ShowModal() == QDialog::Accepted;
 }
 
 } // namespace framework

@@ -19,6 +19,7 @@
 #include "platform/widgets/TsuiPanel.h"
 #include "reports/ReportLists.h"
 #include "reports/UnitUploadFalSelectForm.h"
+#include "settings/UnitOpenBarCommissionSetForm.h"
 #include "shell/UnitSysParameter.h"
 
 #include <QHBoxLayout>
@@ -202,6 +203,8 @@ void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
             framework::Guarded([this] { dsWineCommisionDetailReportDataChange(); }));
     connect(N_ResetColumnInfo, &QAction::triggered, this,
             framework::Guarded([this](bool) { m_report->BuildReportLayout(); }));
+    connect(btnCommisionSet, &QPushButton::clicked, this,
+            framework::Guarded([this](bool) { btnCommisionSetClick(); }));
     connect(btnUpDefeatSelect, &QPushButton::clicked, this,
             framework::Guarded([this](bool) { btnUpDefeatSelectClick(); }));
     connect(btn_Print, &QPushButton::clicked, this,
@@ -407,9 +410,14 @@ void TOpenCheckOutCommisionDetailReportForm::btnCheckClick()
 
 // --- dialogs, print and export ----------------------------------------------------------
 
+void TOpenCheckOutCommisionDetailReportForm::btnCommisionSetClick()
+{
+    framework::OpenModuleDialog(OpenBarCommissionSetForm);
+}
+
 void TOpenCheckOutCommisionDetailReportForm::btnUpDefeatSelectClick()
 {
-    framework::ShowModuleDialog(UpLoadFalSelectForm);
+    framework::OpenModuleDialog(UpLoadFalSelectForm);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::btn_PrintClick()

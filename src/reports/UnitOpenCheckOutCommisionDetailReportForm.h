@@ -107,6 +107,7 @@ private:
     void btnCheckClick();
     void cbbManagerChange();
     void dsWineCommisionDetailReportDataChange();
+    void btnCommisionSetClick();
     void btnUpDefeatSelectClick();
     void btn_PrintClick();
     void btn_ExcelClick();

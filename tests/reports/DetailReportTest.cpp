@@ -326,23 +326,36 @@ TEST_F(DetailReport, InvalidFormulasAreRefusedBeforeAnyQuery)
     EXPECT_TRUE(callsOf(detailProcedure).isEmpty());
 }
 
-TEST_F(DetailReport, ClosingTheUploadDialogLeavesTheGridAsItWas)
+TEST_F(DetailReport, OpeningAndClosingASettingsDialogLeavesTheGridAsItWas)
 {
+    struct Case
+    {
+        const char* button;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"btnCommisionSet", "OpenBarCommissionSetForm"},
+        {"btnUpDefeatSelect", "UpLoadFalSelectForm"},
+    };
     openOn(6);
     const int rows = report().view->rowCount();
     report().clickRow(2, "StaffName");
     const qlonglong focused = idOf(report().view->focusedRow());
-    QStringList shown;
-    onDialog([&](QDialog& dialog) {
-        shown.append(dialog.objectName());
-        dialog.reject();
-    });
-    host->click("btnUpDefeatSelect");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QStringList shown;
+        onDialog([&](QDialog& dialog) {
+            shown.append(dialog.objectName());
+            dialog.reject();
+        });
+        host->click(c.button);
 
-    EXPECT_EQ(shown, QStringList{QStringLiteral("UpLoadFalSelectForm")});
-    EXPECT_TRUE(callsOf(detailProcedure).isEmpty());
-    EXPECT_EQ(report().view->rowCount(), rows);
-    EXPECT_EQ(idOf(report().view->focusedRow()), focused);
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.dialog)});
+        EXPECT_TRUE(callsOf(detailProcedure).isEmpty());
+        EXPECT_EQ(report().view->rowCount(), rows);
+        EXPECT_EQ(idOf(report().view->focusedRow()), focused);
+    }
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
 }
 
 } // namespace
