@@ -131,8 +131,10 @@ int main(int argc, char** argv)
         std::unique_ptr<QWidget> report = openOnDays(host, days);
         const int shown = part<grid::BandedTableView>(report.get(), "cxgrdTableView1")->rowCount();
         if (shown != rows)
-            throw std::runtime_error("the report shows " + std::to_string(shown) + " rows, the "
-                                     "procedure returns " + std::to_string(rows));
+            throw std::runtime_error("the report shows " + std::to_string(shown) +
+                                     " rows, the "
+                                     "procedure returns " +
+                                     std::to_string(rows));
 
         const int selected = selectUnapproved(report.get(), approvedRows);
         widgets::ScopedModalResponder yes([](QDialog& dialog) {

@@ -7,6 +7,7 @@
 #include "platform/print/ComponentPrinter.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/print/PageSetup.h"
+#include "platform/widgets/DataSource.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiPanel.h"
@@ -51,6 +52,14 @@ TsuiPanel* MakeBar(const QString& name, QWidget* parent, QHBoxLayout*& row)
     return bar;
 }
 
+void AddPrintAndExport(QHBoxLayout* row, QWidget* bar, TsuiButton*& print, TsuiButton*& excel)
+{
+    print = MakeButton(QStringLiteral("打印表格"), QStringLiteral("btn_Print"), bar);
+    excel = MakeButton(QStringLiteral("导出Excel"), QStringLiteral("btn_Excel"), bar);
+    row->addWidget(print);
+    row->addWidget(excel);
+}
+
 void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QWidget*>& buttons)
 {
     for (QWidget* filter : filters)
@@ -61,16 +70,15 @@ void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QW
     row->addStretch(1);
 }
 
-DateRangeParts CreateDateRange(QWidget* parent)
+void CreateDateRange(QWidget* parent, QLabel*& label, widgets::DatePicker*& begin, QLabel*& to,
+                     widgets::DatePicker*& end)
 {
-    DateRangeParts parts;
-    parts.label = MakeLabel(QStringLiteral("营业时间："), QStringLiteral("lblBusiTime"), parent);
-    parts.begin = new widgets::DatePicker(parent);
-    parts.begin->setObjectName(QStringLiteral("dtp_BeginDate"));
-    parts.to = MakeLabel(QStringLiteral("—"), QStringLiteral("lblDateTo"), parent);
-    parts.end = new widgets::DatePicker(parent);
-    parts.end->setObjectName(QStringLiteral("dtp_EndDate"));
-    return parts;
+    label = MakeLabel(QStringLiteral("营业时间："), QStringLiteral("lblBusiTime"), parent);
+    begin = new widgets::DatePicker(parent);
+    begin->setObjectName(QStringLiteral("dtp_BeginDate"));
+    to = MakeLabel(QStringLiteral("—"), QStringLiteral("lblDateTo"), parent);
+    end = new widgets::DatePicker(parent);
+    end->setObjectName(QStringLiteral("dtp_EndDate"));
 }
 
 void StackReportLayout(QWidget* client, QWidget* topBar, QWidget* grid, QWidget* bottomBar)
@@ -83,35 +91,44 @@ void StackReportLayout(QWidget* client, QWidget* topBar, QWidget* grid, QWidget*
     layout->addWidget(bottomBar);
 }
 
-ReportGridParts CreateReportGrid(QWidget* parent, const ReportGridNames& names)
+void CreateReportGrid(QWidget* parent, const ReportGridNames& names, TcxGrid*& grid,
+                      grid::BandedTableView*& view, TsuiPopupMenu*& menu, QAction*& resetItem)
 {
-    ReportGridParts parts;
-    parts.grid = new TcxGrid(parent);
-    parts.grid->setObjectName(names.grid);
-    parts.grid->setToolTip(QStringLiteral("右键菜单可恢复列头"));
-    parts.view = new grid::BandedTableView(parts.grid);
-    parts.view->setObjectName(names.view);
-    parts.view->optionsView()->setIndicator(true);
-    parts.view->optionsSelection()->setCellSelect(false);
-    parts.grid->setView(parts.view);
+    grid = new TcxGrid(parent);
+    grid->setObjectName(names.grid);
+    grid->setToolTip(QStringLiteral("右键菜单可恢复列头"));
+    view = new grid::BandedTableView(grid);
+    view->setObjectName(names.view);
+    view->optionsView()->setIndicator(true);
+    view->optionsSelection()->setCellSelect(false);
+    grid->setView(view);
 
-    parts.menu = new TsuiPopupMenu(parts.grid);
-    parts.menu->setObjectName(names.menu);
-    parts.resetColumns = parts.menu->addItem(names.resetItem, QStringLiteral("恢复列头"));
-    parts.grid->setPopupMenu(parts.menu);
-    return parts;
+    menu = new TsuiPopupMenu(grid);
+    menu->setObjectName(names.menu);
+    resetItem = menu->addItem(names.resetItem, QStringLiteral("恢复列头"));
+    grid->setPopupMenu(menu);
 }
 
-LayoutDataSets CreateLayoutDataSets(QObject* form)
+void CreateDataCall(QObject* form, const QString& procName, const QString& sourceName,
+                    grid::BandedTableView* view, db::StoredProc*& proc,
+                    widgets::DataSource*& source)
 {
-    LayoutDataSets sets;
-    sets.layoutProc = new db::StoredProc(form);
-    sets.layoutProc->setObjectName(QStringLiteral("sp_Temp"));
-    sets.viewStyle = new db::StoredProc(form);
-    sets.viewStyle->setObjectName(QStringLiteral("sp_ViewStyle"));
-    sets.columnDefs = new db::StoredProc(form);
-    sets.columnDefs->setObjectName(QStringLiteral("sp_ColumnDef"));
-    return sets;
+    proc = new db::StoredProc(form);
+    proc->setObjectName(procName);
+    source = new widgets::DataSource(proc, form);
+    source->setObjectName(sourceName);
+    view->setDataSet(source->dataSet());
+}
+
+void CreateLayoutDataSets(QObject* form, db::StoredProc*& layoutProc, db::StoredProc*& viewStyle,
+                          db::StoredProc*& columnDefs)
+{
+    layoutProc = new db::StoredProc(form);
+    layoutProc->setObjectName(QStringLiteral("sp_Temp"));
+    viewStyle = new db::StoredProc(form);
+    viewStyle->setObjectName(QStringLiteral("sp_ViewStyle"));
+    columnDefs = new db::StoredProc(form);
+    columnDefs->setObjectName(QStringLiteral("sp_ColumnDef"));
 }
 
 void SetUpReportPage(print::PageSetup& page)

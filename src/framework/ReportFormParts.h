@@ -30,6 +30,7 @@ class GridReportLink;
 class PageSetup;
 } // namespace print
 namespace widgets {
+class DataSource;
 class DatePicker;
 } // namespace widgets
 
@@ -41,18 +42,14 @@ TsuiButton* MakeButton(const QString& caption, const QString& name, QWidget* par
 TComboBoxCode* MakeCodeList(const QString& name, int minimumWidth, QWidget* parent);
 // A bar of the form: a panel whose controls go into `row`.
 TsuiPanel* MakeBar(const QString& name, QWidget* parent, QHBoxLayout*& row);
+// The bottom bar's "打印表格" btn_Print and "导出Excel" btn_Excel, at the end of its row.
+void AddPrintAndExport(QHBoxLayout* row, QWidget* bar, TsuiButton*& print, TsuiButton*& excel);
 // The top bar's row: the filters, a gap, the buttons, then the free space.
 void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QWidget*>& buttons);
 
 // "营业时间：" dtp_BeginDate "—" dtp_EndDate: the business days of a report.
-struct DateRangeParts
-{
-    QLabel* label = nullptr;
-    widgets::DatePicker* begin = nullptr;
-    QLabel* to = nullptr;
-    widgets::DatePicker* end = nullptr;
-};
-DateRangeParts CreateDateRange(QWidget* parent);
+void CreateDateRange(QWidget* parent, QLabel*& label, widgets::DatePicker*& begin, QLabel*& to,
+                     widgets::DatePicker*& end);
 // The client area from top to bottom: the top bar, the grid taking the height that
 // is left, the bottom bar.
 void StackReportLayout(QWidget* client, QWidget* topBar, QWidget* grid, QWidget* bottomBar);
@@ -65,27 +62,18 @@ struct ReportGridNames
     QString resetItem;
 };
 
-struct ReportGridParts
-{
-    TcxGrid* grid = nullptr;
-    grid::BandedTableView* view = nullptr;
-    TsuiPopupMenu* menu = nullptr;
-    QAction* resetColumns = nullptr;
-};
-
 // The grid with its banded view (row indicator, whole-row selection), the hint about
 // the menu, and the pop-up menu with its "恢复列头" item.
-ReportGridParts CreateReportGrid(QWidget* parent, const ReportGridNames& names);
+void CreateReportGrid(QWidget* parent, const ReportGridNames& names, TcxGrid*& grid,
+                      grid::BandedTableView*& view, TsuiPopupMenu*& menu, QAction*& resetItem);
 
-struct LayoutDataSets
-{
-    db::StoredProc* layoutProc = nullptr;
-    db::StoredProc* viewStyle = nullptr;
-    db::StoredProc* columnDefs = nullptr;
-};
-
-// sp_Temp, sp_ViewStyle and sp_ColumnDef, owned by the form.
-LayoutDataSets CreateLayoutDataSets(QObject* form);
+// The data call's procedure and its data source, which the view shows, and the data
+// sets of the layout call: sp_Temp, sp_ViewStyle and sp_ColumnDef. All owned by the form.
+void CreateDataCall(QObject* form, const QString& procName, const QString& sourceName,
+                    grid::BandedTableView* view, db::StoredProc*& proc,
+                    widgets::DataSource*& source);
+void CreateLayoutDataSets(QObject* form, db::StoredProc*& layoutProc, db::StoredProc*& viewStyle,
+                          db::StoredProc*& columnDefs);
 
 // A4 landscape with the reports' margins (thousandths of a millimetre), grey shading
 // and page numbers as numerals.

@@ -17,11 +17,10 @@ inline QString deptListSql()
 // managers.
 inline QString managerListSql()
 {
-    return QStringLiteral(
-        " select c.StaffID, c.StaffName from KQ_TBL_StaffAuthGroupRef a "
-        " JOIN KQ_TBL_BussAuthGroupRef b ON a.BussAuthGroupID=b.BussAuthGroupID "
-        " JOIN KQ_V_StaffInfo c ON a.StaffID = c.StaffID "
-        " WHERE b.AuthCodeID = 7 AND c.Status = 0 ");
+    return QStringLiteral(" select c.StaffID, c.StaffName from KQ_TBL_StaffAuthGroupRef a "
+                          " JOIN KQ_TBL_BussAuthGroupRef b ON a.BussAuthGroupID=b.BussAuthGroupID "
+                          " JOIN KQ_V_StaffInfo c ON a.StaffID = c.StaffID "
+                          " WHERE b.AuthCodeID = 7 AND c.Status = 0 ");
 }
 
 } // namespace reports

@@ -115,11 +115,7 @@ void TOpenCheckOutCommisionDetailReportForm::createTopBar(QWidget* client)
 {
     QHBoxLayout* bar = nullptr;
     pnlTop = framework::MakeBar(QStringLiteral("pnlTop"), client, bar);
-    const framework::DateRangeParts dates = framework::CreateDateRange(pnlTop);
-    lblBusiTime = dates.label;
-    dtp_BeginDate = dates.begin;
-    lblDateTo = dates.to;
-    dtp_EndDate = dates.end;
+    framework::CreateDateRange(pnlTop, lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate);
     lblDept = framework::MakeLabel(QStringLiteral("部门："), QStringLiteral("lblDept"), pnlTop);
     cbbDept = framework::MakeCodeList(QStringLiteral("cbbDept"), 120, pnlTop);
     lblManager =
@@ -141,13 +137,11 @@ void TOpenCheckOutCommisionDetailReportForm::createTopBar(QWidget* client)
 
 void TOpenCheckOutCommisionDetailReportForm::createGrid(QWidget* client)
 {
-    const framework::ReportGridParts parts = framework::CreateReportGrid(
-        client, {QStringLiteral("cxgrdPMCommisionReport"), QStringLiteral("cxgrdTableView1"),
-                 QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")});
-    cxgrdPMCommisionReport = parts.grid;
-    cxgrdTableView1 = parts.view;
-    popMenu = parts.menu;
-    N_ResetColumnInfo = parts.resetColumns;
+    framework::CreateReportGrid(
+        client,
+        {QStringLiteral("cxgrdPMCommisionReport"), QStringLiteral("cxgrdTableView1"),
+         QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")},
+        cxgrdPMCommisionReport, cxgrdTableView1, popMenu, N_ResetColumnInfo);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::createBottomBar(QWidget* client)
@@ -161,28 +155,19 @@ void TOpenCheckOutCommisionDetailReportForm::createBottomBar(QWidget* client)
                                                QStringLiteral("btnStaffPerforRate"), pnlBottom);
     btnUpDefeatSelect = framework::MakeButton(QStringLiteral("上传失败查询"),
                                               QStringLiteral("btnUpDefeatSelect"), pnlBottom);
-    btn_Print =
-        framework::MakeButton(QStringLiteral("打印表格"), QStringLiteral("btn_Print"), pnlBottom);
-    btn_Excel =
-        framework::MakeButton(QStringLiteral("导出Excel"), QStringLiteral("btn_Excel"), pnlBottom);
-    for (TsuiButton* settings : {btnCommisionSet, btnStaffPerforRate, btnUpDefeatSelect})
+    for (TsuiButton* settings : {btnCommisionSet, btnStaffPerforRate, btnUpDefeatSelect}) {
         settings->setFocusPolicy(Qt::ClickFocus); // not reached by Tab
-    for (TsuiButton* button :
-         {btnCommisionSet, btnStaffPerforRate, btnUpDefeatSelect, btn_Print, btn_Excel})
-        bar->addWidget(button);
+        bar->addWidget(settings);
+    }
+    framework::AddPrintAndExport(bar, pnlBottom, btn_Print, btn_Excel);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::createDataComponents()
 {
-    sp_WineCommisionDetailReport = new db::StoredProc(this);
-    sp_WineCommisionDetailReport->setObjectName(QStringLiteral("sp_WineCommisionDetailReport"));
-    dsWineCommisionDetailReport = new widgets::DataSource(sp_WineCommisionDetailReport, this);
-    dsWineCommisionDetailReport->setObjectName(QStringLiteral("dsWineCommisionDetailReport"));
-    cxgrdTableView1->setDataSet(dsWineCommisionDetailReport->dataSet());
-    const framework::LayoutDataSets layout = framework::CreateLayoutDataSets(this);
-    sp_Temp = layout.layoutProc;
-    sp_ViewStyle = layout.viewStyle;
-    sp_ColumnDef = layout.columnDefs;
+    framework::CreateDataCall(this, QStringLiteral("sp_WineCommisionDetailReport"),
+                              QStringLiteral("dsWineCommisionDetailReport"), cxgrdTableView1,
+                              sp_WineCommisionDetailReport, dsWineCommisionDetailReport);
+    framework::CreateLayoutDataSets(this, sp_Temp, sp_ViewStyle, sp_ColumnDef);
     qryTemp = new db::Query(this);
     qryTemp->setObjectName(QStringLiteral("qryTemp"));
     spCheck = new db::StoredProc(this);
@@ -320,7 +305,8 @@ void TOpenCheckOutCommisionDetailReportForm::cbbManagerChange()
 
 void TOpenCheckOutCommisionDetailReportForm::dsWineCommisionDetailReportDataChange()
 {
-    const bool rows = sp_WineCommisionDetailReport->isOpen() && !sp_WineCommisionDetailReport->isEmpty() &&
+    const bool rows = sp_WineCommisionDetailReport->isOpen() &&
+                      !sp_WineCommisionDetailReport->isEmpty() &&
                       sp_WineCommisionDetailReport->currentRow() >= 0;
     const int status = rows ? sp_WineCommisionDetailReport->fieldValue(u"CheckStatus").toInt() : 0;
     btnCheck->setEnabled(status == 0);
@@ -383,8 +369,8 @@ void TOpenCheckOutCommisionDetailReportForm::btnCheckClick()
     for (const int record : cxgrdTableView1->selectedRecords()) {
         cxgrdTableView1->setFocusedRow(cxgrdTableView1->rowOfRecord(record));
         if (data.fieldValue(u"CommissionRate").isNull()) {
-            ShowMessageDialog(QStringLiteral("存在未设置提成比例的人员，不允许审核！"), QString(), 1,
-                              0, false);
+            ShowMessageDialog(QStringLiteral("存在未设置提成比例的人员，不允许审核！"), QString(),
+                              1, 0, false);
             return;
         }
         if (data.fieldValue(u"CheckStatus").toInt() == 1)
@@ -399,10 +385,10 @@ void TOpenCheckOutCommisionDetailReportForm::btnCheckClick()
                              QStringLiteral("元，审核后将自动打款，请确认！");
     if (ShowMessageDialog(question, QString(), 2, 0, false) != 6)
         return;
-    if (framework::RunBatchProcedure(*spCheck, approvalProcedure, framework::IdListText(ids),
-                                     [](db::StoredProc& proc) {
-                                         proc.setParameter(u"@OperateStaffID", HostContext->StaffID);
-                                     })) {
+    if (framework::RunBatchProcedure(
+            *spCheck, approvalProcedure, framework::IdListText(ids), [](db::StoredProc& proc) {
+                proc.setParameter(u"@OperateStaffID", HostContext->StaffID);
+            })) {
         framework::SqlWaitCursor wait;
         m_report->RunReportProcedure(2);
     }

@@ -78,28 +78,23 @@ void TOpenCheckOutCommisionReportForm::createTopBar(QWidget* client)
 {
     QHBoxLayout* bar = nullptr;
     pnlTop = framework::MakeBar(QStringLiteral("pnlTop"), client, bar);
-    const framework::DateRangeParts dates = framework::CreateDateRange(pnlTop);
-    lblBusiTime = dates.label;
-    dtp_BeginDate = dates.begin;
-    lblDateTo = dates.to;
-    dtp_EndDate = dates.end;
+    framework::CreateDateRange(pnlTop, lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate);
     lblDept = framework::MakeLabel(QStringLiteral("部门："), QStringLiteral("lblDept"), pnlTop);
     cbbDept = framework::MakeCodeList(QStringLiteral("cbbDept"), 140, pnlTop);
     btn_Query = framework::MakeButton(QStringLiteral("查询"), QStringLiteral("btn_Query"), pnlTop);
     btn_Reset = framework::MakeButton(QStringLiteral("重置"), QStringLiteral("btn_Reset"), pnlTop);
-    framework::FillTopBar(bar, {lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate, lblDept, cbbDept},
+    framework::FillTopBar(bar,
+                          {lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate, lblDept, cbbDept},
                           {btn_Query, btn_Reset});
 }
 
 void TOpenCheckOutCommisionReportForm::createGrid(QWidget* client)
 {
-    const framework::ReportGridParts parts = framework::CreateReportGrid(
-        client, {QStringLiteral("cxgrdPMCommisionReport"), QStringLiteral("cxgrdTableView1"),
-                 QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")});
-    cxgrdPMCommisionReport = parts.grid;
-    cxgrdTableView1 = parts.view;
-    popMenu = parts.menu;
-    N_ResetColumnInfo = parts.resetColumns;
+    framework::CreateReportGrid(
+        client,
+        {QStringLiteral("cxgrdPMCommisionReport"), QStringLiteral("cxgrdTableView1"),
+         QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")},
+        cxgrdPMCommisionReport, cxgrdTableView1, popMenu, N_ResetColumnInfo);
 }
 
 void TOpenCheckOutCommisionReportForm::createBottomBar(QWidget* client)
@@ -107,23 +102,15 @@ void TOpenCheckOutCommisionReportForm::createBottomBar(QWidget* client)
     QHBoxLayout* bar = nullptr;
     pnlBottom = framework::MakeBar(QStringLiteral("pnlBottom"), client, bar);
     bar->addStretch(1);
-    btn_Print = framework::MakeButton(QStringLiteral("打印表格"), QStringLiteral("btn_Print"), pnlBottom);
-    btn_Excel = framework::MakeButton(QStringLiteral("导出Excel"), QStringLiteral("btn_Excel"), pnlBottom);
-    bar->addWidget(btn_Print);
-    bar->addWidget(btn_Excel);
+    framework::AddPrintAndExport(bar, pnlBottom, btn_Print, btn_Excel);
 }
 
 void TOpenCheckOutCommisionReportForm::createDataComponents()
 {
-    sp_OpenCheckOutCommisionReport = new db::StoredProc(this);
-    sp_OpenCheckOutCommisionReport->setObjectName(QStringLiteral("sp_OpenCheckOutCommisionReport"));
-    dsOpenCheckOutCommisionReport = new widgets::DataSource(sp_OpenCheckOutCommisionReport, this);
-    dsOpenCheckOutCommisionReport->setObjectName(QStringLiteral("dsOpenCheckOutCommisionReport"));
-    cxgrdTableView1->setDataSet(dsOpenCheckOutCommisionReport->dataSet());
-    const framework::LayoutDataSets layout = framework::CreateLayoutDataSets(this);
-    sp_Temp = layout.layoutProc;
-    sp_ViewStyle = layout.viewStyle;
-    sp_ColumnDef = layout.columnDefs;
+    framework::CreateDataCall(this, QStringLiteral("sp_OpenCheckOutCommisionReport"),
+                              QStringLiteral("dsOpenCheckOutCommisionReport"), cxgrdTableView1,
+                              sp_OpenCheckOutCommisionReport, dsOpenCheckOutCommisionReport);
+    framework::CreateLayoutDataSets(this, sp_Temp, sp_ViewStyle, sp_ColumnDef);
 }
 
 void TOpenCheckOutCommisionReportForm::connectHandlers()

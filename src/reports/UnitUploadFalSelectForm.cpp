@@ -48,7 +48,9 @@ TUpLoadFalSelectForm::TUpLoadFalSelectForm(QWidget* AOwner) : TBaseForm(AOwner)
                                     sp_UploadFalSelect, sp_Temp, sp_ViewStyle, sp_ColumnDef,
                                     dxcmpntprntr_CheckOutCharge},
         [this](db::StoredProc& proc, int) { SetReportParameters(proc); },
-        [this] { cxgrdbndtblvwUploadFalSelectTableView1->optionsSelection()->setMultiSelect(true); });
+        [this] {
+            cxgrdbndtblvwUploadFalSelectTableView1->optionsSelection()->setMultiSelect(true);
+        });
     connectHandlers();
     FinishCreate();
 }
@@ -98,14 +100,13 @@ void TUpLoadFalSelectForm::createTopBar(QWidget* client)
 
 void TUpLoadFalSelectForm::createGrid(QWidget* client)
 {
-    const framework::ReportGridParts parts = framework::CreateReportGrid(
-        client, {QStringLiteral("cxgrdUploadFalSelect"),
-                 QStringLiteral("cxgrdbndtblvwUploadFalSelectTableView1"),
-                 QStringLiteral("spmnMenu"), QStringLiteral("mntmN_ResetColumnInfo")});
-    cxgrdUploadFalSelect = parts.grid;
-    cxgrdbndtblvwUploadFalSelectTableView1 = parts.view;
-    spmnMenu = parts.menu;
-    mntmN_ResetColumnInfo = parts.resetColumns;
+    framework::CreateReportGrid(client,
+                                {QStringLiteral("cxgrdUploadFalSelect"),
+                                 QStringLiteral("cxgrdbndtblvwUploadFalSelectTableView1"),
+                                 QStringLiteral("spmnMenu"),
+                                 QStringLiteral("mntmN_ResetColumnInfo")},
+                                cxgrdUploadFalSelect, cxgrdbndtblvwUploadFalSelectTableView1,
+                                spmnMenu, mntmN_ResetColumnInfo);
 }
 
 void TUpLoadFalSelectForm::createBottomBar(QWidget* client)
@@ -113,25 +114,15 @@ void TUpLoadFalSelectForm::createBottomBar(QWidget* client)
     QHBoxLayout* bar = nullptr;
     pnlBottom = framework::MakeBar(QStringLiteral("pnlBottom"), client, bar);
     bar->addStretch(1);
-    btn_Print =
-        framework::MakeButton(QStringLiteral("打印表格"), QStringLiteral("btn_Print"), pnlBottom);
-    btn_Excel =
-        framework::MakeButton(QStringLiteral("导出Excel"), QStringLiteral("btn_Excel"), pnlBottom);
-    bar->addWidget(btn_Print);
-    bar->addWidget(btn_Excel);
+    framework::AddPrintAndExport(bar, pnlBottom, btn_Print, btn_Excel);
 }
 
 void TUpLoadFalSelectForm::createDataComponents()
 {
-    sp_UploadFalSelect = new db::StoredProc(this);
-    sp_UploadFalSelect->setObjectName(QStringLiteral("sp_UploadFalSelect"));
-    dsUploadFalSelect = new widgets::DataSource(sp_UploadFalSelect, this);
-    dsUploadFalSelect->setObjectName(QStringLiteral("dsUploadFalSelect"));
-    cxgrdbndtblvwUploadFalSelectTableView1->setDataSet(dsUploadFalSelect->dataSet());
-    const framework::LayoutDataSets layout = framework::CreateLayoutDataSets(this);
-    sp_Temp = layout.layoutProc;
-    sp_ViewStyle = layout.viewStyle;
-    sp_ColumnDef = layout.columnDefs;
+    framework::CreateDataCall(
+        this, QStringLiteral("sp_UploadFalSelect"), QStringLiteral("dsUploadFalSelect"),
+        cxgrdbndtblvwUploadFalSelectTableView1, sp_UploadFalSelect, dsUploadFalSelect);
+    framework::CreateLayoutDataSets(this, sp_Temp, sp_ViewStyle, sp_ColumnDef);
     spReUpLoad = new db::StoredProc(this);
     spReUpLoad->setObjectName(QStringLiteral("spReUpLoad"));
 }
@@ -190,7 +181,8 @@ void TUpLoadFalSelectForm::btnReUploadClick()
 {
     if (!sp_UploadFalSelect->isOpen() || sp_UploadFalSelect->isEmpty())
         return;
-    if (ShowMessageDialog(QStringLiteral("确认要将选中的记录重新上传吗"), QString(), 2, 0, false) != 6)
+    if (ShowMessageDialog(QStringLiteral("确认要将选中的记录重新上传吗"), QString(), 2, 0, false) !=
+        6)
         return;
     const QString ids = framework::IdListText(SelectedCheckoutIds());
     if (framework::RunBatchProcedure(*spReUpLoad, reUploadProcedure, ids))

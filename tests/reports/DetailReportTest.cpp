@@ -19,7 +19,8 @@
 namespace {
 
 const QString detailProcedure = QStringLiteral("kq_hv_qmx7_querysellmanagercommisiondetail");
-const QString approvalProcedure = QStringLiteral("kq_hv_qmx7_sellmanagercommissiondetailcheckbatch");
+const QString approvalProcedure =
+    QStringLiteral("kq_hv_qmx7_sellmanagercommissiondetailcheckbatch");
 
 class DetailReport : public ReportFixture
 {
@@ -38,7 +39,8 @@ protected:
     void openOn(int daysBack)
     {
         ASSERT_NE(host->openDetail(), nullptr);
-        host->component<widgets::DatePicker>("dtp_BeginDate")->setDate(yesterday.addDays(-daysBack));
+        host->component<widgets::DatePicker>("dtp_BeginDate")
+            ->setDate(yesterday.addDays(-daysBack));
         host->component<widgets::DatePicker>("dtp_EndDate")->setDate(yesterday);
         host->click("btn_Query");
         lastQuery = database().spy(detailProcedure).calls().last();
@@ -127,7 +129,7 @@ TEST_F(DetailReport, ACorrectionIsWrittenOnceWhenCommittedAndRefusedWhereTheRowF
         std::function<bool(int)> row;
         QString typed;
         Qt::Key commitKey;
-        QString message;   // empty: none
+        QString message; // empty: none
         bool written;
     };
     const auto open = [this](int row) { return hasRate(row) && !approved(row); };
@@ -138,8 +140,8 @@ TEST_F(DetailReport, ACorrectionIsWrittenOnceWhenCommittedAndRefusedWhereTheRowF
          QStringLiteral("实际提成金额不能为负数！"), false},
         {"approved", [this](int row) { return hasRate(row) && approved(row); },
          QStringLiteral("55"), Qt::Key_Return, QStringLiteral("已审核，无法更改"), false},
-        {"no rate", [this](int row) { return !hasRate(row); }, QStringLiteral("88"),
-         Qt::Key_Return, QStringLiteral("请先设置该人员的提成比例！"), false},
+        {"no rate", [this](int row) { return !hasRate(row); }, QStringLiteral("88"), Qt::Key_Return,
+         QStringLiteral("请先设置该人员的提成比例！"), false},
     };
     QList<int> used;
     for (const Case& c : cases) {
@@ -212,18 +214,20 @@ TEST_F(DetailReport, ApprovesOnlyTheUnapprovedSelectedRowsInSelectionOrder)
     db::Decimal total;
     for (int row : {third, first, second})
         total += exactDecimal(report().field(row, "RealCommissionMoney"));
-    const QString ids = QStringLiteral("%1|%2|%3|").arg(idOf(third)).arg(idOf(first)).arg(idOf(second));
+    const QString ids =
+        QStringLiteral("%1|%2|%3|").arg(idOf(third)).arg(idOf(first)).arg(idOf(second));
 
     messages->answerQuestionsYes(true);
     host->click("btnCheck");
 
     ASSERT_EQ(messages->messages().size(), 1);
     QString expectedTotal = total.toString();
-    while (expectedTotal.contains(u'.') && (expectedTotal.endsWith(u'0') || expectedTotal.endsWith(u'.')))
+    while (expectedTotal.contains(u'.') &&
+           (expectedTotal.endsWith(u'0') || expectedTotal.endsWith(u'.')))
         expectedTotal.chop(1);
-    EXPECT_EQ(messages->messages()[0].text,
-              QStringLiteral("本次共审核3笔，实际提成总额") + expectedTotal +
-                  QStringLiteral("元，审核后将自动打款，请确认！"));
+    EXPECT_EQ(messages->messages()[0].text, QStringLiteral("本次共审核3笔，实际提成总额") +
+                                                expectedTotal +
+                                                QStringLiteral("元，审核后将自动打款，请确认！"));
     const QVector<QJsonObject> approvals = callsOf(approvalProcedure);
     ASSERT_EQ(approvals.size(), 1);
     EXPECT_EQ(approvals[0].value(u"openbarcheckoutidstr").toString(), ids);
@@ -248,16 +252,18 @@ TEST_F(DetailReport, SelectionsThatApproveNothingAskNothingAndCallNothing)
     struct Case
     {
         const char* name;
-        int daysBack;       // days before yesterday queried; negative: a future range
-        bool approvedRows;  // select two approved rows
+        int daysBack;      // days before yesterday queried; negative: a future range
+        bool approvedRows; // select two approved rows
     };
     const Case cases[] = {{"only approved rows", 29, true}, {"an empty result", -10, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(host->openDetail(), nullptr);
-        const QDate begin = c.daysBack >= 0 ? yesterday.addDays(-c.daysBack) : yesterday.addDays(10);
+        const QDate begin =
+            c.daysBack >= 0 ? yesterday.addDays(-c.daysBack) : yesterday.addDays(10);
         host->component<widgets::DatePicker>("dtp_BeginDate")->setDate(begin);
-        host->component<widgets::DatePicker>("dtp_EndDate")->setDate(c.daysBack >= 0 ? yesterday : begin);
+        host->component<widgets::DatePicker>("dtp_EndDate")
+            ->setDate(c.daysBack >= 0 ? yesterday : begin);
         host->click("btn_Query");
         if (c.approvedRows) {
             const auto approvedRow = [this](int r) { return hasRate(r) && approved(r); };
@@ -298,10 +304,11 @@ TEST_F(DetailReport, TheStaleRowRefusalIsShownAndTheRowsStay)
     EXPECT_FALSE(messages->messages()[1].text.startsWith(QStringLiteral("错误：")));
     EXPECT_TRUE(callsOf(detailProcedure).isEmpty());
     EXPECT_FALSE(approved(row));
-    EXPECT_EQ(database().value(QStringLiteral("SELECT checkstatus FROM"
-                                              " kq_tbl_sellmanagercommissiondetail WHERE"
-                                              " openbarcheckoutid = :id"),
-                               {{QStringLiteral("id"), id}})
+    EXPECT_EQ(database()
+                  .value(QStringLiteral("SELECT checkstatus FROM"
+                                        " kq_tbl_sellmanagercommissiondetail WHERE"
+                                        " openbarcheckoutid = :id"),
+                         {{QStringLiteral("id"), id}})
                   .toInt(),
               0);
 }

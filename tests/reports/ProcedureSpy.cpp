@@ -7,8 +7,9 @@
 ProcedureSpy::ProcedureSpy(db::Connection& connection, QString procedure)
     : m_connection(connection), m_procedure(std::move(procedure))
 {
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS test_procedure_calls (callno serial PRIMARY KEY,"
-                        " procname text NOT NULL, arguments jsonb NOT NULL)"));
+    exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS test_procedure_calls (callno serial PRIMARY KEY,"
+                       " procname text NOT NULL, arguments jsonb NOT NULL)"));
     db::Query renamed(&m_connection);
     renamed.setSql(QStringLiteral("SELECT to_regproc(:original) IS NOT NULL"));
     renamed.bindValue(QStringLiteral("original"), originalName());
@@ -47,7 +48,8 @@ void ProcedureSpy::setStatements(const QString& before, const QString& after)
         logged << QStringLiteral("'%1', %1").arg(name);
         passed << QStringLiteral("%1 => %1").arg(name);
     }
-    exec(QStringLiteral("CREATE OR REPLACE PROCEDURE %1(%2) LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $spy$ BEGIN"
+    exec(QStringLiteral("CREATE OR REPLACE PROCEDURE %1(%2) LANGUAGE plpgsql SECURITY DEFINER SET "
+                        "search_path = dbo, pg_temp AS $spy$ BEGIN"
                         " INSERT INTO test_procedure_calls (procname, arguments)"
                         " VALUES ('%1', jsonb_build_object(%3)); %4 CALL %5(%6); %7 END $spy$")
              .arg(m_procedure, m_arguments, logged.join(QStringLiteral(", ")), before,

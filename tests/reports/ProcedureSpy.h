@@ -35,6 +35,6 @@ private:
 
     db::Connection& m_connection;
     QString m_procedure;
-    QString m_arguments;     // the argument list as declared
-    QStringList m_names;     // the argument names, in order
+    QString m_arguments; // the argument list as declared
+    QStringList m_names; // the argument names, in order
 };

@@ -59,7 +59,8 @@ grid::BandedColumn* ReportFixture::Grid::column(const char* fieldName) const
 
 QVariant ReportFixture::Grid::field(int row, const char* fieldName) const
 {
-    return data()->value(view->recordOfRow(row), data()->requireField(QString::fromUtf8(fieldName)));
+    return data()->value(view->recordOfRow(row),
+                         data()->requireField(QString::fromUtf8(fieldName)));
 }
 
 int ReportFixture::Grid::rowWhere(const std::function<bool(int row)>& wanted,

@@ -12,14 +12,16 @@ void SummaryDatabase::setBehaviour(Behaviour behaviour)
     switch (behaviour) {
     case Behaviour::DataCallErrorCode:
         summarySpy().setStatements(
-            QString(), QStringLiteral("IF resulttype = 1 THEN errorcode := %1;"
-                                      " errormessage := '%2'; exceptmessage := '%3'; END IF;")
-                           .arg(failingErrorCode)
-                           .arg(QString::fromUtf8(failingMessage), QString::fromUtf8(failingDetail)));
+            QString(),
+            QStringLiteral("IF resulttype = 1 THEN errorcode := %1;"
+                           " errormessage := '%2'; exceptmessage := '%3'; END IF;")
+                .arg(failingErrorCode)
+                .arg(QString::fromUtf8(failingMessage), QString::fromUtf8(failingDetail)));
         return;
     case Behaviour::LayoutCallRaises:
-        summarySpy().setStatements(QStringLiteral("IF resulttype = 0 THEN RAISE EXCEPTION '%1'; END IF;")
-                                       .arg(QString::fromUtf8(layoutFailure)));
+        summarySpy().setStatements(
+            QStringLiteral("IF resulttype = 0 THEN RAISE EXCEPTION '%1'; END IF;")
+                .arg(QString::fromUtf8(layoutFailure)));
         return;
     case Behaviour::PassThrough:
         summarySpy().setStatements(QString());

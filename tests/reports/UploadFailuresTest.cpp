@@ -18,8 +18,7 @@
 namespace {
 
 const QString failureProcedure = QStringLiteral("kq_hv_qmx7_querysellmanagercommisiondetailfal");
-const QString reUploadProcedure =
-    QStringLiteral("kq_hv_qmx7_sellmanagercommissiondetailreupbatch");
+const QString reUploadProcedure = QStringLiteral("kq_hv_qmx7_sellmanagercommissiondetailreupbatch");
 const QString title = QStringLiteral("销售经理提成明细上传失败记录");
 
 class UploadFailures : public ReportFixture
@@ -263,7 +262,8 @@ TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
     EXPECT_EQ(previews, 1);
     const QString printed = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
                                 .remove(QRegularExpression(QStringLiteral("\\s")));
-    for (const QString& expected : {title, QStringLiteral("打印人:郑浩"), QStringLiteral("失败原因")})
+    for (const QString& expected :
+         {title, QStringLiteral("打印人:郑浩"), QStringLiteral("失败原因")})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString();
     const QString exported =
         toolOutput(QStringLiteral("unzip"),
