@@ -6,8 +6,6 @@
 
 namespace db {
 class Connection;
-struct BatchStatement;
-struct ProcedureSignature;
 } // namespace db
 
 // The item lookup of a host form: its lookup procedure (parameters @ItemName,
@@ -22,9 +20,6 @@ public:
     QStringList lookupFields(const QStringList& itemNames) override;
 
 private:
-    db::BatchStatement callFor(const db::ProcedureSignature& signature,
-                               const QString& itemName) const;
-
     db::Connection& m_connection;
     QString m_procedureName;
 };
