@@ -108,19 +108,24 @@ void stopAtDialogs(HostWindow& window, const QString& screenshotFile)
 }
 
 // The dialog of --open, with --click pressed in it and with --screenshot pictured
-// alone. Every window that comes up after the picture (a question of the closing among
-// them) is written to the log and closed, so that the host never waits for a user.
+// alone, or, when the button opens a window of its own, with that window drawn over it.
+// Every window that comes up after the picture (a question of the closing among them)
+// is written to the log and closed, so that the host never waits for a user.
 void pictureDialog(const HostOptions& options, bool& written)
 {
     widgets::ModalRunner::setResponder([options, &written](QDialog& dialog) {
-        widgets::ModalRunner::setResponder([](QDialog& later) {
-            std::fprintf(stderr, "commission-host: closed a dialog: %s\n",
-                         qPrintable(dialogText(later)));
+        widgets::ModalRunner::setResponder([&dialog, &written, options](QDialog& later) {
+            if (!written)
+                written = writeScreenshot(&dialog, &later, options.screenshotFile);
+            else
+                std::fprintf(stderr, "commission-host: closed a dialog: %s\n",
+                             qPrintable(widgets::ModalRunner::describe(later)));
             later.close();
         });
         if (!options.clickButton.isEmpty() && !pressButton(&dialog, options.clickButton))
             fail(QStringLiteral("the dialog has no button named %1").arg(options.clickButton));
-        written = dialog.grab().save(options.screenshotFile, "PNG");
+        if (!written)
+            written = dialog.grab().save(options.screenshotFile, "PNG");
     });
 }
 

@@ -1,6 +1,7 @@
 #include "reports/UnitOpenCheckOutCommisionReportForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TComboBoxCode.h"
 #include "platform/db/StoredProc.h"
@@ -17,7 +18,6 @@
 #include "platform/widgets/TsuiPopupMenu.h"
 #include "shell/UnitSysParameter.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,17 +31,6 @@ const QString reportProcedure = QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommi
 const QString deptListSql = QStringLiteral("select DeptID, DeptName from KQ_TBL_DEPT ");
 const QString reportTitle = QStringLiteral("销售经理提成汇总");
 const QString headerDateFormat = QStringLiteral("yyyy-MM-dd");
-
-// The SQL-wait cursor while the database works; the default cursor comes back however
-// the call ends.
-class SqlWaitCursor
-{
-public:
-    SqlWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~SqlWaitCursor() { QApplication::restoreOverrideCursor(); }
-    SqlWaitCursor(const SqlWaitCursor&) = delete;
-    SqlWaitCursor& operator=(const SqlWaitCursor&) = delete;
-};
 
 // A data set that holds a copy of another one's rows (the layout call's first result
 // set stays in the procedure and is handed on to the view-style data set).
@@ -270,7 +259,7 @@ void TOpenCheckOutCommisionReportForm::FormDestroy()
 void TOpenCheckOutCommisionReportForm::btn_QueryClick()
 {
     if (dtp_EndDate->date() >= dtp_BeginDate->date()) {
-        SqlWaitCursor wait;
+        framework::SqlWaitCursor wait;
         RunReportProcedure(1);
         return;
     }
@@ -343,7 +332,7 @@ bool TOpenCheckOutCommisionReportForm::RunReportProcedure(int resultType)
 
 void TOpenCheckOutCommisionReportForm::BuildReportLayout()
 {
-    SqlWaitCursor wait;
+    framework::SqlWaitCursor wait;
     if (RunReportProcedure(0))
         BuildBandedColumns(cxgrdTableView1, sp_ColumnDef, true, QStringLiteral("cxgcol"), false);
 }

@@ -2,6 +2,7 @@
 // that commission-host --open NAME can show any of them without the report that opens
 // it for the venue's host.
 #include "framework/EventGuard.h"
+#include "settings/UnitOpenBarCommissionSetForm.h"
 #include "settings/UnitWineDeductSetForm.h"
 #include "shell/ModuleExports.h"
 
@@ -17,6 +18,7 @@ struct HostDialog
 
 const HostDialog hostDialogs[] = {
     {"deduction", [] { OpenWineDeductSetForm(FindDeductSetID(), DeductSetSign); }},
+    {"items", [] { ShowOpenBarCommissionSetForm(); }},
 };
 
 } // namespace
