@@ -8,8 +8,6 @@
 namespace db {
 class Connection;
 class StoredProc;
-struct BatchStatement;
-struct ProcedureSignature;
 } // namespace db
 
 // The item lookup of a host form: its lookup procedure (parameters @ItemName,
@@ -28,9 +26,6 @@ public:
     QStringList lookupFields(const QStringList& itemNames) override;
 
 private:
-    db::BatchStatement callFor(const db::ProcedureSignature& signature,
-                               const QString& itemName) const;
-
     std::function<db::Connection&()> m_connection;
     QString m_procedureName;
 };

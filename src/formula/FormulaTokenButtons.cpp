@@ -38,6 +38,8 @@ void FormulaTokenButtons::createButton(FormulaToken* token)
 {
     auto* button = new TsuiButton(m_area);
     button->setObjectName(token->name);
+    // The themes draw a token without padding, so that its caption fits its width.
+    button->setProperty("formulaToken", true);
     if (m_theme != nullptr)
         button->setFileTheme(m_theme);
     button->setUIStyle(widgets::UIStyle::FromThemeFile);

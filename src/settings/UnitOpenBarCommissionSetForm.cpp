@@ -18,7 +18,9 @@
 #include "platform/widgets/TsuiGroupBox.h"
 #include "platform/widgets/TsuiMemo.h"
 #include "platform/widgets/TsuiPageControl.h"
+#include "framework/ModuleDialog.h"
 #include "settings/UnitFormulaTrialRunForm.h"
+#include "settings/UnitWineDeductSetForm.h"
 #include "shell/UnitDefineAndInit.h"
 #include "shell/UnitSysParameter.h"
 
@@ -80,6 +82,7 @@ TOpenBarCommissionSetForm::TOpenBarCommissionSetForm(QWidget* AOwner) : TBaseFor
 {
     setObjectName(QString::fromUtf8(formName));
     setWindowTitle(QString::fromUtf8(formCaption));
+    setWindowState(windowState() | Qt::WindowMaximized);
     createComponents();
     connectHandlers();
     FinishCreate();
@@ -535,8 +538,12 @@ void TOpenBarCommissionSetForm::btnWineCommisionClick()
     OpenDeductionSettings();
 }
 
+// The deduction dialog for the set of sign 99 (-1 when there is none yet, and the dialog
+// creates it); its result is not used. The item list is read again, so that a deduction
+// item created or renamed there shows at once.
 void TOpenBarCommissionSetForm::OpenDeductionSettings()
 {
+    OpenWineDeductSetForm(FindDeductSetID(), DeductSetSign);
     ReopenSysDefineItems();
 }
 
@@ -565,4 +572,11 @@ void TOpenBarCommissionSetForm::btnTrialRunClick()
     TFormulaTrialRunForm trial;
     trial.setTrial({FUDFItemID, FUDFItemName, m_editor->displayText(), *executable});
     trial.ShowModal();
+}
+
+// --- the module -------------------------------------------------------------------------
+
+bool ShowOpenBarCommissionSetForm()
+{
+    return framework::OpenModuleDialog<TOpenBarCommissionSetForm>(OpenBarCommissionSetForm);
 }

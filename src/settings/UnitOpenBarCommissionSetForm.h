@@ -125,8 +125,12 @@ private:
     QVBoxLayout* m_keypadSlot = nullptr;
 };
 
-// The dialog while it is open; cleared when it goes.
+// The dialog while ShowOpenBarCommissionSetForm shows it; cleared when it goes.
 extern TOpenBarCommissionSetForm* OpenBarCommissionSetForm;
+
+// Creates the dialog without an owner, shows it modally and frees it when it closes.
+// True when it closed with OK, which no control of the dialog gives.
+bool ShowOpenBarCommissionSetForm();
 
 // The token row and the state stack of this form's formula editor, kept by the module
 // for as long as it is loaded.

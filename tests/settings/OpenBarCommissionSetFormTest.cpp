@@ -220,6 +220,36 @@ TEST_F(OpenBarCommissionSetFormTest, EnterMovesTheFocusOnlyWhileEditing)
     EXPECT_TRUE(shown.isVisible());
 }
 
+TEST_F(OpenBarCommissionSetFormTest, FunctionKeysPressTheNavigatorAndEscapeClosesOnlyWhenIdle)
+{
+    TOpenBarCommissionSetForm& shown = openForm();
+    QWidget* focus = shown.dbgrdhSysDefineItems;
+    focus->setFocus();
+    press("btnForMul btnForNum3");
+
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(shown.editor().displayText(), storedDisplay(1)) << "Esc cancels the edit";
+    EXPECT_TRUE(editorLocked());
+    EXPECT_TRUE(shown.isVisible());
+
+    QTest::keyClick(focus, Qt::Key_F3);
+    EXPECT_TRUE(editorUnlocked());
+    shown.zrvnvgtrButton->ClickButton(TZorvanNavigateBtn::Next);
+    press("btnForAdd btnForNum1");
+    QTest::keyClick(focus, Qt::Key_F4);
+    EXPECT_EQ(storedDisplay(2), shown.editor().displayText());
+    EXPECT_TRUE(editorLocked());
+
+    connection.resetRoundTrips();
+    QTest::keyClick(focus, Qt::Key_F8);
+    EXPECT_EQ(connection.roundTrips(), 1) << "F8 reloads the calculation items";
+
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(shown.isVisible()) << "Esc without an edit closes the dialog";
+    EXPECT_EQ(shown.editor().tokenCount(), 0) << "closing clears the token row";
+    EXPECT_TRUE(responder->messages().isEmpty()) << u8(responder->messages().join(u'|'));
+}
+
 // --- trial run ---------------------------------------------------------------------------
 
 // The values of one column of the trial window's rows, as text.
