@@ -554,7 +554,17 @@ void TWineDeductSetForm::dsWineSortDataChange()
         return;
     FMaterialSortID = mtblhWineSort->fieldValue(u"MaterialSortID").toInt();
     RefreshMaterialList();
-    const QString sortId = number(FMaterialSortID);
+    SetQuickLocateQuery();
+}
+
+// The products of the chosen subtree (all for the top node) without a product entry.
+// Given again after every change of the entries, so that the box reads its rows anew
+// and no longer offers a product just entered.
+void TWineDeductSetForm::SetQuickLocateQuery()
+{
+    if (mtblhWineSort->currentRow() < 0)
+        return;
+    const QString sortId = number(mtblhWineSort->fieldValue(u"MaterialSortID").toInt());
     lcbSearchMaterialName->setSql(
         QStringLiteral("SELECT MaterialID,MaterialSortID,MaterialName,MaterialPY, MaterialUnit "
                        "FROM KQ_V_Material a WHERE Status = 0 and SortType=1 and not exists(select "
@@ -749,6 +759,7 @@ bool TWineDeductSetForm::ExecSetWineCommision()
     RefreshCommisionWineList();
     if (iSetSign == 0)
         SelectEntry(FWineType, FMaterialID, FMaterialSortID);
+    SetQuickLocateQuery();
     return true;
 }
 
@@ -818,6 +829,7 @@ void TWineDeductSetForm::AddAllListedProducts()
         const int addedId = qryMaterialInfo->value(lastAdded, idField).toInt();
         RefreshCommisionWineList();
         SelectEntry(0, addedId, -1);
+        SetQuickLocateQuery();
     }
     RefreshMaterialList();
 }
