@@ -41,7 +41,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
                                     QStringLiteral("KIND"));
     const QCommandLineOption open(
         QStringLiteral("open"),
-        QStringLiteral("Open this settings dialog of the module at start: deduction."),
+        QStringLiteral("Open this dialog of the module at start: deduction, items or uploads."),
         QStringLiteral("NAME"));
     const QCommandLineOption click(
         QStringLiteral("click"),

@@ -398,7 +398,7 @@ void TOpenCheckOutCommisionDetailReportForm::btnCheckClick()
 
 void TOpenCheckOutCommisionDetailReportForm::btnCommisionSetClick()
 {
-    framework::OpenModuleDialog(OpenBarCommissionSetForm);
+    ShowOpenBarCommissionSetForm();
 }
 
 void TOpenCheckOutCommisionDetailReportForm::btnUpDefeatSelectClick()
