@@ -305,10 +305,10 @@ void TOpenCheckOutCommisionDetailReportForm::cbbManagerChange()
 
 void TOpenCheckOutCommisionDetailReportForm::dsWineCommisionDetailReportDataChange()
 {
-    const bool rows = sp_WineCommisionDetailReport->isOpen() &&
-                      !sp_WineCommisionDetailReport->isEmpty() &&
-                      sp_WineCommisionDetailReport->currentRow() >= 0;
-    const int status = rows ? sp_WineCommisionDetailReport->fieldValue(u"CheckStatus").toInt() : 0;
+    const db::StoredProc& data = *sp_WineCommisionDetailReport;
+    const int row = data.isOpen() ? data.currentRow() : -1;
+    const int field = data.fieldIndex(u"CheckStatus");
+    const int status = row >= 0 && field >= 0 ? data.value(row, field).toInt() : 0;
     btnCheck->setEnabled(status == 0);
 }
 
@@ -322,7 +322,7 @@ bool TOpenCheckOutCommisionDetailReportForm::CommitRealCommission(int record, co
     const int realField = data.requireField(u"RealCommissionMoney");
     if (data.value(record, data.requireField(u"CommissionRate")).isNull()) {
         ShowMessageDialog(QStringLiteral("请先设置该人员的提成比例！"), QString(), 1, 0, false);
-        data.setValue(record, realField, QVariant::fromValue(db::Decimal()));
+        data.setValue(record, realField, QVariant::fromValue(*db::Decimal::parse(u"0.00")));
         return false;
     }
     if (data.value(record, data.requireField(u"CheckStatus")).toInt() > 0) {

@@ -292,10 +292,8 @@ TEST_F(DetailReport, TheStaleRowRefusalIsShownAndTheRowsStay)
     ASSERT_GE(row, 0);
     const qlonglong id = idOf(row);
     report().clickRow(row, "StaffName");
-    database().exec(QStringLiteral("UPDATE kq_tbl_qmx7_staffcommissionrate SET commissionrate ="
-                                   " commissionrate WHERE staffid = (SELECT sellmanagerid FROM"
-                                   " kq_tbl_openbarcheckout WHERE openbarcheckoutid = :id)"),
-                    {{QStringLiteral("id"), id}});
+    // A statement on the deduction entries raises the settings version, whatever it changes.
+    database().exec(QStringLiteral("DELETE FROM kq_tbl_winecommisionsetdetail WHERE false"));
     database().spy(detailProcedure).clear();
     messages->answerQuestionsYes(true);
     host->click("btnCheck");
