@@ -78,9 +78,11 @@ db::Decimal decimalOf(const QVariant& value)
 TEST_F(TrialRun, StoredAndEditedValuesPerManagerAgreeWithTheComputation)
 {
     // The item's stored values of the range, as the computation keeps them.
-    ASSERT_EQ(call(QStringLiteral("KQ_HV_QMX7_ComputeCommission"),
-                   {{"@BeginDate", firstDay}, {"@EndDate", lastDay}})
-                  .outcome.errorCode,
+    ASSERT_EQ(rows(QStringLiteral("CALL kq_hv_qmx7_computecommission($1, $2, NULL, NULL)"),
+                   {firstDay, lastDay})
+                  .rows.first()
+                  .at(0)
+                  .toInt(),
               0);
     const db::ResultSet expected = rows(
         QStringLiteral("SELECT c.sellmanagerid, round(sum(v.itemvalue), 2) AS stored,"
