@@ -3,6 +3,7 @@
 // it for the venue's host.
 #include "framework/EventGuard.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
+#include "settings/UnitStaffPerformRateSetForm.h"
 #include "settings/UnitWineDeductSetForm.h"
 #include "shell/ModuleExports.h"
 
@@ -19,6 +20,7 @@ struct HostDialog
 const HostDialog hostDialogs[] = {
     {"deduction", [] { OpenWineDeductSetForm(FindDeductSetID(), DeductSetSign); }},
     {"items", [] { ShowOpenBarCommissionSetForm(); }},
+    {"rates", [] { ShowStaffPerformRateSetForm(); }},
 };
 
 } // namespace
