@@ -20,6 +20,7 @@
 #include "reports/ReportLists.h"
 #include "reports/UnitUploadFalSelectForm.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
+#include "settings/UnitStaffPerformRateSetForm.h"
 #include "shell/UnitSysParameter.h"
 
 #include <QHBoxLayout>
@@ -190,6 +191,8 @@ void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
             framework::Guarded([this](bool) { m_report->BuildReportLayout(); }));
     connect(btnCommisionSet, &QPushButton::clicked, this,
             framework::Guarded([this](bool) { btnCommisionSetClick(); }));
+    connect(btnStaffPerforRate, &QPushButton::clicked, this,
+            framework::Guarded([this](bool) { btnStaffPerforRateClick(); }));
     connect(btnUpDefeatSelect, &QPushButton::clicked, this,
             framework::Guarded([this](bool) { btnUpDefeatSelectClick(); }));
     connect(btn_Print, &QPushButton::clicked, this,
@@ -399,6 +402,11 @@ void TOpenCheckOutCommisionDetailReportForm::btnCheckClick()
 void TOpenCheckOutCommisionDetailReportForm::btnCommisionSetClick()
 {
     ShowOpenBarCommissionSetForm();
+}
+
+void TOpenCheckOutCommisionDetailReportForm::btnStaffPerforRateClick()
+{
+    ShowStaffPerformRateSetForm();
 }
 
 void TOpenCheckOutCommisionDetailReportForm::btnUpDefeatSelectClick()

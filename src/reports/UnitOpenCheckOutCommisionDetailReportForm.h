@@ -108,6 +108,7 @@ private:
     void cbbManagerChange();
     void dsWineCommisionDetailReportDataChange();
     void btnCommisionSetClick();
+    void btnStaffPerforRateClick();
     void btnUpDefeatSelectClick();
     void btn_PrintClick();
     void btn_ExcelClick();

@@ -5,6 +5,7 @@
 #include "framework/ModuleDialog.h"
 #include "reports/UnitUploadFalSelectForm.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
+#include "settings/UnitStaffPerformRateSetForm.h"
 #include "settings/UnitWineDeductSetForm.h"
 #include "shell/ModuleExports.h"
 
@@ -22,6 +23,7 @@ const HostDialog hostDialogs[] = {
     {"deduction", [] { OpenWineDeductSetForm(FindDeductSetID(), DeductSetSign); }},
     {"items", [] { ShowOpenBarCommissionSetForm(); }},
     {"uploads", [] { framework::OpenModuleDialog(UpLoadFalSelectForm); }},
+    {"rates", [] { ShowStaffPerformRateSetForm(); }},
 };
 
 } // namespace

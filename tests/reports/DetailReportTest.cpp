@@ -340,6 +340,7 @@ TEST_F(DetailReport, OpeningAndClosingASettingsDialogLeavesTheGridAsItWas)
     };
     const Case cases[] = {
         {"btnCommisionSet", "OpenBarCommissionSetForm"},
+        {"btnStaffPerforRate", "StaffPerformRateSetForm"},
         {"btnUpDefeatSelect", "UpLoadFalSelectForm"},
     };
     openOn(6);
