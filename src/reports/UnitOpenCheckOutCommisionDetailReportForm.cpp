@@ -25,7 +25,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScopedValueRollback>
 
 namespace {
 
@@ -204,13 +203,16 @@ void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
         [this](const grid::BandedColumn* column, int record, const QVariant& value) {
             if (column != RealCommissionColumn())
                 return true;
-            // A message shown here takes the focus from the editor, which commits again:
-            // that second commit is the same edit and is not taken.
-            if (m_committing)
-                return false;
-            const QScopedValueRollback<bool> committing(m_committing, true);
+            QString refusal;
             bool stored = false;
-            framework::RunGuarded([&] { stored = CommitRealCommission(record, value); });
+            framework::RunGuarded([&] { stored = CommitRealCommission(record, value, refusal); });
+            // Shown once the grid has closed the editor: a modal message in the middle of
+            // the commit would take the focus from an editor that is being closed.
+            if (!refusal.isEmpty())
+                QMetaObject::invokeMethod(this, framework::Guarded([refusal] {
+                                              ShowMessageDialog(refusal, QString(), 1, 0, false);
+                                          }),
+                                          Qt::QueuedConnection);
             return stored;
         });
 }
@@ -317,24 +319,25 @@ void TOpenCheckOutCommisionDetailReportForm::dsWineCommisionDetailReportDataChan
 
 // --- correcting the real commission -----------------------------------------------------
 
-bool TOpenCheckOutCommisionDetailReportForm::CommitRealCommission(int record, const QVariant& value)
+bool TOpenCheckOutCommisionDetailReportForm::CommitRealCommission(int record, const QVariant& value,
+                                                                  QString& refusal)
 {
     db::StoredProc& data = *sp_WineCommisionDetailReport;
     if (!data.isOpen() || data.isEmpty())
         return false;
     const int realField = data.requireField(u"RealCommissionMoney");
     if (data.value(record, data.requireField(u"CommissionRate")).isNull()) {
-        ShowMessageDialog(QStringLiteral("请先设置该人员的提成比例！"), QString(), 1, 0, false);
+        refusal = QStringLiteral("请先设置该人员的提成比例！");
         data.setValue(record, realField, QVariant::fromValue(*db::Decimal::parse(u"0.00")));
         return false;
     }
     if (data.value(record, data.requireField(u"CheckStatus")).toInt() > 0) {
-        ShowMessageDialog(QStringLiteral("已审核，无法更改"), QString(), 1, 0, false);
+        refusal = QStringLiteral("已审核，无法更改");
         return false;
     }
     const db::Decimal amount = decimalOf(value);
     if (amount.isNegative()) {
-        ShowMessageDialog(QStringLiteral("实际提成金额不能为负数！"), QString(), 1, 0, false);
+        refusal = QStringLiteral("实际提成金额不能为负数！");
         return false;
     }
     try {
@@ -342,7 +345,7 @@ bool TOpenCheckOutCommisionDetailReportForm::CommitRealCommission(int record, co
     } catch (const db::Error& refused) {
         // Approved meanwhile on another workstation, or paid: the database keeps its
         // amount, and so does the grid.
-        ShowMessageDialog(refused.message(), QString(), 1, 0, false);
+        refusal = refused.message();
         return false;
     }
     return true;
