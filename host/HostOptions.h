@@ -2,6 +2,7 @@
 
 #include "CommissionModule.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,6 +19,7 @@ struct HostOptions
     QString themeFile;         // empty: the library's default theme
     QString embeddedThemeFile; // empty: the library's theme of embedded forms
     int appTag = 1;
+    QSize windowSize{1280, 800};
     bool funcList = false;
     bool history = false;
     QString historyConnectionString;

@@ -249,7 +249,7 @@ int main(int argc, char** argv)
         return fail(module.errorText());
 
     HostWindow window(module, session);
-    window.resize(1280, 800);
+    window.resize(options->windowSize);
     window.show();
     if (offscreen())
         stopAtDialogs(window, options->screenshotFile);
