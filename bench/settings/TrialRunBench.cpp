@@ -12,7 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/StoredProc.h"
 #include "settings/FormulaTrialRun.h"
-#include "DetailReportCall.h"
+#include "support/DetailReportCall.h"
 #include "support/Measure.h"
 #include "support/TestDatabase.h"
 
