@@ -41,7 +41,8 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
                                     QStringLiteral("KIND"));
     const QCommandLineOption click(
         QStringLiteral("click"),
-        QStringLiteral("Press the report's button of this component name once it is shown."),
+        QStringLiteral("Press the report's button of this component name once it is shown "
+                       "(several in the order given)."),
         QStringLiteral("NAME"));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
@@ -80,7 +81,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
 
     HostOptions options;
     options.connectionString = parser.value(db);
-    options.clickButton = parser.value(click);
+    options.clickButtons = parser.values(click);
     options.screenshotFile = parser.value(screenshot);
     options.themeFile = parser.value(theme);
     options.embeddedThemeFile = parser.value(embeddedTheme);
@@ -109,7 +110,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
     }
     options.appTag = *tag;
     // A button to press or a picture to take needs a report: the summary unless named.
-    if ((!options.clickButton.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report)
+    if ((!options.clickButtons.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report)
         options.report = ReportKind::Summary;
     return options;
 }

@@ -12,7 +12,7 @@ struct HostOptions
     QString connectionString;
     std::optional<int> staffId;
     std::optional<ReportKind> report;
-    QString clickButton;
+    QStringList clickButtons; // pressed in this order once the report is shown
     QString screenshotFile;
     QString themeFile;         // empty: the library's default theme
     QString embeddedThemeFile; // empty: the library's theme of embedded forms

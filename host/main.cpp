@@ -131,11 +131,12 @@ void runStartActions(HostWindow& window, const HostOptions& options)
         return;
     }
     QTimer::singleShot(0, &window, [&window, options] {
-        if (!options.clickButton.isEmpty() &&
-            !pressButton(window.currentReport(), options.clickButton)) {
-            QApplication::exit(
-                fail(QStringLiteral("the report has no button named %1").arg(options.clickButton)));
-            return;
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(window.currentReport(), name)) {
+                QApplication::exit(
+                    fail(QStringLiteral("the report has no button named %1").arg(name)));
+                return;
+            }
         }
         if (options.screenshotFile.isEmpty())
             return;
