@@ -62,7 +62,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
     const QCommandLineOption click(
         QStringLiteral("click"),
         QStringLiteral("Press the report's (or the dialog's) button of this component name once "
-                       "it is shown."),
+                       "it is shown (several in the order given)."),
         QStringLiteral("NAME"));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
@@ -102,7 +102,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
     HostOptions options;
     options.connectionString = parser.value(db);
     options.openDialog = parser.value(open);
-    options.clickButton = parser.value(click);
+    options.clickButtons = parser.values(click);
     options.screenshotFile = parser.value(screenshot);
     options.themeFile = parser.value(theme);
     options.embeddedThemeFile = parser.value(embeddedTheme);
@@ -138,7 +138,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
     options.windowSize = *windowSize;
     // A button to press or a picture to take needs a report or a dialog: the summary
     // unless named.
-    if ((!options.clickButton.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report &&
+    if ((!options.clickButtons.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report &&
         options.openDialog.isEmpty())
         options.report = ReportKind::Summary;
     return options;

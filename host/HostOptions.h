@@ -14,7 +14,7 @@ struct HostOptions
     std::optional<int> staffId;
     std::optional<ReportKind> report;
     QString openDialog; // a settings dialog of the module, by its name (deduction, ...)
-    QString clickButton;
+    QStringList clickButtons; // pressed in this order once the report or dialog is shown
     QString screenshotFile;
     QString themeFile;         // empty: the library's default theme
     QString embeddedThemeFile; // empty: the library's theme of embedded forms
