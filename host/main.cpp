@@ -112,20 +112,27 @@ void stopAtDialogs(HostWindow& window, const QString& screenshotFile)
 }
 
 // The dialog of --open, with --click pressed in it and with --screenshot pictured
-// alone. Every window that comes up after the picture (a question of the closing among
-// them) is written to the log and closed, so that the host never waits for a user.
+// alone, or, when the button opens a window of its own, with that window drawn over it.
+// Every window that comes up after the picture (a question of the closing among them)
+// is written to the log and closed, so that the host never waits for a user.
 void pictureDialog(const HostOptions& options, bool& written)
 {
     widgets::ModalRunner::setResponder([options, &written](QDialog& dialog) {
-        widgets::ModalRunner::setResponder([](QDialog& later) {
-            std::fprintf(stderr, "commission-host: closed a dialog: %s\n",
-                         qPrintable(widgets::ModalRunner::describe(later)));
+        widgets::ModalRunner::setResponder([&dialog, &written, options](QDialog& later) {
+            if (!written)
+                written = writeScreenshot(&dialog, &later, options.screenshotFile);
+            else
+                std::fprintf(stderr, "commission-host: closed a dialog: %s\n",
+                             qPrintable(widgets::ModalRunner::describe(later)));
             later.close();
         });
-        if (!options.clickButton.isEmpty() && !pressButton(&dialog, options.clickButton))
-            fail(QStringLiteral("the dialog has no button named %1").arg(options.clickButton),
-                 QStringLiteral("对话框中没有名为 %1 的按钮").arg(options.clickButton));
-        written = dialog.grab().save(options.screenshotFile, "PNG");
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(&dialog, name))
+                fail(QStringLiteral("the dialog has no button named %1").arg(name),
+                     QStringLiteral("对话框中没有名为 %1 的按钮").arg(name));
+        }
+        if (!written)
+            written = dialog.grab().save(options.screenshotFile, "PNG");
     });
 }
 
@@ -165,12 +172,13 @@ void runStartActions(HostWindow& window, const HostOptions& options)
         return;
     }
     QTimer::singleShot(0, &window, [&window, options] {
-        if (!options.clickButton.isEmpty() &&
-            !pressButton(window.currentReport(), options.clickButton)) {
-            QApplication::exit(
-                fail(QStringLiteral("the report has no button named %1").arg(options.clickButton),
-                     QStringLiteral("报表中没有名为 %1 的按钮").arg(options.clickButton)));
-            return;
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(window.currentReport(), name)) {
+                QApplication::exit(
+                    fail(QStringLiteral("the report has no button named %1").arg(name),
+                         QStringLiteral("报表中没有名为 %1 的按钮").arg(name)));
+                return;
+            }
         }
         if (options.screenshotFile.isEmpty())
             return;
@@ -273,7 +281,7 @@ int main(int argc, char** argv)
                     QStringLiteral("无法加载提成模块：%1").arg(module.errorText()));
 
     HostWindow window(module, session);
-    window.resize(1280, 800);
+    window.resize(options->windowSize);
     window.show();
     if (offscreen())
         stopAtDialogs(window, options->screenshotFile);

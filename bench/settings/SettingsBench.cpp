@@ -6,7 +6,8 @@
 //    200 entries and the same lists;
 //  - the entry calls alone: in one round trip against one call after the other.
 // Prints the round trips and the ratios of the medians of alternating rounds (the
-// machine is shared).
+// machine is shared). The trial run of the performance item settings is measured first
+// (TrialRunBench.h).
 
 #include "framework/UnitPub.h"
 #include "platform/controls/TZorvanMessageDialog.h"
@@ -19,6 +20,7 @@
 #include "platform/widgets/TsuiButton.h"
 #include "settings/UnitWineDeductSetForm.h"
 #include "settings/WineCommisionBatch.h"
+#include "TrialRunBench.h"
 #include "shell/UnitSysParameter.h"
 #include "support/BenchHost.h"
 #include "support/Measure.h"
@@ -217,6 +219,7 @@ QVector<WineCommisionBatchEntry> listedEntries(db::Connection& connection)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const int trialRunStatus = runTrialRunBench();
     try {
         testsupport::TestDatabase database;
         db::Connection connection;
@@ -272,7 +275,7 @@ int main(int argc, char** argv)
                     double(median(figures.click)) / double(median(figures.walk)));
         std::printf("settings.add_all_calls_ratio: %.3f\n",
                     double(median(batched)) / double(median(sequential)));
-        return figures.sameResult ? 0 : 1;
+        return figures.sameResult ? trialRunStatus : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench settings: %s\n", error.what());
         return 1;

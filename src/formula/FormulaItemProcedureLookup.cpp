@@ -2,13 +2,26 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureCall.h"
+#include "platform/db/StoredProc.h"
 
 #include <algorithm>
 #include <utility>
 
 FormulaItemProcedureLookup::FormulaItemProcedureLookup(db::Connection& connection,
                                                        QString procedureName)
-    : m_connection(connection), m_procedureName(std::move(procedureName))
+    : m_connection([&connection]() -> db::Connection& { return connection; }),
+      m_procedureName(std::move(procedureName))
+{
+}
+
+FormulaItemProcedureLookup::FormulaItemProcedureLookup(const db::StoredProc& component,
+                                                       QString procedureName)
+    : m_connection([&component]() -> db::Connection& {
+          if (component.connection() == nullptr)
+              throw db::Error(QStringLiteral("数据库连接未打开"));
+          return *component.connection();
+      }),
+      m_procedureName(std::move(procedureName))
 {
 }
 
@@ -16,7 +29,8 @@ QStringList FormulaItemProcedureLookup::lookupFields(const QStringList& itemName
 {
     if (itemNames.isEmpty())
         return {};
-    const db::ProcedureSignature& signature = m_connection.procedureSignature(m_procedureName);
+    db::Connection& connection = m_connection();
+    const db::ProcedureSignature& signature = connection.procedureSignature(m_procedureName);
     const bool hasField = std::any_of(
         signature.parameters.begin(), signature.parameters.end(), [](const auto& parameter) {
             return parameter.name.compare(u"@ItemField", Qt::CaseInsensitive) == 0;
@@ -33,7 +47,7 @@ QStringList FormulaItemProcedureLookup::lookupFields(const QStringList& itemName
     }
 
     QStringList fields;
-    for (const db::BatchResult& result : m_connection.batch(calls)) {
+    for (const db::BatchResult& result : connection.batch(calls)) {
         if (!result.ok())
             throw *result.error;
         fields << db::outputValue(result, signature, u"@ItemField").toString();

@@ -155,11 +155,8 @@ private:
     // Cell painting.
     void dbgrdhWineSortColumns0GetCellParams(widgets::CellParams& params);
     void dbgrdhWineSortDrawColumnCell(widgets::CellDrawArgs& args);
-    static void FocusedCellDrawColumnCell(widgets::CellDrawArgs& args);
 
     QString MessageCaption(const QString& name) const;
-    bool AskYes(const QString& question) const;
-    static bool ListHasRows(const db::Query* query);
 
     int iSetSign = 0;
     int FWineType = 0;
