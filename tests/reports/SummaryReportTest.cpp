@@ -630,6 +630,8 @@ TEST_F(SummaryReport, TheFirstExportOnAFreshAccountKeepsTheGridsFormatsAndTheRep
          {"paperSize=\"9\"", "fitToHeight=\"0\"", "orientation=\"landscape\""})
         EXPECT_TRUE(pageSetup.contains(QString::fromUtf8(attribute))) << pageSetup.toStdString();
     EXPECT_TRUE(sheet.workbookXml().contains(QStringLiteral("Sheet1!$1:$4")));
+}
+
 // --- the chart ------------------------------------------------------------------------
 
 // What the chart draws: its manager categories and the two amounts of each.
