@@ -639,6 +639,8 @@ TEST_F(SummaryReport, TheFirstExportOnAFreshAccountKeepsTheGridsFormatsAndTheRep
          {"paperSize=\"9\"", "fitToHeight=\"0\"", "orientation=\"landscape\""})
         EXPECT_TRUE(pageSetup.contains(QString::fromUtf8(attribute))) << pageSetup.toStdString();
     EXPECT_TRUE(sheet.workbookXml().contains(QStringLiteral("Sheet1!$1:$4")));
+}
+
 // --- the chart ------------------------------------------------------------------------
 
 // What the chart draws: its manager categories and the two amounts of each.
@@ -702,7 +704,7 @@ protected:
             EXPECT_TRUE(drawn.categories[row].startsWith(view()->displayText(row, column("StaffName"))));
             EXPECT_DOUBLE_EQ(drawn.performance[row],
                              decimalOf(view()->value(row, column("PerformanceMoney"))).toDouble());
-            const bool rated = !view()->value(row, column("CommissionRate")).isNull();
+            const bool rated = !view()->displayText(row, column("CommissionRate")).isEmpty();
             EXPECT_DOUBLE_EQ(drawn.commission[row],
                              rated ? decimalOf(view()->value(row, column("RealCommissionMoney"))).toDouble()
                                    : 0.0);
@@ -736,7 +738,7 @@ TEST_F(SummaryChart, AManagerWithoutRateHasNoCommissionBarAndANoteInTheTooltip)
 {
     int unrated = -1;
     for (int row = 0; row < view()->rowCount() && unrated < 0; ++row) {
-        if (view()->value(row, column("CommissionRate")).isNull())
+        if (view()->displayText(row, column("CommissionRate")).isEmpty())
             unrated = row;
     }
     ASSERT_GE(unrated, 0) << "the demo venue has a sales manager without a rate";
