@@ -13,7 +13,7 @@ kind=${2:-demo}
 owner=${VENUE_OWNER_ROLE:-venue_owner}
 module=${VENUE_MODULE_ROLE:-venue_module}
 
-psql -q -X -v ON_ERROR_STOP=1 -d postgres -v owner="$owner" -v module="$module" >/dev/null <<'SQL'
+PGOPTIONS="--client-min-messages=warning" psql -q -X -v ON_ERROR_STOP=1 -d postgres -v owner="$owner" -v module="$module" >/dev/null <<'SQL'
 SELECT format('CREATE ROLE %I LOGIN', :'owner')
  WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'owner') \gexec
 SELECT format('CREATE ROLE %I LOGIN', :'module')
@@ -24,7 +24,7 @@ SELECT format('GRANT %I TO %I', :'module', :'owner') \gexec
 SELECT format('ALTER ROLE %I SET search_path = dbo, public', r)
   FROM unnest(ARRAY[:'owner', :'module']) r \gexec
 SQL
-psql -q -X -v ON_ERROR_STOP=1 -d postgres \
+PGOPTIONS="--client-min-messages=warning" psql -q -X -v ON_ERROR_STOP=1 -d postgres \
   -c "DROP DATABASE IF EXISTS \"$name\" WITH (FORCE)" \
   -c "CREATE DATABASE \"$name\" OWNER \"$owner\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'" >/dev/null
 

@@ -1,11 +1,14 @@
 // ./run bench settings: the figures of the settings dialogs.
 
+#include "DeductionAddAllBench.h"
 #include "TrialRunBench.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    return runTrialRunBench();
+    QApplication app(argc, argv);
+    int status = runTrialRunBench();
+    status |= runDeductionAddAllBench();
+    return status;
 }

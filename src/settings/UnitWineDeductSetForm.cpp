@@ -10,7 +10,6 @@
 #include "framework/UnitPub.h"
 #include "platform/controls/TCustomMsgList.h"
 #include "platform/controls/TDictionaryExEdit.h"
-#include "platform/db/ProcedureCall.h"
 #include "platform/db/Query.h"
 #include "platform/db/Sql.h"
 #include "platform/db/StoredProc.h"
@@ -25,6 +24,7 @@
 #include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiGroupBox.h"
 #include "platform/widgets/TsuiMemo.h"
+#include "settings/WineCommisionBatch.h"
 #include "shell/UnitDefineAndInit.h"
 #include "settings/SettingsFormParts.h"
 #include "shell/UnitSysParameter.h"
@@ -478,7 +478,17 @@ void TWineDeductSetForm::dsWineSortDataChange()
         return;
     FMaterialSortID = mtblhWineSort->fieldValue(u"MaterialSortID").toInt();
     RefreshMaterialList();
-    const QString sortId = number(FMaterialSortID);
+    SetQuickLocateQuery();
+}
+
+// The products of the chosen subtree (all for the top node) without a product entry.
+// Given again after every change of the entries, so that the box reads its rows anew
+// and no longer offers a product just entered.
+void TWineDeductSetForm::SetQuickLocateQuery()
+{
+    if (mtblhWineSort->currentRow() < 0)
+        return;
+    const QString sortId = number(mtblhWineSort->fieldValue(u"MaterialSortID").toInt());
     lcbSearchMaterialName->setSql(
         QStringLiteral("SELECT MaterialID,MaterialSortID,MaterialName,MaterialPY, MaterialUnit "
                        "FROM KQ_V_Material a WHERE Status = 0 and SortType=1 and not exists(select "
@@ -663,6 +673,7 @@ bool TWineDeductSetForm::ExecSetWineCommision()
     RefreshCommisionWineList();
     if (iSetSign == 0)
         SelectEntry(FWineType, FMaterialID, FMaterialSortID);
+    SetQuickLocateQuery();
     return true;
 }
 
@@ -686,52 +697,41 @@ void TWineDeductSetForm::SelectEntry(int wineType, int materialId, int materialS
 
 void TWineDeductSetForm::AddAllListedProducts()
 {
-    db::Connection& connection = *spSetWineCommision->connection();
-    const db::ProcedureSignature& signature = connection.procedureSignature(setEntryProcedure);
     const int idField = qryMaterialInfo->requireField(u"MaterialID");
     const int sortField = qryMaterialInfo->requireField(u"MaterialSortID");
     const int nameField = qryMaterialInfo->requireField(u"MaterialName");
-    QVector<db::BatchStatement> calls;
-    for (int row = 0; row < qryMaterialInfo->rowCount(); ++row) {
-        calls.append(db::procedureCall(
-            signature, {{QStringLiteral("@SetSign"), iSetSign},
-                        {QStringLiteral("@MaterialID"), qryMaterialInfo->value(row, idField).toInt()},
-                        {QStringLiteral("@MaterialSortID"),
-                         qryMaterialInfo->value(row, sortField).toInt()},
-                        {QStringLiteral("@CommisionSetID"), FCommisionSetID},
-                        {QStringLiteral("@WineType"), FWineType},
-                        {QStringLiteral("@CommisionType"), FCommisionType},
-                        {QStringLiteral("@CommisionValue"), FCommisionValue},
-                        {QStringLiteral("@OperateStaffID"), HostContext->StaffID},
-                        {QStringLiteral("@MachineIp"), HostText(HostContext->MachineIp)},
-                        {QStringLiteral("@ApplicationTag"), HostContext->AppTag},
-                        {QStringLiteral("@ErrorCode"), -1},
-                        {QStringLiteral("@ErrorMessage"), QVariant()},
-                        {QStringLiteral("@ExceptMessage"), QVariant()},
-                        {QStringLiteral("@CommisionSign"), FCommisionSign}}));
-    }
-    const QVector<db::BatchResult> results = connection.batch(calls);
+    QVector<WineCommisionBatchEntry> entries;
+    for (int row = 0; row < qryMaterialInfo->rowCount(); ++row)
+        entries.append({qryMaterialInfo->value(row, idField).toInt(),
+                        qryMaterialInfo->value(row, sortField).toInt()});
+    const WineCommisionBatchContext context{iSetSign,
+                                            FWineType,
+                                            FCommisionSetID,
+                                            FCommisionSign,
+                                            FCommisionType,
+                                            FCommisionValue,
+                                            HostContext->StaffID,
+                                            HostText(HostContext->MachineIp),
+                                            HostContext->AppTag};
+    const QStringList outcomes =
+        ExecSetWineCommisionBatch(*spSetWineCommision->connection(), context, entries);
+
     QStringList refusals;
     int lastAdded = -1;
-    for (int row = 0; row < results.size(); ++row) {
-        const db::BatchResult& result = results[row];
-        QString refusal;
-        if (!result.ok())
-            refusal = result.error->message();
-        else if (db::outputValue(result, signature, u"@ErrorCode").toInt() != 0)
-            refusal = db::outputValue(result, signature, u"@ErrorMessage").toString();
-        if (refusal.isEmpty())
+    for (int row = 0; row < outcomes.size(); ++row) {
+        if (outcomes[row].isEmpty())
             lastAdded = row;
         else
-            refusals << qryMaterialInfo->value(row, nameField).toString() + QStringLiteral("：") + refusal;
+            refusals << qryMaterialInfo->value(row, nameField).toString() + QStringLiteral("：") +
+                            outcomes[row];
     }
     if (!refusals.isEmpty())
         ShowMessageDialog(QStringLiteral("有%1个商品未能加入扣减商品列表").arg(refusals.size()),
                           refusals.join(u'\n'), 1, 1, false);
     if (lastAdded >= 0) {
-        const int addedId = qryMaterialInfo->value(lastAdded, idField).toInt();
         RefreshCommisionWineList();
-        SelectEntry(0, addedId, -1);
+        SelectEntry(0, entries[lastAdded].materialId, -1);
+        SetQuickLocateQuery();
     }
     RefreshMaterialList();
 }

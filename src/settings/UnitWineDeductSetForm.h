@@ -124,6 +124,7 @@ private:
     void RefreshMaterialList();
     void RefreshCommisionWineList();
     void dsWineSortDataChange();
+    void SetQuickLocateQuery();
 
     // Entries.
     void AddCurrentProduct();

@@ -136,6 +136,7 @@ TEST(BandedView, SelectedRecordsComeInSelectionOrderAndFocusFollowsTheDataSet)
     s.view.optionsSelection()->setMultiSelect(true);
     s.view.optionsSelection()->setCellSelect(false);
     s.view.toggleSort(s.qty); // rows differ from records: row r shows record of qty r+1
+    s.view.clearSelection();
     s.view.selectRow(3, true);
     s.view.selectRow(0, true);
     s.view.selectRow(5, true);
@@ -159,6 +160,28 @@ TEST(BandedView, SelectedRecordsComeInSelectionOrderAndFocusFollowsTheDataSet)
     EXPECT_EQ(s.view.selectedRecords(), QList<int>({expected[0], expected[2]}));
     s.data.open(s.data.fields(), {});
     EXPECT_TRUE(s.view.selectedRecords().isEmpty());
+}
+
+// A sort moves the selected records to other rows; they stay selected, in the order the
+// user selected them, and the focused record stays focused.
+TEST(BandedView, SortKeepsTheSelectedRecordsAndTheFocus)
+{
+    SalesView s;
+    s.view.optionsSelection()->setMultiSelect(true);
+    s.view.optionsSelection()->setCellSelect(false);
+    s.view.clearSelection();
+    s.view.selectRow(4, true);
+    s.view.selectRow(1, true);
+    s.view.setFocusedRow(1);
+    const QList<int> selected = s.view.selectedRecords();
+    ASSERT_EQ(selected, QList<int>({4, 1}));
+    for (int click = 0; click < 2; ++click) {
+        s.view.toggleSort(s.qty);
+        EXPECT_EQ(s.view.selectedRecords(), selected) << "click " << click;
+        EXPECT_TRUE(s.view.isRowSelected(s.view.rowOfRecord(4))) << "click " << click;
+        EXPECT_FALSE(s.view.isRowSelected(s.view.rowOfRecord(0))) << "click " << click;
+        EXPECT_EQ(s.view.focusedRecord(), 1) << "click " << click;
+    }
 }
 
 TEST(BandedView, EditsOnlyColumnsTheFormOpens)

@@ -95,6 +95,44 @@ TEST_F(Approval, MalformedOrRefusedBatchesChangeNothing)
     }
 }
 
+// Whatever the length of the list, the answer names at most ten ids; a repeated id is
+// one id.
+TEST_F(Approval, MessagesStayShortAndRepeatedIdsCountOnce)
+{
+    const QString before = approvalState();
+    QString unknown;
+    for (int id = 900001; id <= 900050; ++id)
+        unknown += QString::number(id) + u'|';
+    const struct
+    {
+        const char* what;
+        QString ids;
+        const char* named;
+    } cases[] = {
+        {"ten million characters of one unknown id", QStringLiteral("1|").repeated(5'000'000),
+         "记录1不存在"},
+        {"fifty unknown ids", unknown, "等50条"},
+        {"malformed and long", QStringLiteral("1,").repeated(100'000), "格式不正确"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const db::ProcedureOutcome outcome = approve(c.ids);
+        EXPECT_NE(outcome.errorCode, 0);
+        EXPECT_TRUE(outcome.errorMessage.contains(QString::fromUtf8(c.named)))
+            << outcome.errorMessage.toStdString();
+        EXPECT_LT(outcome.errorMessage.size(), 200);
+        EXPECT_LE(outcome.exceptMessage.size(), 200);
+        EXPECT_EQ(approvalState(), before);
+    }
+    addCheckout(18, day, 1001, "1800", "0", 2);
+    queryDetail(day);
+    EXPECT_EQ(approve(QStringLiteral("18|").repeated(1000)).errorCode, 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kq_tbl_qmx7_commissionpayout WHERE "
+                     "openbarcheckoutid = 18")
+                  .toInt(),
+              1);
+}
+
 TEST_F(Approval, ApprovesTheListedRowsOnceWithOnePayoutAndOneUploadEach)
 {
     const qlonglong payouts =

@@ -112,8 +112,12 @@ TEST_F(Formulas, FormulasOutsideTheGrammarAreRefusedAndNeverRun)
         "NULLIF([RoomFee],1)",
         "NULLIF([RoomFee])",
         "1..2",
-        "1.",
+        "1.2.3",
+        ".5",
         "-[RoomFee]",
+        // A number larger than the columns that keep item values.
+        "[RoomFee]*99999999999999",
+        "[RoomFee]*10000000000",
         "[Money]*2", // a field of a line, not of a checkout
         "",
     };
@@ -144,6 +148,42 @@ TEST_F(Formulas, FormulasOutsideTheGrammarAreRefusedAndNeverRun)
     EXPECT_EQ(
         scalar("SELECT formula FROM kq_tbl_winecommisionset WHERE commisionsign = 99").toString(),
         before);
+}
+
+// What the grammar accepts at its edges, and a text too long to show: refused at once
+// with its length, however long it is.
+TEST_F(Formulas, NumbersEndingInTheirPointAndTheLengthLimit)
+{
+    const struct
+    {
+        QString formula;
+        bool accepted;
+        const char* message; // a part of the refusal
+    } cases[] = {
+        {QStringLiteral("12."), true, ""},
+        {QStringLiteral("[RoomFee]*12.+1"), true, ""},
+        {QStringLiteral("[RoomFee]*9999999999"), true, ""},
+        {QStringLiteral("[RoomFee]*0000000000001.5"), true, ""},
+        {QStringLiteral("[RoomFee]+") .repeated(363) + QStringLiteral("1"), true, ""},
+        {QStringLiteral("[RoomFee]+").repeated(400) + QStringLiteral("1"), false, "最多4000个字符"},
+        {QStringLiteral("1|").repeated(5'000'000), false, "当前10000000个字符"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula.left(40).toStdString());
+        const db::ResultSet result = rows(
+            QStringLiteral("SELECT sqlexpr, errormessage FROM kq_fn_qmx7_translateformula($1, "
+                           "'checkout')"),
+            {c.formula});
+        EXPECT_EQ(!result.rows.first().at(0).isNull(), c.accepted);
+        const QString message = result.rows.first().at(1).toString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+        EXPECT_LT(message.size(), 100);
+    }
+    // "12." is the number 12.
+    ASSERT_EQ(saveItem(QStringLiteral("整数"), QStringLiteral("[GuestCount]*12.")).errorCode, 0);
+    addCheckout(41, "2031-02-03", 1001, "0", "0", 3);
+    queryDetail("2031-02-03");
+    EXPECT_TRUE(sameNumber(itemValue(41, QStringLiteral("整数")), "36"));
 }
 
 TEST_F(Formulas, DeductionCoversProductsAndWholeCategorySubtrees)

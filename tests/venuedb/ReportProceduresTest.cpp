@@ -17,7 +17,7 @@ protected:
     }
 
     ProcedureCall detail(int resultType, const QDateTime& begin, const QDateTime& end, int status,
-                         int dept, int staff)
+                         int dept, const QVariant& staff)
     {
         return call(QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionDetail"),
                     {{"@ResultType", resultType},
@@ -235,6 +235,7 @@ TEST_F(ReportProcedures, BadFiltersAreRefusedWithEmptyResults)
         {"unknown status", detail(1, day(1), day(), 5, 0, -1)},
         {"unknown department", detail(1, day(1), day(), -1, 99, -1)},
         {"unknown manager", detail(1, day(1), day(), -1, 0, 9999)},
+        {"no manager", detail(1, day(1), day(), -1, 0, QVariant())},
         {"unknown result type", detail(7, day(1), day(), -1, 0, -1)},
         {"summary: begin after end", summary(1, day(), day(1), 0)},
         {"summary: unknown department", summary(2, day(1), day(), 42)},

@@ -168,6 +168,49 @@ TEST_F(SettingsProcedures, DeductionSetIsCreatedOnceAndItsEntriesChangeOneByOne)
     EXPECT_EQ(count("kq_tbl_winecommisionsetdetail"), entries);
 }
 
+// Only an active staff member changes the settings: 2005 has left, 9999 is unknown.
+TEST_F(SettingsProcedures, SettingsAreChangedOnlyByAnActiveStaffMember)
+{
+    const int setId =
+        scalar("SELECT CommisionSetID FROM KQ_TBL_WineCommisionSet WHERE CommisionSign = 99")
+            .toInt();
+    const int material =
+        scalar("SELECT max(materialid) FROM kq_tbl_material WHERE materialsortid = 141").toInt();
+    const QString settings = QStringLiteral(
+        "SELECT (SELECT count(*) FROM kq_tbl_winecommisionsetdetail) || '/' ||"
+        " (SELECT string_agg(udfitemname || formula, ',' ORDER BY udfitemid)"
+        "    FROM kq_tbl_qmx7_openbarcommissionuserdefineitems)");
+    const QString before = scalar(settings).toString();
+    for (const QVariant& operatorId : {QVariant(2005), QVariant(9999), QVariant()}) {
+        SCOPED_TRACE(operatorId.toString().toStdString());
+        const ProcedureCall calls[] = {
+            call(QStringLiteral("KQ_HV_SetWineCommision"), {{"@SetSign", 0},
+                                                             {"@MaterialID", material},
+                                                             {"@MaterialSortID", 141},
+                                                             {"@CommisionSetID", setId},
+                                                             {"@WineType", 0},
+                                                             {"@OperateStaffID", operatorId},
+                                                             {"@CommisionSign", 99}}),
+            call(QStringLiteral("KQ_HV_SetWineCommision"), {{"@SetSign", 2},
+                                                             {"@CommisionSetID", setId},
+                                                             {"@OperateStaffID", operatorId},
+                                                             {"@CommisionSign", 99}}),
+            call(QStringLiteral("KQ_HV_QMX7_SetOpenBarCommisionGroup"),
+                 {{"@UDFItemID", -1},
+                  {"@UDFItemName", "新项目"},
+                  {"@Formula", "[RoomFee]"},
+                  {"@CFormula", "[房费]"},
+                  {"@OperatorID", operatorId}}),
+        };
+        for (const ProcedureCall& refused : calls) {
+            EXPECT_NE(refused.outcome.errorCode, 0);
+            EXPECT_TRUE(refused.outcome.errorMessage.contains(QStringLiteral("在职员工")))
+                << refused.outcome.errorMessage.toStdString();
+        }
+        EXPECT_EQ(scalar(settings).toString(), before);
+    }
+}
+
 TEST_F(SettingsProcedures, StaffRatesAreCheckedAndMakeRowsComputeAgain)
 {
     auto rate = [&](int setSign, int staff, int rateId, double value) {

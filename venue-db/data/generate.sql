@@ -144,7 +144,10 @@ DECLARE
   v_ids text;
   v_row record;
 BEGIN
-  CALL kq_hv_qmx7_computecommission(first_day, last_day);
+  CALL kq_hv_qmx7_computecommission(first_day, last_day, v_code, v_message);
+  IF v_code <> 0 THEN
+    RAISE EXCEPTION 'computation: %', v_message;
+  END IF;
 
   PERFORM set_config('role', module_role, true);
   PERFORM set_config('commission.machine_ip', '192.168.1.21', true);

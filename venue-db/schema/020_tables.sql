@@ -222,13 +222,26 @@ CREATE TABLE kq_tbl_qmx7_staffcommissionrate (
 );
 
 -- The version of the commission settings. Every change of a formula, a deduction
--- entry, a rate or a product's category raises it; a detail row computed under an
--- older version is computed again (unless it is approved).
+-- entry or a product's category raises it; the unapproved rows of a business day
+-- computed under an older version are computed again. A rate change needs no new
+-- version: it is applied to the manager's unapproved rows at once.
 CREATE TABLE kq_tbl_qmx7_commissionstate (
   stateid          int PRIMARY KEY DEFAULT 1 CHECK (stateid = 1),
   settingsversion  bigint NOT NULL DEFAULT 1
 );
 INSERT INTO kq_tbl_qmx7_commissionstate DEFAULT VALUES;
+
+-- How far the commission of each business day is computed: every unapproved row of the
+-- day is up to date with SettingsVersion, and with its checkouts as they stood when
+-- CheckoutChanges counted ComputedChanges. Adding or changing a checkout or a line
+-- counts one more change of its day (the changed row itself gets SettingsVersion 0, a
+-- new checkout has no row yet). A report finds what to compute in these rows alone.
+CREATE TABLE kq_tbl_qmx7_commissionday (
+  businessdate     date PRIMARY KEY,
+  settingsversion  bigint NOT NULL DEFAULT 0,
+  checkoutchanges  bigint NOT NULL DEFAULT 1,
+  computedchanges  bigint NOT NULL DEFAULT 0
+);
 
 -- One commission row per checkout, with what it was computed from.
 -- CheckStatus 0 not approved, 1 approved. RealCommissionMoney is the amount paid out;
@@ -251,21 +264,23 @@ CREATE TABLE kq_tbl_sellmanagercommissiondetail (
   checkstatus              int NOT NULL DEFAULT 0 CHECK (checkstatus IN (0, 1)),
   checkstaffid             int REFERENCES kq_tbl_staff,
   checktime                timestamp
-);
+) WITH (fillfactor = 80);
+-- A computation changes rows in place: no indexed column changes, and the room left in
+-- each page keeps the new version in the page of the old one (a heap-only update), so
+-- the table does not grow with each computation. SettingsVersion is therefore in no
+-- index; what is stale is found through kq_tbl_qmx7_commissionday.
 CREATE INDEX ON kq_tbl_sellmanagercommissiondetail (businessdate);
--- Finding rows to compute again: unapproved rows of a range and their version, and
--- rows made stale by a change of their checkout.
-CREATE INDEX ON kq_tbl_sellmanagercommissiondetail (businessdate, settingsversion) WHERE checkstatus = 0;
-CREATE INDEX ON kq_tbl_sellmanagercommissiondetail (openbarcheckoutid) WHERE settingsversion = 0 AND checkstatus = 0;
+-- A rate change applies to the manager's unapproved rows.
+CREATE INDEX ON kq_tbl_sellmanagercommissiondetail (sellmanagerid) WHERE checkstatus = 0;
 
 -- The value of every performance item for a checkout (null when a divisor was 0).
--- Written only by the computation, together with the detail row.
+-- Written only by the computation, together with the detail row, in place.
 CREATE TABLE kq_tbl_sellmanagercommissionitemvalue (
   openbarcheckoutid  bigint NOT NULL,
   udfitemid          int NOT NULL,
   itemvalue          numeric(14,4),
   PRIMARY KEY (openbarcheckoutid, udfitemid)
-);
+) WITH (fillfactor = 80);
 
 -- Payouts queued by the approval: one per approved row.
 CREATE TABLE kq_tbl_qmx7_commissionpayout (

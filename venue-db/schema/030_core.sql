@@ -110,6 +110,11 @@ BEGIN
     ORDER BY 1;
 END $$;
 
+-- An active staff member (Status 0): the only one who may act as an operator.
+CREATE FUNCTION kq_fn_isactivestaff(staffid int) RETURNS boolean
+  LANGUAGE sql STABLE
+  RETURN EXISTS (SELECT 1 FROM kq_tbl_staff s WHERE s.staffid = kq_fn_isactivestaff.staffid AND s.status = 0);
+
 CREATE VIEW kq_v_staffinfo AS
   SELECT s.staffid, s.staffcode, s.staffname, s.staffspellcode, s.deptid, d.deptname,
          s.sex, s.status

@@ -4,17 +4,25 @@
 -- kq_fn_qmx7_translateformula, which accepts exactly this grammar:
 --   expression := operand { ("+" | "-" | "*" | "/") operand }
 --   operand    := number | "[" field "]" | "(" expression ")" | "NULLIF(" expression ",0)"
---   number     := digits [ "." digits ]
+--   number     := digits [ "." [ digits ] ]
 -- where field is a known calculation item of the formula's scope. Blanks between
--- tokens are ignored. The SQL expression is assembled from fixed pieces only: a field
--- becomes a column reference from the item tables, a number its digits; no text of
--- the formula is ever pasted into SQL otherwise. Every divisor is guarded with
--- NULLIF(...,0), also when the stored formula lacks the guard, so a divisor of 0
--- gives null and never an error.
+-- tokens are ignored. A formula has at most 4,000 characters, and a number at most 10
+-- digits before its point, so that it fits the columns that keep item values. The SQL
+-- expression is assembled from fixed pieces only: a field becomes a column reference
+-- from the item tables, a number its digits; no text of the formula is ever pasted into
+-- SQL otherwise. Every divisor is guarded with NULLIF(...,0), also when the stored
+-- formula lacks the guard, so a divisor of 0 gives null and never an error.
 --
 -- Scopes: 'checkout' (performance items: fields of a checkout, and the commodity
 -- deduction items WineCommision_<set id>) evaluated with the checkout as c;
 -- 'line' (deduction formulas: fields of a checkout line) evaluated with the line as l.
+
+-- The set id of a commodity deduction item's field WineCommision_<set id> (any case, the
+-- id without leading zeros), or null for any other text.
+CREATE FUNCTION kq_fn_qmx7_deductionsetof(field text) RETURNS int
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN CASE WHEN field ~* '^WineCommision_[1-9][0-9]{0,8}$'
+              THEN substring(field FROM '[0-9]+$')::int END;
 
 CREATE FUNCTION kq_fn_qmx7_fieldsql(field text, scope text) RETURNS text
 LANGUAGE plpgsql STABLE AS $$
@@ -28,12 +36,10 @@ BEGIN
     IF v_column IS NOT NULL THEN
       RETURN format('c.%I::numeric', v_column);
     END IF;
-    IF field ~* '^WineCommision_[0-9]{1,9}$' THEN
-      v_setid := substring(field FROM '[0-9]+$')::int;
-      IF EXISTS (SELECT 1 FROM kq_tbl_winecommisionset s WHERE s.commisionsetid = v_setid) THEN
-        RETURN format('coalesce((SELECT d.money FROM kq_deduction d WHERE d.openbarcheckoutid'
-                      ' = c.openbarcheckoutid AND d.commisionsetid = %s), 0)', v_setid);
-      END IF;
+    v_setid := kq_fn_qmx7_deductionsetof(field);
+    IF EXISTS (SELECT 1 FROM kq_tbl_winecommisionset s WHERE s.commisionsetid = v_setid) THEN
+      RETURN format('coalesce((SELECT d.money FROM kq_deduction d WHERE d.openbarcheckoutid'
+                    ' = c.openbarcheckoutid AND d.commisionsetid = %s), 0)', v_setid);
     END IF;
   ELSIF scope = 'line' THEN
     SELECT lower(b.itemfield::text) INTO v_column
@@ -45,114 +51,124 @@ BEGIN
   RETURN NULL;
 END $$;
 
+-- The translation of a formula: its SQL expression and the deduction sets it uses, or
+-- the error message that says what is wrong where. One pass over the tokens, so the time
+-- grows with the length of the formula and no more.
 CREATE FUNCTION kq_fn_qmx7_translateformula(formula text, scope text)
-RETURNS TABLE (sqlexpr text, errormessage text)
+RETURNS TABLE (sqlexpr text, errormessage text, deductionsets int[])
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
+  c_maxlength constant int := 4000;
+  c_maxdigits constant int := 10;
   v_text text := coalesce(formula, '');
-  v_len int := length(v_text);
-  v_pos int := 1;
-  v_out text := '';
+  v_pos int := 1;                 -- position of the current token
+  v_token text;
+  v_out text[] := '{}';
+  v_sets int[] := '{}';
   v_expect_operand boolean := true;
   v_guard_next boolean := false;  -- the operand that follows is a divisor
-  v_stack text[] := '{}';         -- open groups: '(' plain, 'G' guarded by us, 'N' NULLIF
+  v_groups text[] := '{}';        -- open groups: '(' plain, 'G' guarded by us, 'N' NULLIF
+  v_depth int := 0;
   v_ch text;
-  v_token text;
   v_field text;
   v_piece text;
-  v_close int;
+  v_error text;
 BEGIN
-  IF btrim(v_text) = '' THEN
-    RETURN QUERY SELECT NULL::text, '公式不能为空'::text; RETURN;
+  IF length(v_text) > c_maxlength THEN
+    RETURN QUERY SELECT NULL::text,
+      format('公式太长：最多%s个字符，当前%s个字符，请简化公式', c_maxlength, length(v_text)), NULL::int[];
+    RETURN;
   END IF;
-  WHILE v_pos <= v_len LOOP
-    v_ch := substr(v_text, v_pos, 1);
+  IF btrim(v_text) = '' THEN
+    RETURN QUERY SELECT NULL::text, '公式不能为空'::text, NULL::int[]; RETURN;
+  END IF;
+  FOR v_token IN
+    SELECT m[1] FROM regexp_matches(v_text, '([ \t\r\n]+|\[[^][]*\]?|[0-9]+(?:\.[0-9]*)?|NULLIF\(|,0\)|.)', 'gi') AS m
+  LOOP
+    v_ch := left(v_token, 1);
+    v_error := NULL;
     IF v_ch IN (' ', E'\t', E'\r', E'\n') THEN
-      v_pos := v_pos + 1;
-      CONTINUE;
-    END IF;
-    IF v_ch = '[' OR v_ch ~ '[0-9]' OR v_ch = '(' OR upper(substr(v_text, v_pos, 7)) = 'NULLIF(' THEN
+      NULL;
+    ELSIF v_ch = '[' OR v_ch ~ '[0-9]' OR v_ch = '(' OR upper(v_token) = 'NULLIF(' THEN
       IF NOT v_expect_operand THEN
-        RETURN QUERY SELECT NULL::text, format('公式第%s个字符处缺少运算符：两个计算项或数值之间应有 + - * /', v_pos);
-        RETURN;
-      END IF;
-      IF v_ch = '[' THEN
-        v_close := strpos(substr(v_text, v_pos + 1), ']');
-        IF v_close = 0 THEN
-          RETURN QUERY SELECT NULL::text, format('公式第%s个字符处的“[”没有对应的“]”', v_pos); RETURN;
+        v_error := format('公式第%s个字符处缺少运算符：两个计算项或数值之间应有 + - * /', v_pos);
+      ELSIF v_ch = '[' THEN
+        IF right(v_token, 1) <> ']' OR length(v_token) = 1 THEN
+          v_error := format('公式第%s个字符处的“[”没有对应的“]”', v_pos);
+        ELSE
+          v_field := substr(v_token, 2, length(v_token) - 2);
+          v_piece := kq_fn_qmx7_fieldsql(v_field, scope);
+          IF v_piece IS NULL THEN
+            v_error := format('公式中的计算项“[%s]”不存在，请从计算项列表中选择', left(v_field, 50));
+          ELSIF scope = 'checkout' AND kq_fn_qmx7_deductionsetof(v_field) IS NOT NULL THEN
+            v_sets := v_sets || kq_fn_qmx7_deductionsetof(v_field);
+          END IF;
         END IF;
-        v_field := substr(v_text, v_pos + 1, v_close - 1);
-        v_piece := kq_fn_qmx7_fieldsql(v_field, scope);
-        IF v_piece IS NULL THEN
-          RETURN QUERY SELECT NULL::text, format('公式中的计算项“[%s]”不存在，请从计算项列表中选择', v_field);
-          RETURN;
-        END IF;
-        v_pos := v_pos + v_close + 1;
       ELSIF v_ch ~ '[0-9]' THEN
-        v_token := substring(substr(v_text, v_pos) FROM '^[0-9]+(?:\.[0-9]+)?');
-        IF substr(v_text, v_pos + length(v_token), 1) = '.' THEN
-          RETURN QUERY SELECT NULL::text, format('公式第%s个字符处的数值不正确：小数点后应有数字', v_pos); RETURN;
+        IF length(ltrim(split_part(v_token, '.', 1), '0')) > c_maxdigits THEN
+          v_error := format('公式第%s个字符处的数值太大：小数点前最多%s位数字', v_pos, c_maxdigits);
+        ELSE
+          v_piece := v_token || '::numeric';
         END IF;
-        v_piece := v_token || '::numeric';
-        v_pos := v_pos + length(v_token);
       ELSE
         -- An opening group: a bracket or NULLIF(. It stays an expected operand.
+        v_depth := v_depth + 1;
         IF v_ch = '(' THEN
-          v_stack := v_stack || CASE WHEN v_guard_next THEN 'G' ELSE '(' END;
+          v_groups[v_depth] := CASE WHEN v_guard_next THEN 'G' ELSE '(' END;
           v_out := v_out || CASE WHEN v_guard_next THEN 'NULLIF((' ELSE '(' END;
-          v_pos := v_pos + 1;
         ELSE
-          v_stack := v_stack || 'N'::text;
-          v_out := v_out || 'NULLIF(';
-          v_pos := v_pos + 7;
+          v_groups[v_depth] := 'N';
+          v_out := v_out || 'NULLIF('::text;
         END IF;
         v_guard_next := false;
-        CONTINUE;
+        v_piece := NULL;
       END IF;
-      v_out := v_out || CASE WHEN v_guard_next THEN 'NULLIF(' || v_piece || ',0)' ELSE v_piece END;
-      v_guard_next := false;
-      v_expect_operand := false;
+      IF v_error IS NULL AND v_piece IS NOT NULL THEN
+        v_out := v_out || CASE WHEN v_guard_next THEN 'NULLIF(' || v_piece || ',0)' ELSE v_piece END;
+        v_guard_next := false;
+        v_expect_operand := false;
+      END IF;
     ELSIF v_ch IN ('+', '-', '*', '/') THEN
       IF v_expect_operand THEN
-        RETURN QUERY SELECT NULL::text, format('公式第%s个字符“%s”之前缺少计算项或数值', v_pos, v_ch); RETURN;
-      END IF;
-      v_out := v_out || v_ch;
-      v_guard_next := v_ch = '/';
-      v_expect_operand := true;
-      v_pos := v_pos + 1;
-    ELSIF v_ch = ')' OR substr(v_text, v_pos, 3) = ',0)' THEN
-      IF v_expect_operand THEN
-        RETURN QUERY SELECT NULL::text, format('公式第%s个字符处缺少计算项或数值：括号内不能为空或以运算符结束', v_pos);
-        RETURN;
-      END IF;
-      IF cardinality(v_stack) = 0 THEN
-        RETURN QUERY SELECT NULL::text, format('公式第%s个字符处多了右括号“)”', v_pos); RETURN;
-      END IF;
-      IF v_ch = ')' AND v_stack[cardinality(v_stack)] IN ('(', 'G') THEN
-        v_out := v_out || CASE v_stack[cardinality(v_stack)] WHEN 'G' THEN '),0)' ELSE ')' END;
-        v_pos := v_pos + 1;
-      ELSIF v_ch = ',' AND v_stack[cardinality(v_stack)] = 'N' THEN
-        v_out := v_out || ',0)';
-        v_pos := v_pos + 3;
+        v_error := format('公式第%s个字符“%s”之前缺少计算项或数值', v_pos, v_ch);
       ELSE
-        RETURN QUERY SELECT NULL::text,
-          format('公式第%s个字符处括号不配对：“NULLIF(”应以“,0)”结束，“(”应以“)”结束', v_pos);
-        RETURN;
+        v_out := v_out || v_ch;
+        v_guard_next := v_ch = '/';
+        v_expect_operand := true;
       END IF;
-      v_stack := v_stack[1:cardinality(v_stack) - 1];
+    ELSIF v_ch = ')' OR v_token = ',0)' THEN
+      IF v_expect_operand THEN
+        v_error := format('公式第%s个字符处缺少计算项或数值：括号内不能为空或以运算符结束', v_pos);
+      ELSIF v_depth = 0 THEN
+        v_error := format('公式第%s个字符处多了右括号“)”', v_pos);
+      ELSIF v_ch = ')' AND v_groups[v_depth] IN ('(', 'G') THEN
+        v_out := v_out || CASE v_groups[v_depth] WHEN 'G' THEN '),0)' ELSE ')' END;
+        v_depth := v_depth - 1;
+      ELSIF v_ch = ',' AND v_groups[v_depth] = 'N' THEN
+        v_out := v_out || ',0)'::text;
+        v_depth := v_depth - 1;
+      ELSE
+        v_error := format('公式第%s个字符处括号不配对：“NULLIF(”应以“,0)”结束，“(”应以“)”结束', v_pos);
+      END IF;
+    ELSIF v_ch = '.' THEN
+      v_error := format('公式第%s个字符处的小数点不正确：小数点应跟在数字后面，一个数值只能有一个小数点', v_pos);
     ELSE
-      RETURN QUERY SELECT NULL::text,
-        format('公式第%s个字符“%s”不允许：公式只能由[计算项]、数值、+ - * /、括号和NULLIF(…,0)组成', v_pos, v_ch);
-      RETURN;
+      v_error := format('公式第%s个字符“%s”不允许：公式只能由[计算项]、数值、+ - * /、括号和NULLIF(…,0)组成',
+                        v_pos, v_ch);
     END IF;
+    IF v_error IS NOT NULL THEN
+      RETURN QUERY SELECT NULL::text, v_error, NULL::int[]; RETURN;
+    END IF;
+    v_pos := v_pos + length(v_token);
   END LOOP;
   IF v_expect_operand THEN
-    RETURN QUERY SELECT NULL::text, '公式不完整：应以计算项、数值或右括号结束'::text; RETURN;
+    RETURN QUERY SELECT NULL::text, '公式不完整：应以计算项、数值或右括号结束'::text, NULL::int[]; RETURN;
   END IF;
-  IF cardinality(v_stack) > 0 THEN
-    RETURN QUERY SELECT NULL::text, format('公式少了%s个右括号', cardinality(v_stack)); RETURN;
+  IF v_depth > 0 THEN
+    RETURN QUERY SELECT NULL::text, format('公式少了%s个右括号', v_depth), NULL::int[]; RETURN;
   END IF;
-  RETURN QUERY SELECT '(' || v_out || ')', NULL::text;
+  RETURN QUERY SELECT '(' || array_to_string(v_out, '') || ')', NULL::text,
+                      ARRAY(SELECT DISTINCT u FROM unnest(v_sets) u ORDER BY u);
 END $$;
 
 -- The error message of a formula, or null when it is valid.
@@ -265,8 +281,8 @@ BEGIN
   IF v_error IS NOT NULL THEN
     errorcode := 2; errormessage := '业绩公式不正确：' || v_error; RETURN;
   END IF;
-  IF operatorid IS NULL OR NOT EXISTS (SELECT 1 FROM kq_tbl_staff s WHERE s.staffid = operatorid) THEN
-    errorcode := 3; errormessage := format('操作员%s不存在，请使用有效的员工编号', coalesce(operatorid::text, '(空)')); RETURN;
+  IF operatorid IS NULL OR NOT kq_fn_isactivestaff(operatorid) THEN
+    errorcode := 3; errormessage := format('操作员%s不是在职员工，请使用有效的员工登录', coalesce(operatorid::text, '(空)')); RETURN;
   END IF;
   IF EXISTS (SELECT 1 FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
               WHERE i.udfitemname = v_name AND i.udfitemid IS DISTINCT FROM kq_hv_qmx7_setopenbarcommisiongroup.udfitemid) THEN
@@ -367,6 +383,11 @@ CREATE PROCEDURE kq_hv_setwinecommision(
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
+  IF operatestaffid IS NULL OR NOT kq_fn_isactivestaff(operatestaffid) THEN
+    errorcode := 8;
+    errormessage := format('操作员%s不是在职员工，请使用有效的员工登录', coalesce(operatestaffid::text, '(空)'));
+    RETURN;
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_winecommisionset s
                   WHERE s.commisionsetid = $4 AND s.commisionsign = $14) THEN
     errorcode := 1;
@@ -428,32 +449,63 @@ BEGIN
      ORDER BY d.winetype DESC, d.commisionsetdetailid;
 END $$;
 
--- 0 when every stored formula can be evaluated; otherwise a code naming what is
--- missing: 1 a performance formula is invalid, 2 a performance formula uses a
--- deduction item whose formula is empty or invalid, 3 that deduction item has no
--- products.
-CREATE FUNCTION kq_fn_qmx7_isvalidcommission() RETURNS int
+-- The first setting that the computation needs and that is missing or invalid, with a
+-- message that names it; code 0 and a null message when every one is there:
+--   1 a performance item's formula is invalid (also one naming an unknown item),
+--   2 a deduction item that a performance formula uses has an empty or invalid formula,
+--   3 that deduction item has no products or categories.
+-- KQ_FN_QMX7_IsValidCommission and every procedure that computes or pays use this one
+-- function, so they agree on what is valid.
+CREATE FUNCTION kq_fn_qmx7_commissionsettingserror(OUT code int, OUT message text)
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
   v_item record;
   v_set record;
+  v_sets int[] := '{}';
+  v_error text;
 BEGIN
-  FOR v_item IN SELECT i.formula FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i LOOP
-    IF kq_fn_qmx7_formulaerror(v_item.formula, 'checkout') IS NOT NULL THEN
-      RETURN 1;
+  code := 0;
+  FOR v_item IN
+    SELECT i.udfitemname, t.errormessage, t.deductionsets
+      FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
+           kq_fn_qmx7_translateformula(i.formula, 'checkout') t
+     ORDER BY i.udfitemid
+  LOOP
+    IF v_item.errormessage IS NOT NULL THEN
+      code := 1;
+      message := format('业绩项目“%s”的公式不正确：%s。请在“销售经理业绩设置”中修改该项目的公式',
+                        v_item.udfitemname, v_item.errormessage);
+      RETURN;
     END IF;
+    v_sets := v_sets || v_item.deductionsets;
   END LOOP;
   FOR v_set IN
-    SELECT s.commisionsetid, s.formula FROM kq_tbl_winecommisionset s
-     WHERE EXISTS (SELECT 1 FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
-                    WHERE i.formula ~* ('\[WineCommision_' || s.commisionsetid || '\]'))
+    SELECT s.commisionsetid, s.commisionsetname, s.formula FROM kq_tbl_winecommisionset s
+     WHERE s.commisionsetid = ANY (v_sets) ORDER BY s.commisionsetid
   LOOP
-    IF kq_fn_qmx7_formulaerror(v_set.formula, 'line') IS NOT NULL THEN
-      RETURN 2;
+    IF btrim(v_set.formula) = '' THEN
+      code := 2;
+      message := format('“%s”的扣减公式未设置，请先在“商品扣减项设置”中设置扣减公式', v_set.commisionsetname);
+      RETURN;
+    END IF;
+    v_error := kq_fn_qmx7_formulaerror(v_set.formula, 'line');
+    IF v_error IS NOT NULL THEN
+      code := 2;
+      message := format('“%s”的扣减公式不正确：%s。请在“商品扣减项设置”中修改扣减公式',
+                        v_set.commisionsetname, v_error);
+      RETURN;
     END IF;
     IF NOT EXISTS (SELECT 1 FROM kq_tbl_winecommisionsetdetail d WHERE d.commisionsetid = v_set.commisionsetid) THEN
-      RETURN 3;
+      code := 3;
+      message := format('“%s”没有商品或类别，请先在“商品扣减项设置”中添加要扣减的商品或类别',
+                        v_set.commisionsetname);
+      RETURN;
     END IF;
   END LOOP;
-  RETURN 0;
 END $$;
+
+-- 0 when every stored formula can be evaluated; otherwise the code of
+-- kq_fn_qmx7_commissionsettingserror naming what is missing.
+CREATE FUNCTION kq_fn_qmx7_isvalidcommission() RETURNS int
+  LANGUAGE sql STABLE
+  RETURN (SELECT e.code FROM kq_fn_qmx7_commissionsettingserror() e);

@@ -1,6 +1,7 @@
 -- Commission: rates, computation, corrections, approval with payout and upload.
 
--- Any change of what commission is computed from makes every unapproved row stale.
+-- Any change of what commission is computed from, but a rate, makes the unapproved rows
+-- of every business day stale; a report computes those of its own days again.
 CREATE FUNCTION kq_tr_bumpsettingsversion() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
@@ -14,15 +15,30 @@ CREATE TRIGGER bumpversion AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kq_tb
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
 CREATE TRIGGER bumpversion AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kq_tbl_winecommisionsetdetail
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
-CREATE TRIGGER bumpversion AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kq_tbl_qmx7_staffcommissionrate
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
 CREATE TRIGGER bumpversion AFTER UPDATE OF materialsortid ON kq_tbl_material
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
 CREATE TRIGGER bumpversion AFTER UPDATE OF fathermaterialsortid ON kq_tbl_materialsort
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
 
--- A changed checkout or line makes its own unapproved row stale. An approved row keeps
--- what was paid; the change is recorded as one made after the approval.
+-- A deleted performance item takes its values along from the unapproved rows; the
+-- approved rows keep what they were paid for.
+CREATE FUNCTION kq_tr_itemdeleted() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  DELETE FROM kq_tbl_sellmanagercommissionitemvalue v
+   USING kq_tbl_sellmanagercommissiondetail d
+   WHERE v.udfitemid IN (SELECT r.udfitemid FROM changed_rows r)
+     AND d.openbarcheckoutid = v.openbarcheckoutid AND d.checkstatus = 0;
+  RETURN NULL;
+END $$;
+
+CREATE TRIGGER itemdeleted AFTER DELETE ON kq_tbl_qmx7_openbarcommissionuserdefineitems
+  REFERENCING OLD TABLE AS changed_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemdeleted();
+
+-- A new or changed checkout, or a changed line, makes its own unapproved row stale and
+-- counts a change of its business day. An approved row keeps what was paid; the change
+-- is recorded as one made after the approval.
 CREATE FUNCTION kq_tr_checkoutchanged() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
@@ -33,10 +49,17 @@ BEGIN
    WHERE d.checkstatus = 1 AND d.openbarcheckoutid IN (SELECT DISTINCT r.openbarcheckoutid FROM changed_rows r)
   ON CONFLICT (openbarcheckoutid) DO UPDATE
      SET lastchangedat = clock_timestamp()::timestamp, changecount = a.changecount + 1;
+  INSERT INTO kq_tbl_qmx7_commissionday AS y (businessdate)
+  SELECT DISTINCT c.businessdate FROM kq_tbl_openbarcheckout c
+   WHERE c.openbarcheckoutid IN (SELECT r.openbarcheckoutid FROM changed_rows r)
+   ORDER BY c.businessdate
+  ON CONFLICT (businessdate) DO UPDATE SET checkoutchanges = y.checkoutchanges + 1;
   RETURN NULL;
 END $$;
 
 CREATE TRIGGER stale AFTER UPDATE ON kq_tbl_openbarcheckout REFERENCING NEW TABLE AS changed_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+CREATE TRIGGER stale_new AFTER INSERT ON kq_tbl_openbarcheckout REFERENCING NEW TABLE AS changed_rows
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
 CREATE TRIGGER stale_insert AFTER INSERT ON kq_tbl_openbarcheckoutdetail REFERENCING NEW TABLE AS changed_rows
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
@@ -44,6 +67,66 @@ CREATE TRIGGER stale_update AFTER UPDATE ON kq_tbl_openbarcheckoutdetail REFEREN
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
 CREATE TRIGGER stale_delete AFTER DELETE ON kq_tbl_openbarcheckoutdetail REFERENCING OLD TABLE AS changed_rows
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+
+-- Commission of a performance at a rate in percent: rounded to cents, never below 0,
+-- and 0 without a rate.
+CREATE FUNCTION kq_fn_qmx7_commission(performance numeric, rate numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN CASE WHEN rate IS NULL THEN 0::numeric ELSE greatest(0, round(performance * rate / 100, 2)) END;
+
+-- The computation and a rate change exclude each other: a computation reads the rates
+-- once they are applied, and a rate change waits until no computation is writing rows
+-- computed with the rate before it. Reports with nothing to compute take neither lock.
+CREATE FUNCTION kq_fn_qmx7_ratelockkey() RETURNS int
+  LANGUAGE sql IMMUTABLE RETURN 2026001;
+-- Business day locks of the computation: (this key, days since 2000-01-01).
+CREATE FUNCTION kq_fn_qmx7_daylockkey() RETURNS int
+  LANGUAGE sql IMMUTABLE RETURN 2026002;
+
+-- A rate change recomputes the commission of the manager's unapproved rows at once
+-- from their performance, changing only the rows whose rate it changes.
+CREATE FUNCTION kq_tr_applyrates() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(kq_fn_qmx7_ratelockkey(), 0);
+  UPDATE kq_tbl_sellmanagercommissiondetail d
+     SET commissionrate = m.commissionrate,
+         commissionmoney = kq_fn_qmx7_commission(d.performancemoney, m.commissionrate),
+         realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
+                                    ELSE kq_fn_qmx7_commission(d.performancemoney, m.commissionrate) END,
+         computedat = localtimestamp
+    FROM (SELECT s.staffid, r.commissionrate
+            FROM (SELECT DISTINCT c.staffid FROM changed_rows c) s
+            LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = s.staffid) m
+   WHERE d.sellmanagerid = m.staffid AND d.checkstatus = 0
+     AND d.commissionrate IS DISTINCT FROM m.commissionrate;
+  RETURN NULL;
+END $$;
+
+-- Every manager's rows, when the whole rate table is emptied at once.
+CREATE FUNCTION kq_tr_applyallrates() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(kq_fn_qmx7_ratelockkey(), 0);
+  UPDATE kq_tbl_sellmanagercommissiondetail d
+     SET commissionrate = NULL, commissionmoney = 0,
+         realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney ELSE 0 END,
+         computedat = localtimestamp
+   WHERE d.checkstatus = 0 AND d.commissionrate IS NOT NULL;
+  RETURN NULL;
+END $$;
+
+CREATE TRIGGER applyrates_insert AFTER INSERT ON kq_tbl_qmx7_staffcommissionrate
+  REFERENCING NEW TABLE AS changed_rows FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_applyrates();
+CREATE TRIGGER applyrates_update AFTER UPDATE ON kq_tbl_qmx7_staffcommissionrate
+  REFERENCING NEW TABLE AS changed_rows FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_applyrates();
+-- A rate moved to another staff member leaves its former one without.
+CREATE TRIGGER applyrates_update_old AFTER UPDATE ON kq_tbl_qmx7_staffcommissionrate
+  REFERENCING OLD TABLE AS changed_rows FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_applyrates();
+CREATE TRIGGER applyrates_delete AFTER DELETE ON kq_tbl_qmx7_staffcommissionrate
+  REFERENCING OLD TABLE AS changed_rows FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_applyrates();
+CREATE TRIGGER applyrates_truncate AFTER TRUNCATE ON kq_tbl_qmx7_staffcommissionrate
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_applyallrates();
 
 -- Rates.
 CREATE VIEW kq_v_qmx7_staffcommissionrateinfo AS
@@ -112,29 +195,80 @@ BEGIN
   END IF;
 END $$;
 
--- Computes the commission of every checkout of the business days begindate to
--- enddate whose row is missing or stale and not approved. Set-based: one statement
--- per deduction formula and one per performance formula for the whole range.
+-- What the columns of a commission row can hold: a deduction or item value below
+-- 10^10 (numeric(14,4)), a performance below 10^12 (numeric(14,2)).
+-- The first value of the computation's work tables that exceeds them, as a message
+-- naming the checkout and the item; null when every value fits.
+-- Called by the computation only (the work tables are its session's).
+CREATE FUNCTION kq_fn_qmx7_outofrange() RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果为%s，超出金额范围，请检查%s的公式',
+                c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.value, x.what)
+    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', i.udfitemname) AS what,
+                 round(v.itemvalue, 2) AS value
+            FROM kq_itemvalue v JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)
+           WHERE abs(v.itemvalue) >= 1e10
+          UNION ALL
+          SELECT d.openbarcheckoutid, 0, format('“%s”', s.commisionsetname), round(d.money, 2)
+            FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
+           WHERE abs(d.money) >= 1e10
+          UNION ALL
+          SELECT v.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）', round(sum(v.itemvalue), 2)
+            FROM kq_itemvalue v GROUP BY v.openbarcheckoutid
+          HAVING abs(round(sum(v.itemvalue), 2)) >= 1e12) x
+    JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid
+   ORDER BY x.openbarcheckoutid, x.rank, x.what
+   LIMIT 1);
+END $$;
+
+-- Computes the commission of the business days begindate to enddate that are not up to
+-- date (kq_tbl_qmx7_commissionday): after a settings change every unapproved row of such
+-- a day, otherwise only its new checkouts and its rows marked stale (SettingsVersion 0).
+-- Set-based: one statement per deduction formula and one per performance formula.
 --   deduction of set k  = sum over the checkout's lines whose product is in set k
 --                         (directly or through a category entry and every category
 --                         below it) of the set's formula
 --   performance         = sum of the performance items' values (an item whose value
---                         is null, a divisor having been 0, counts 0)
+--                         is null, a divisor having been 0, counts 0), in cents
 --   commission          = performance * rate / 100, rounded to cents, never below 0;
 --                         0 for a manager without rate (CommissionRate null)
 --   real commission     = the commission, unless someone corrected it
-CREATE PROCEDURE kq_hv_qmx7_computecommission(begindate date, enddate date)
+-- Only rows and item values whose figures change are written, in place.
+-- A range whose days are all up to date takes no lock. Otherwise the days to compute are
+-- claimed one by one in date order; a workstation that finds a day claimed waits, and
+-- then computes only what is still stale, so that no two compute the same rows.
+-- Nothing is computed or stored when a setting is missing or invalid (ErrorCode 5, the
+-- message naming the setting) or when a checkout's value does not fit the money columns
+-- (ErrorCode 6, the message naming the checkout and the item).
+CREATE PROCEDURE kq_hv_qmx7_computecommission(
+  begindate date, enddate date,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
   v_item record;
   v_set record;
-  v_expr text;
   v_performanceformula text;
   v_deductformula text;
+  v_settings record;
 BEGIN
+  errorcode := 0; errormessage := '';
+  IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
+                  WHERE y.businessdate BETWEEN begindate AND enddate
+                    AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)) THEN
+    RETURN;
+  END IF;
+  -- Days to compute need every setting: none is computed without one.
+  SELECT * INTO v_settings FROM kq_fn_qmx7_commissionsettingserror();
+  IF v_settings.code <> 0 THEN
+    errorcode := 5; errormessage := v_settings.message; RETURN;
+  END IF;
   -- Work tables of the session, emptied at the end of each transaction.
   IF to_regclass('pg_temp.kq_target') IS NULL THEN
+    CREATE TEMP TABLE kq_day (
+      businessdate date PRIMARY KEY, settingschanged boolean, checkoutchanges bigint) ON COMMIT DELETE ROWS;
     CREATE TEMP TABLE kq_target (openbarcheckoutid bigint PRIMARY KEY) ON COMMIT DELETE ROWS;
     CREATE TEMP TABLE kq_deduction (
       openbarcheckoutid bigint, commisionsetid int, money numeric,
@@ -142,44 +276,57 @@ BEGIN
     CREATE TEMP TABLE kq_itemvalue (
       openbarcheckoutid bigint, udfitemid int, itemvalue numeric,
       PRIMARY KEY (openbarcheckoutid, udfitemid)) ON COMMIT DELETE ROWS;
+    CREATE TEMP TABLE kq_itemchange (
+      openbarcheckoutid bigint, udfitemid int, itemvalue numeric, isnew boolean,
+      PRIMARY KEY (openbarcheckoutid, udfitemid)) ON COMMIT DELETE ROWS;
+    CREATE TEMP TABLE kq_written (openbarcheckoutid bigint PRIMARY KEY) ON COMMIT DELETE ROWS;
   ELSIF EXISTS (SELECT 1 FROM pg_class c
-                 WHERE c.oid IN (to_regclass('pg_temp.kq_target'), to_regclass('pg_temp.kq_deduction'),
-                                 to_regclass('pg_temp.kq_itemvalue'))
+                 WHERE c.oid IN (to_regclass('pg_temp.kq_day'), to_regclass('pg_temp.kq_target'),
+                                 to_regclass('pg_temp.kq_deduction'), to_regclass('pg_temp.kq_itemvalue'),
+                                 to_regclass('pg_temp.kq_itemchange'), to_regclass('pg_temp.kq_written'))
                    AND pg_get_userbyid(c.relowner) <> current_user) THEN
     -- The session's own tables of these names would run its triggers as the owner.
     RAISE EXCEPTION '会话中已有同名的临时表，提成计算不能使用' USING ERRCODE = 'insufficient_privilege';
   END IF;
-  -- Nothing to do when every checkout of the range has its row, none of them stale.
-  IF NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
-                  WHERE d.settingsversion = 0 AND d.checkstatus = 0)
-     AND NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
-                      WHERE d.businessdate BETWEEN begindate AND enddate
-                        AND d.checkstatus = 0 AND d.settingsversion < v_version)
-     AND (SELECT count(*) FROM kq_tbl_openbarcheckout c WHERE c.businessdate BETWEEN begindate AND enddate)
-       = (SELECT count(*) FROM kq_tbl_sellmanagercommissiondetail d WHERE d.businessdate BETWEEN begindate AND enddate)
-  THEN
+  DELETE FROM kq_day; DELETE FROM kq_target; DELETE FROM kq_deduction;
+  DELETE FROM kq_itemvalue; DELETE FROM kq_itemchange; DELETE FROM kq_written;
+
+  -- Rates as applied, then the days to compute; a day another workstation computed
+  -- while this one waited for it is up to date when read after the lock.
+  PERFORM pg_advisory_xact_lock_shared(kq_fn_qmx7_ratelockkey(), 0);
+  PERFORM pg_advisory_xact_lock(kq_fn_qmx7_daylockkey(), y.businessdate - date '2000-01-01')
+     FROM (SELECT y.businessdate FROM kq_tbl_qmx7_commissionday y
+            WHERE y.businessdate BETWEEN begindate AND enddate
+              AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)
+            ORDER BY y.businessdate) y;
+  v_version := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
+  INSERT INTO kq_day
+  SELECT y.businessdate, y.settingsversion < v_version, y.checkoutchanges
+    FROM kq_tbl_qmx7_commissionday y
+   WHERE y.businessdate BETWEEN begindate AND enddate
+     AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges);
+  IF NOT FOUND THEN
     RETURN;
   END IF;
-  DELETE FROM kq_target; DELETE FROM kq_deduction; DELETE FROM kq_itemvalue;
 
   INSERT INTO kq_target
   SELECT c.openbarcheckoutid
     FROM kq_tbl_openbarcheckout c
+    JOIN kq_day y ON y.businessdate = c.businessdate
     LEFT JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
-   WHERE c.businessdate BETWEEN begindate AND enddate
-     AND (d.openbarcheckoutid IS NULL OR (d.checkstatus = 0 AND d.settingsversion < v_version));
-  IF NOT FOUND THEN
-    RETURN;
-  END IF;
+   WHERE d.openbarcheckoutid IS NULL
+      OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0));
   ANALYZE kq_target;
 
+  -- The settings are valid: every formula translates, every set in use has entries.
   FOR v_set IN
-    SELECT s.commisionsetid, t.sqlexpr
+    SELECT s.commisionsetid, s.commisionsetname, t.sqlexpr
       FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
-     WHERE t.sqlexpr IS NOT NULL
-       AND EXISTS (SELECT 1 FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
-                    WHERE i.formula ~* ('\[WineCommision_' || s.commisionsetid || '\]'))
+     WHERE s.commisionsetid IN (SELECT unnest(u.deductionsets)
+                                  FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
+                                       kq_fn_qmx7_translateformula(i.formula, 'checkout') u)
   LOOP
+    BEGIN
     EXECUTE format($q$
       WITH RECURSIVE sorts AS (
         SELECT e.materialsortid FROM kq_tbl_winecommisionsetdetail e
@@ -198,6 +345,11 @@ BEGIN
        WHERE l.materialid IN (SELECT materialid FROM products)
        GROUP BY l.openbarcheckoutid$q$, v_set.sqlexpr)
     USING v_set.commisionsetid;
+    EXCEPTION WHEN numeric_value_out_of_range THEN
+      errorcode := 6;
+      errormessage := format('“%s”的扣减公式计算结果超出数值范围，请检查扣减公式', v_set.commisionsetname);
+      RETURN;
+    END;
   END LOOP;
 
   v_performanceformula := '';
@@ -207,61 +359,101 @@ BEGIN
      WHERE t.sqlexpr IS NOT NULL
      ORDER BY i.udfitemid
   LOOP
-    EXECUTE format($q$
-      INSERT INTO kq_itemvalue
-      SELECT c.openbarcheckoutid, $1, %s
-        FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid$q$,
-      v_item.sqlexpr)
-    USING v_item.udfitemid;
+    BEGIN
+      EXECUTE format($q$
+        INSERT INTO kq_itemvalue
+        SELECT c.openbarcheckoutid, $1, %s
+          FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid$q$,
+        v_item.sqlexpr)
+      USING v_item.udfitemid;
+    EXCEPTION WHEN numeric_value_out_of_range THEN
+      errorcode := 6;
+      errormessage := format('业绩项目“%s”的公式计算结果超出数值范围，请检查该项目的公式', v_item.udfitemname);
+      RETURN;
+    END;
     v_performanceformula := v_performanceformula
       || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
       || v_item.udfitemname || '=' || v_item.formula;
   END LOOP;
+
+  errormessage := kq_fn_qmx7_outofrange();
+  IF errormessage IS NOT NULL THEN
+    errorcode := 6; RETURN;
+  END IF;
+  errormessage := '';
 
   SELECT coalesce(string_agg('WineCommision_' || s.commisionsetid || '=' || s.formula, '; ' ORDER BY s.commisionsetid), '')
     INTO v_deductformula
     FROM kq_tbl_winecommisionset s
    WHERE v_performanceformula ~* ('\[WineCommision_' || s.commisionsetid || '\]');
 
-  INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
-         (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
-          commissionrate, commissionmoney, realcommissionmoney, performanceformula, deductformula,
-          settingsversion, computedat)
-  SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate, w.money,
-         round(coalesce(p.performance, 0), 2), r.commissionrate, x.commission, x.commission,
-         v_performanceformula, v_deductformula, v_version, localtimestamp
-    FROM kq_tbl_openbarcheckout c
-    JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
-    LEFT JOIN (SELECT v.openbarcheckoutid, sum(v.itemvalue) AS performance
-                 FROM kq_itemvalue v GROUP BY v.openbarcheckoutid) p ON p.openbarcheckoutid = c.openbarcheckoutid
-    LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
-                 FROM kq_deduction e GROUP BY e.openbarcheckoutid) w ON w.openbarcheckoutid = c.openbarcheckoutid
-    LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = c.sellmanagerid
-    CROSS JOIN LATERAL (SELECT CASE WHEN r.commissionrate IS NULL THEN 0::numeric
-                                    ELSE greatest(0, round(coalesce(p.performance, 0) * r.commissionrate / 100, 2))
-                               END AS commission) x
-  ON CONFLICT (openbarcheckoutid) DO UPDATE
-     SET sellmanagerid = EXCLUDED.sellmanagerid, businessdate = EXCLUDED.businessdate,
-         winecommisionmoney = EXCLUDED.winecommisionmoney, performancemoney = EXCLUDED.performancemoney,
-         commissionrate = EXCLUDED.commissionrate, commissionmoney = EXCLUDED.commissionmoney,
-         realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
-                                    ELSE EXCLUDED.realcommissionmoney END,
-         performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
-         settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
-   WHERE d.checkstatus = 0;
+  -- The item values that differ from those kept.
+  INSERT INTO kq_itemchange
+  SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue, v.openbarcheckoutid IS NULL
+    FROM kq_itemvalue k
+    LEFT JOIN kq_tbl_sellmanagercommissionitemvalue v
+      ON v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
+   WHERE v.openbarcheckoutid IS NULL OR v.itemvalue IS DISTINCT FROM k.itemvalue::numeric(14,4);
 
-  -- The item values of the rows just computed (not of a row another workstation has
-  -- approved meanwhile); a concurrent computation of the same rows updates them.
-  DELETE FROM kq_tbl_sellmanagercommissionitemvalue v
-   USING kq_target t, kq_tbl_sellmanagercommissiondetail d
-   WHERE v.openbarcheckoutid = t.openbarcheckoutid AND d.openbarcheckoutid = t.openbarcheckoutid
-     AND d.checkstatus = 0;
+  -- New rows, and the rows whose figures, formulas or item values change; a row another
+  -- workstation approved meanwhile is left alone.
+  WITH computed AS (
+    SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate, w.money::numeric(14,4) AS money,
+           round(coalesce(p.performance, 0), 2)::numeric(14,2) AS performance, r.commissionrate,
+           kq_fn_qmx7_commission(round(coalesce(p.performance, 0), 2), r.commissionrate)::numeric(14,2) AS commission
+      FROM kq_tbl_openbarcheckout c
+      JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
+      LEFT JOIN (SELECT v.openbarcheckoutid, sum(v.itemvalue) AS performance
+                   FROM kq_itemvalue v GROUP BY v.openbarcheckoutid) p ON p.openbarcheckoutid = c.openbarcheckoutid
+      LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
+                   FROM kq_deduction e GROUP BY e.openbarcheckoutid) w ON w.openbarcheckoutid = c.openbarcheckoutid
+      LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = c.sellmanagerid
+  ), written AS (
+    INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
+           (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
+            commissionrate, commissionmoney, realcommissionmoney, performanceformula, deductformula,
+            settingsversion, computedat)
+    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money, x.performance,
+           x.commissionrate, x.commission, x.commission, v_performanceformula, v_deductformula,
+           v_version, localtimestamp
+      FROM computed x
+    ON CONFLICT (openbarcheckoutid) DO UPDATE
+       SET sellmanagerid = EXCLUDED.sellmanagerid, businessdate = EXCLUDED.businessdate,
+           winecommisionmoney = EXCLUDED.winecommisionmoney, performancemoney = EXCLUDED.performancemoney,
+           commissionrate = EXCLUDED.commissionrate, commissionmoney = EXCLUDED.commissionmoney,
+           realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
+                                      ELSE EXCLUDED.realcommissionmoney END,
+           performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
+           settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
+     WHERE d.checkstatus = 0
+       AND (d.settingsversion = 0
+            OR (d.sellmanagerid, d.businessdate, d.winecommisionmoney, d.performancemoney, d.commissionrate,
+                d.commissionmoney, d.performanceformula, d.deductformula)
+               IS DISTINCT FROM
+               (EXCLUDED.sellmanagerid, EXCLUDED.businessdate, EXCLUDED.winecommisionmoney,
+                EXCLUDED.performancemoney, EXCLUDED.commissionrate, EXCLUDED.commissionmoney,
+                EXCLUDED.performanceformula, EXCLUDED.deductformula)
+            OR (NOT d.realcommissioncorrected AND d.realcommissionmoney <> EXCLUDED.realcommissionmoney)
+            OR EXISTS (SELECT 1 FROM kq_itemchange k WHERE k.openbarcheckoutid = d.openbarcheckoutid))
+    RETURNING d.openbarcheckoutid
+  )
+  INSERT INTO kq_written SELECT w.openbarcheckoutid FROM written w;
+
+  -- The item values of the rows just written, changed in place.
+  UPDATE kq_tbl_sellmanagercommissionitemvalue v SET itemvalue = k.itemvalue
+    FROM kq_itemchange k JOIN kq_written w ON w.openbarcheckoutid = k.openbarcheckoutid
+   WHERE NOT k.isnew AND v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid;
   INSERT INTO kq_tbl_sellmanagercommissionitemvalue AS v (openbarcheckoutid, udfitemid, itemvalue)
-  SELECT i.openbarcheckoutid, i.udfitemid, i.itemvalue
-    FROM kq_itemvalue i
-    JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = i.openbarcheckoutid
-   WHERE d.checkstatus = 0
+  SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
+    FROM kq_itemchange k JOIN kq_written w ON w.openbarcheckoutid = k.openbarcheckoutid
+   WHERE k.isnew
   ON CONFLICT (openbarcheckoutid, udfitemid) DO UPDATE SET itemvalue = EXCLUDED.itemvalue;
+
+  -- The days are up to date, unless a checkout of theirs changed meanwhile.
+  UPDATE kq_tbl_qmx7_commissionday y
+     SET settingsversion = v_version, computedchanges = k.checkoutchanges
+    FROM kq_day k
+   WHERE y.businessdate = k.businessdate;
 END $$;
 
 -- An approved row has been paid: no one changes any of its columns, takes the approval
@@ -355,18 +547,28 @@ CREATE TRIGGER appendonly_truncate BEFORE TRUNCATE ON kq_tbl_qmx7_realcommission
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_ledgerappendonly();
 
 -- Id lists of the batch procedures: each id's decimal text followed by "|", the last
--- one too ("11|12|13|"). Anything else gives null.
+-- one too ("11|12|13|"). Anything else gives null. An id listed twice counts once.
 CREATE FUNCTION kq_fn_qmx7_parseidlist(idtext text) RETURNS bigint[]
   LANGUAGE sql IMMUTABLE
   RETURN CASE WHEN idtext ~ '^([1-9][0-9]{0,17}\|)+$'
-              THEN string_to_array(left(idtext, -1), '|')::bigint[] END;
+              THEN ARRAY(SELECT DISTINCT i FROM unnest(string_to_array(left(idtext, -1), '|')::bigint[]) AS u(i)
+                          ORDER BY i) END;
 
--- The ids of the list that are not rows of the commission detail, as text.
+-- Ids for a message: the first ten in order, then how many more, so that no message
+-- grows with the list ("11、12、13" or "11、12、…、20等25条").
+CREATE FUNCTION kq_fn_qmx7_idsformessage(ids bigint[]) RETURNS text
+  LANGUAGE sql IMMUTABLE
+  RETURN CASE WHEN cardinality(ids) = 0 THEN NULL
+              WHEN cardinality(ids) <= 10 THEN array_to_string(ids, '、')
+              ELSE array_to_string(ids[1:10], '、') || format('等%s条', cardinality(ids)) END;
+
+-- The ids of the list that are not rows of the commission detail, for a message.
 CREATE FUNCTION kq_fn_qmx7_unknowndetailids(ids bigint[]) RETURNS text
   LANGUAGE sql STABLE
-  RETURN (SELECT string_agg(i::text, '、' ORDER BY i)
-            FROM unnest(ids) AS u(i)
-           WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid = u.i));
+  RETURN kq_fn_qmx7_idsformessage(ARRAY(
+           SELECT i FROM unnest(ids) AS u(i)
+            WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid = u.i)
+            ORDER BY i));
 
 -- The function key of the approve button; a staff member without it may not approve.
 CREATE FUNCTION kq_fn_qmx7_approvefunckey() RETURNS text
@@ -375,7 +577,8 @@ CREATE FUNCTION kq_fn_qmx7_approvefunckey() RETURNS text
 
 -- Approves the listed rows that are not approved yet, and queues one payout and one
 -- upload record for each, in the one transaction of the call. Rows approved already
--- are left as they are. Nothing changes when any input is refused.
+-- are left as they are. Nothing changes when any input is refused, nor while a setting
+-- that the computation needs is missing or invalid (ErrorCode 8).
 CREATE PROCEDURE kq_hv_qmx7_sellmanagercommissiondetailcheckbatch(
   openbarcheckoutidstr text DEFAULT NULL,
   operatestaffid int DEFAULT NULL,
@@ -387,6 +590,8 @@ DECLARE
   v_ids bigint[];
   v_unknown text;
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
+  v_settingscode int;
+  v_settingsmessage text;
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF coalesce(openbarcheckoutidstr, '') = '' THEN
@@ -405,6 +610,10 @@ BEGIN
   IF kq_fn_checkfunc(kq_fn_qmx7_approvefunckey(), operatestaffid) <> 0 THEN
     errorcode := 4; errormessage := '您没有审核销售经理提成的权限'; RETURN;
   END IF;
+  SELECT e.code, e.message INTO v_settingscode, v_settingsmessage FROM kq_fn_qmx7_commissionsettingserror() e;
+  IF v_settingscode <> 0 THEN
+    errorcode := 8; errormessage := v_settingsmessage; RETURN;
+  END IF;
   PERFORM 1 FROM kq_tbl_sellmanagercommissiondetail d WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) FOR UPDATE;
   v_unknown := kq_fn_qmx7_unknowndetailids(v_ids);
   IF v_unknown IS NOT NULL THEN
@@ -415,7 +624,10 @@ BEGIN
     errorcode := 6; errormessage := '存在未设置提成比例的人员，不允许审核'; RETURN;
   END IF;
   IF EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d
-              WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) AND d.checkstatus = 0 AND d.settingsversion < v_version) THEN
+              WHERE d.openbarcheckoutid IN (SELECT unnest(v_ids)) AND d.checkstatus = 0
+                AND (d.settingsversion = 0
+                     OR NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
+                                     WHERE y.businessdate = d.businessdate AND y.settingsversion >= v_version))) THEN
     errorcode := 7; errormessage := '提成设置或开台数据已变更，请重新查询后再审核'; RETURN;
   END IF;
   WITH approved AS (
@@ -475,10 +687,11 @@ BEGIN
     RETURN;
   END IF;
   PERFORM 1 FROM kq_tbl_qmx7_commissionupload u WHERE u.openbarcheckoutid IN (SELECT unnest(v_ids)) FOR UPDATE;
-  SELECT string_agg(i::text, '、' ORDER BY i) INTO v_notfailed
-    FROM unnest(v_ids) AS x(i)
-   WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionupload u
-                      WHERE u.openbarcheckoutid = x.i AND u.uploadstatus = 2);
+  v_notfailed := kq_fn_qmx7_idsformessage(ARRAY(
+    SELECT i FROM unnest(v_ids) AS x(i)
+     WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionupload u
+                        WHERE u.openbarcheckoutid = x.i AND u.uploadstatus = 2)
+     ORDER BY i));
   IF v_notfailed IS NOT NULL THEN
     errorcode := 3; errormessage := format('记录%s不是上传失败的记录，请重新查询后再重传', v_notfailed); RETURN;
   END IF;

@@ -106,8 +106,8 @@ CALL kq_hv_qmx7_addreportcolumn('detail', 16, 4, 'CommissionRate', '提成比例
 CALL kq_hv_qmx7_addreportcolumn('detail', 17, 4, 'CommissionMoney', '应得提成', 100, 'money');
 CALL kq_hv_qmx7_addreportcolumn('detail', 18, 4, 'RealCommissionMoney', '实际提成', 100, 'edit money');
 CALL kq_hv_qmx7_addreportcolumn('detail', 19, 4, 'CorrectionCount', '修改次数', 70, 'centre');
-CALL kq_hv_qmx7_addreportband('detail', 20, '审核', 470, 5, -1, 0);
-CALL kq_hv_qmx7_addreportcolumn('detail', 21, 5, 'CheckStatusName', '审核状态', 80, 'centre');
+CALL kq_hv_qmx7_addreportband('detail', 20, '审核', 490, 5, -1, 0);
+CALL kq_hv_qmx7_addreportcolumn('detail', 21, 5, 'CheckStatusName', '审核状态', 100, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('detail', 22, 5, 'CheckStaffName', '审核人', 90, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('detail', 23, 5, 'CheckTime', '审核时间', 160, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('detail', 24, 5, 'UploadStatusName', '上传状态', 90, 'centre');
@@ -203,6 +203,21 @@ LANGUAGE sql STABLE AS $$
   END
 $$;
 
+-- The rate shown beside a manager's sums: the rate the rows were computed with, as
+-- "5.00"; where they were computed at different rates (or some without rate), the
+-- effective rate, commission over performance, marked "4.62(混合)"; empty when no row
+-- had a rate.
+CREATE FUNCTION kq_fn_qmx7_raterange(lowest numeric, highest numeric, rated bigint, total bigint,
+                                     commission numeric, performance numeric)
+RETURNS text
+LANGUAGE sql IMMUTABLE
+RETURN CASE
+  WHEN rated = 0 THEN ''
+  WHEN lowest = highest AND rated = total THEN to_char(lowest, 'FM990.00')
+  ELSE coalesce(to_char(round(commission * 100 / NULLIF(performance, 0), 2), 'FM999999990.00'), '0.00')
+       || '(混合)'
+END;
+
 -- Commission per sales manager for the business days BeginDateTime to EndDateTime.
 CREATE PROCEDURE kq_hv_qmx7_querysellmanagercommisionsum(
   resulttype int DEFAULT NULL,
@@ -234,10 +249,10 @@ BEGIN
     errormessage := coalesce(kq_fn_qmx7_filtererror(begindatetime, enddatetime, deptid), '');
     IF errormessage <> '' THEN errorcode := 2; END IF;
   END IF;
-  v_ok := errorcode = 0;
-  IF v_ok THEN
-    CALL kq_hv_qmx7_computecommission(v_begin, v_end);
+  IF errorcode = 0 THEN
+    CALL kq_hv_qmx7_computecommission(v_begin, v_end, errorcode, errormessage);
   END IF;
+  v_ok := errorcode = 0;
   -- Enough memory to sort a month of a large venue without spilling to disk.
   PERFORM set_config('work_mem', '64MB', true);
   OPEN result1 FOR
@@ -247,7 +262,8 @@ BEGIN
            sum(c.receivedmoney) AS receivedmoney,
            round(coalesce(sum(d.winecommisionmoney), 0), 2) AS winecommisionmoney,
            sum(d.performancemoney) AS performancemoney,
-           r.commissionrate,
+           kq_fn_qmx7_raterange(min(d.commissionrate), max(d.commissionrate), count(d.commissionrate),
+                                count(*), sum(d.commissionmoney), sum(d.performancemoney)) AS commissionrate,
            sum(d.commissionmoney) AS commissionmoney,
            sum(d.realcommissionmoney) AS realcommissionmoney,
            coalesce(sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 1), 0.00) AS checkedmoney,
@@ -256,10 +272,10 @@ BEGIN
       JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
       JOIN kq_tbl_staff s ON s.staffid = c.sellmanagerid
       JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
-      LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = s.staffid
      WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
+       AND d.businessdate BETWEEN v_begin AND v_end
        AND s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($4) f)
-     GROUP BY dp.deptid, dp.deptname, s.staffid, s.staffname, r.commissionrate
+     GROUP BY dp.deptid, dp.deptname, s.staffid, s.staffname
      ORDER BY dp.deptid, s.staffid;
   OPEN result2 FOR SELECT * FROM kq_fn_qmx7_reportcolumns('none');
 END $$;
@@ -296,16 +312,18 @@ BEGIN
     errorcode := 1; errormessage := '结果类型应为0（列定义）、1或2（数据）';
   ELSIF checkstatus IS NULL OR checkstatus NOT IN (-1, 0, 1) THEN
     errorcode := 3; errormessage := '审核状态应为-1（全部）、0（未审核）或1（已审核）';
+  ELSIF staffid IS NULL THEN
+    errorcode := 4; errormessage := '请选择销售经理（全部销售经理为-1）';
   ELSIF staffid > 0 AND NOT EXISTS (SELECT 1 FROM kq_tbl_staff s WHERE s.staffid = $6) THEN
     errorcode := 4; errormessage := format('销售经理%s不存在，请从销售经理列表中选择', staffid);
   ELSE
     errormessage := coalesce(kq_fn_qmx7_filtererror(begindatetime, enddatetime, deptid), '');
     IF errormessage <> '' THEN errorcode := 2; END IF;
   END IF;
-  v_ok := errorcode = 0;
-  IF v_ok THEN
-    CALL kq_hv_qmx7_computecommission(v_begin, v_end);
+  IF errorcode = 0 THEN
+    CALL kq_hv_qmx7_computecommission(v_begin, v_end, errorcode, errormessage);
   END IF;
+  v_ok := errorcode = 0;
   -- Enough memory to sort a month of a large venue without spilling to disk.
   PERFORM set_config('work_mem', '64MB', true);
   OPEN result1 FOR
@@ -316,17 +334,26 @@ BEGIN
            d.performancemoney, d.commissionrate, d.commissionmoney, d.realcommissionmoney,
            d.correctioncount,
            d.checkstatus,
-           CASE d.checkstatus WHEN 1 THEN '已审核' ELSE '未审核' END AS checkstatusname,
+           CASE WHEN d.checkstatus = 0 THEN '未审核' WHEN a.changed THEN '审核后已变更' ELSE '已审核' END
+             AS checkstatusname,
+           a.changed::int AS changedaftercheck,
            coalesce(k.staffname, '') AS checkstaffname, d.checktime,
-           CASE u.uploadstatus WHEN 0 THEN '待上传' WHEN 1 THEN '已上传' WHEN 2 THEN '上传失败' ELSE '' END
-             AS uploadstatusname
+           -- Only approved rows have an upload record: the others look for none.
+           CASE WHEN d.checkstatus = 1 THEN
+             coalesce((SELECT CASE u.uploadstatus WHEN 0 THEN '待上传' WHEN 1 THEN '已上传' WHEN 2 THEN '上传失败' END
+                         FROM kq_tbl_qmx7_commissionupload u WHERE u.openbarcheckoutid = d.openbarcheckoutid), '')
+           ELSE '' END AS uploadstatusname
       FROM kq_tbl_openbarcheckout c
       JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
       JOIN kq_tbl_staff s ON s.staffid = c.sellmanagerid
       JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
       LEFT JOIN kq_tbl_staff k ON k.staffid = d.checkstaffid
-      LEFT JOIN kq_tbl_qmx7_commissionupload u ON u.openbarcheckoutid = c.openbarcheckoutid
+      -- Only an approved row can have been changed after its approval.
+      CROSS JOIN LATERAL (SELECT d.checkstatus = 1 AND EXISTS (
+                                   SELECT 1 FROM kq_tbl_qmx7_commissionchangedafterapproval x
+                                    WHERE x.openbarcheckoutid = d.openbarcheckoutid) AS changed) a
      WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
+       AND d.businessdate BETWEEN v_begin AND v_end
        AND ($4 = -1 OR d.checkstatus = $4)
        AND ($6 <= 0 OR c.sellmanagerid = $6)
        AND s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($5) f)

@@ -321,10 +321,12 @@ void BandedTableView::rebuildRows()
         return;
     }
     m_rowsDirty = false;
+    const QList<int> selected = m_selectionOrder;
     m_data.rebuild(rules());
     m_model->resetAll();
     m_selectionOrder.clear();
     m_selectedSet.clear();
+    reselectRecords(selected);
     emit rowsChanged();
     emit summariesChanged();
     onDataSetCurrentRow(dataSet() ? dataSet()->currentRow() : -1);
@@ -573,6 +575,35 @@ void BandedTableView::recordSelectionOf(const QItemSelection& selection, bool se
     }
     if (!removed.isEmpty())
         m_selectionOrder.removeIf([&removed](int record) { return removed.contains(record); });
+}
+
+// A sort, filter or grouping moves records to other rows: the records that were selected
+// and are still shown are selected again, in the order the user selected them.
+void BandedTableView::reselectRecords(const QList<int>& records)
+{
+    QVector<int> rows;
+    rows.reserve(records.size());
+    for (int record : records)
+        if (const int row = rowOfRecord(record); row >= 0)
+            rows.append(row);
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    const int lastColumn = std::max(0, m_model->columnCount() - 1);
+    QItemSelection selection;
+    qsizetype first = 0;
+    for (qsizetype i = 1; i <= rows.size(); ++i) {
+        if (i < rows.size() && rows[i] == rows[i - 1] + 1)
+            continue;
+        selection.select(m_model->index(rows[first], 0), m_model->index(rows[i - 1], lastColumn));
+        first = i;
+    }
+    m_selection->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QList<int> ordered;
+    for (int record : records)
+        if (m_selectedSet.contains(record))
+            ordered.append(record);
+    m_selectionOrder = ordered;
 }
 
 void BandedTableView::onSelectionChanged(const QItemSelection& selected,

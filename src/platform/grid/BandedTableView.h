@@ -198,6 +198,7 @@ private:
     void onDataSetCurrentRow(int record);
     void onDataSetValueChanged(int record, int field);
     void recordSelectionOf(const QItemSelection& selection, bool selected);
+    void reselectRecords(const QList<int>& records);
     DataController::Rules rules() const;
 
     grid::OptionsView* m_optionsView;

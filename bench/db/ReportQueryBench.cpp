@@ -1,0 +1,268 @@
+// Every figure is a ratio of two timings of the same run, both through raw libpq, each
+// the median of several rounds with the two sides alternating (the machine is shared).
+// A report call is the transaction the module sends: BEGIN, the CALL with its result
+// cursors, FETCH ALL of each, COMMIT; every row is fetched. Its baseline reads the same
+// checkouts the plain way: the detail report against SELECT * of the range's checkouts,
+// the summary against their sums per manager. "Warm" is a report with nothing to
+// compute; the cold figures follow a settings change sent through its procedure, the way
+// the settings dialogs send it.
+
+#include "ReportQueryBench.h"
+
+#include "RawSession.h"
+#include "support/Measure.h"
+#include "support/TestDatabase.h"
+
+#include <QVector>
+#include <algorithm>
+#include <cstdio>
+#include <latch>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using bench::median;
+using bench::nanosecondsOf;
+using bench::RawSession;
+
+constexpr int warmRounds = 15;
+constexpr int coldRounds = 7;
+constexpr int recomputations = 20;
+constexpr int concurrentReports = 3;
+constexpr int rateManager = 1001;
+
+struct BusinessDays
+{
+    std::string first;
+    std::string last;
+};
+
+BusinessDays lastThirtyDays(RawSession& session)
+{
+    return {session.value("SELECT kq_fn_businessdateof(kq_fn_now()) - 30"),
+            session.value("SELECT kq_fn_businessdateof(kq_fn_now()) - 1")};
+}
+
+std::string dayRange(const BusinessDays& days)
+{
+    return "'" + days.first + "' AND '" + days.last + "'";
+}
+
+std::string detailCall(const BusinessDays& days)
+{
+    return "CALL kq_hv_qmx7_querysellmanagercommisiondetail(resulttype => 1, begindatetime => '" +
+           days.first + "', enddatetime => '" + days.last +
+           "', checkstatus => -1, deptid => 0, staffid => -1, machineip => '10.0.0.9', apptag => 8,"
+           " result1 => 'r1', result2 => 'r2')";
+}
+
+std::string summaryCall(const BusinessDays& days)
+{
+    return "CALL kq_hv_qmx7_querysellmanagercommisionsum(resulttype => 1, begindatetime => '" +
+           days.first + "', enddatetime => '" + days.last +
+           "', deptid => 0, machineip => '10.0.0.9', apptag => 8, result1 => 'r1', result2 => 'r2')";
+}
+
+// The report's transaction as the client sends it.
+std::string reportTransaction(const std::string& call)
+{
+    return "BEGIN; " + call + "; FETCH ALL FROM r1; FETCH ALL FROM r2; COMMIT";
+}
+
+std::string plainSelect(const BusinessDays& days)
+{
+    return "SELECT * FROM kq_tbl_openbarcheckout WHERE businessdate BETWEEN " + dayRange(days);
+}
+
+std::string plainAggregate(const BusinessDays& days)
+{
+    return "SELECT sellmanagerid, count(*), sum(consumemoney), sum(receivedmoney)"
+           " FROM kq_tbl_openbarcheckout WHERE businessdate BETWEEN " +
+           dayRange(days) + " GROUP BY sellmanagerid";
+}
+
+int reportRows(RawSession& session, const std::string& call)
+{
+    session.run("BEGIN; " + call);
+    const int rows = session.rowCount("FETCH ALL FROM r1");
+    session.run("COMMIT");
+    return rows;
+}
+
+// Both sides must give the same rows, or the ratio compares different work.
+int requireSameRows(RawSession& session, const std::string& call, const std::string& baseline)
+{
+    const int ours = reportRows(session, call);
+    const int theirs = session.rowCount(baseline);
+    if (ours != theirs)
+        throw std::runtime_error("the report has " + std::to_string(ours) + " rows, its baseline " +
+                                 std::to_string(theirs));
+    return ours;
+}
+
+double ratioOfMedians(const QVector<qint64>& ours, const QVector<qint64>& baseline)
+{
+    return double(median(ours)) / double(median(baseline));
+}
+
+struct Alternated
+{
+    QVector<qint64> report;
+    QVector<qint64> baseline;
+};
+
+Alternated alternate(RawSession& session, const std::string& report, const std::string& baseline)
+{
+    Alternated times;
+    for (int round = 0; round < warmRounds; ++round) {
+        times.report.append(nanosecondsOf([&] { session.run(report); }));
+        times.baseline.append(nanosecondsOf([&] { session.run(baseline); }));
+    }
+    return times;
+}
+
+// The settings dialogs' changes: one manager's rate, one performance item's formula.
+class SettingsChanges
+{
+public:
+    explicit SettingsChanges(RawSession& session) : m_session(session)
+    {
+        m_rateId = session.value("SELECT staffcommissionrateid FROM kq_tbl_qmx7_staffcommissionrate"
+                                 " WHERE staffid = " +
+                                 std::to_string(rateManager));
+        m_itemId = session.value("SELECT udfitemid FROM kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                 " WHERE udfitemname = '房费业绩'");
+    }
+
+    void changeRate()
+    {
+        m_flip = !m_flip;
+        m_session.run("CALL kq_hv_qmx7_staffcommissionrateset(setsign => 1, staffid => " +
+                      std::to_string(rateManager) + ", staffcommissionrateid => " + m_rateId +
+                      ", commissionrate => " + (m_flip ? "5.50" : "5.00") + ")");
+    }
+
+    void changeFormula()
+    {
+        m_flip = !m_flip;
+        const std::string factor = m_flip ? "0.6" : "0.5";
+        m_session.run("CALL kq_hv_qmx7_setopenbarcommisiongroup(udfitemid => " + m_itemId +
+                      ", udfitemname => '房费业绩', formula => '[RoomFee]*" + factor +
+                      "', cformula => '[房费] *  " + factor +
+                      " ', operatorid => 2003, machineip => '10.0.0.9', apptag => 8)");
+    }
+
+private:
+    RawSession& m_session;
+    std::string m_rateId;
+    std::string m_itemId;
+    bool m_flip = false;
+};
+
+// The first report after each change, against the same report warm.
+template <typename Change>
+QVector<qint64> firstReportsAfter(RawSession& session, const std::string& report, Change change,
+                                  int rounds, QVector<qint64>* changeTimes = nullptr)
+{
+    QVector<qint64> times;
+    for (int round = 0; round < rounds; ++round) {
+        const qint64 changeTime = nanosecondsOf(change);
+        if (changeTimes)
+            changeTimes->append(changeTime);
+        times.append(nanosecondsOf([&] { session.run(report); }));
+    }
+    return times;
+}
+
+// The slowest of several workstations sending the same report at the same moment.
+qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::string& report)
+{
+    std::latch start(std::ptrdiff_t(sessions.size()));
+    std::vector<qint64> times(sessions.size());
+    std::vector<std::string> failures(sessions.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            try {
+                times[i] = nanosecondsOf([&] { sessions[i].run(report); });
+            } catch (const std::exception& error) {
+                failures[i] = error.what();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& failure : failures) {
+        if (!failure.empty())
+            throw std::runtime_error(failure);
+    }
+    return *std::max_element(times.begin(), times.end());
+}
+
+std::string commissionTablesSize()
+{
+    return "SELECT pg_total_relation_size('kq_tbl_sellmanagercommissiondetail')"
+           " + pg_total_relation_size('kq_tbl_sellmanagercommissionitemvalue')";
+}
+
+} // namespace
+
+int runReportQueryBench()
+{
+    try {
+        testsupport::TestDatabase database(testsupport::TestDatabase::Kind::Large);
+        RawSession session(database.connectionString().toStdString());
+        const BusinessDays days = lastThirtyDays(session);
+        const std::string detail = reportTransaction(detailCall(days));
+        const std::string summary = reportTransaction(summaryCall(days));
+
+        const int rows = requireSameRows(session, detailCall(days), plainSelect(days));
+        requireSameRows(session, summaryCall(days), plainAggregate(days));
+        const Alternated warmDetail = alternate(session, detail, plainSelect(days));
+        const Alternated warmSummary = alternate(session, summary, plainAggregate(days));
+
+        SettingsChanges changes(session);
+        firstReportsAfter(session, detail, [&] { changes.changeFormula(); }, 1);
+        const qint64 sizeAfterOne = std::stoll(session.value(commissionTablesSize()));
+        const QVector<qint64> afterFormula =
+            firstReportsAfter(session, detail, [&] { changes.changeFormula(); }, coldRounds);
+        firstReportsAfter(session, detail, [&] { changes.changeFormula(); },
+                          recomputations - 1 - coldRounds);
+        const qint64 sizeAfterTwenty = std::stoll(session.value(commissionTablesSize()));
+
+        QVector<qint64> rateChanges;
+        const QVector<qint64> afterRate = firstReportsAfter(
+            session, detail, [&] { changes.changeRate(); }, coldRounds, &rateChanges);
+
+        std::vector<RawSession> workstations;
+        for (int i = 0; i < concurrentReports; ++i)
+            workstations.emplace_back(database.connectionString().toStdString());
+        QVector<qint64> alone;
+        QVector<qint64> together;
+        for (int round = 0; round < coldRounds; ++round) {
+            changes.changeRate();
+            alone.append(nanosecondsOf([&] { workstations.front().run(detail); }));
+            changes.changeRate();
+            together.append(slowestOfConcurrent(workstations, detail));
+        }
+
+        std::printf("db.detail_30_days_rows: %d\n", rows);
+        std::printf("db.detail_warm_ratio: %.3f\n", ratioOfMedians(warmDetail.report, warmDetail.baseline));
+        std::printf("db.summary_warm_ratio: %.3f\n",
+                    ratioOfMedians(warmSummary.report, warmSummary.baseline));
+        std::printf("db.detail_after_rate_change_ratio: %.3f\n", ratioOfMedians(afterRate, warmDetail.report));
+        std::printf("db.rate_change_ratio: %.3f\n", ratioOfMedians(rateChanges, warmDetail.report));
+        std::printf("db.detail_after_formula_change_ratio: %.3f\n",
+                    ratioOfMedians(afterFormula, warmDetail.report));
+        std::printf("db.concurrent_reports_ratio: %.3f\n", ratioOfMedians(together, alone));
+        std::printf("db.table_growth_ratio: %.3f\n", double(sizeAfterTwenty) / double(sizeAfterOne));
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench db (report queries): %s\n", error.what());
+        return 1;
+    }
+}
