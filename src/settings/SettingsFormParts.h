@@ -12,8 +12,10 @@
 #include <QString>
 #include <QVector>
 
+class QObject;
 class QWidget;
 class TDBGridEh;
+class TDataSetDriverEh;
 class TDictionaryExEdit;
 class TMemTableEh;
 class TsuiArrowButton;
@@ -21,8 +23,10 @@ class TsuiGroupBox;
 
 namespace db {
 class DataSet;
+class Query;
 } // namespace db
 namespace widgets {
+class DataSource;
 struct CellDrawArgs;
 struct CellParams;
 } // namespace widgets
@@ -32,6 +36,20 @@ namespace settings {
 // The highlight of a tree grid: the focused cell $CF9747, a selected one $F0CAA6.
 inline const QColor focusedCellColor{71, 151, 207};
 inline const QColor selectedCellColor{166, 202, 240};
+
+// Data components of a form, named and owned by it.
+db::Query* makeQuery(const char* name, QObject* owner);
+widgets::DataSource* makeSource(const char* name, db::DataSet* dataSet, QObject* owner);
+
+// An in-memory tree table that takes the rows of `provider` through its dataset driver
+// when it opens: key field, parent field, every node expanded.
+struct TreeTable
+{
+    TDataSetDriverEh* driver = nullptr;
+    TMemTableEh* table = nullptr;
+};
+TreeTable makeTreeTable(const char* driverName, const char* tableName, db::DataSet* provider,
+                        const QString& keyField, const QString& parentField, QObject* owner);
 
 TsuiGroupBox* makeGroup(const QString& name, const QString& caption, QWidget* parent);
 

@@ -78,10 +78,10 @@ db::Decimal decimalOf(const QVariant& value)
 TEST_F(TrialRun, StoredAndEditedValuesPerManagerAgreeWithTheComputation)
 {
     // The item's stored values of the range, as the computation keeps them.
-    ASSERT_EQ(call(QStringLiteral("KQ_HV_QMX7_ComputeCommission"),
-                   {{"@BeginDate", firstDay}, {"@EndDate", lastDay}})
-                  .outcome.errorCode,
-              0);
+    const db::ResultSet computed = rows(
+        QStringLiteral("CALL kq_hv_qmx7_computecommission($1::date, $2::date, -1, NULL)"),
+        {firstDay, lastDay});
+    ASSERT_EQ(computed.rows.first().at(0).toInt(), 0) << computed.rows.first().at(1).toString().toStdString();
     const db::ResultSet expected = rows(
         QStringLiteral("SELECT c.sellmanagerid, round(sum(v.itemvalue), 2) AS stored,"
                        " round(coalesce(sum(v.itemvalue) * r.commissionrate / 100, 0), 2) AS storedcommission,"
