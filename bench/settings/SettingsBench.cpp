@@ -1,6 +1,7 @@
 // ./run bench settings: the figures of the settings dialogs.
 
 #include "DeductionAddAllBench.h"
+#include "RatesAddAllBench.h"
 #include "TrialRunBench.h"
 
 #include <QApplication>
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int status = runTrialRunBench();
     status |= runDeductionAddAllBench();
+    status |= runRatesAddAllBench();
     return status;
 }
