@@ -12,6 +12,7 @@
 #include "platform/widgets/TsuiArrowButton.h"
 #include "platform/widgets/TsuiGroupBox.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -81,9 +82,9 @@ TDBGridEh* makeGrid(const QString& name, QWidget* parent)
 
 void fitWidthToColumns(TDBGridEh* grid)
 {
-    const int indicator = grid->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 16;
-    grid->setIndicatorWidth(indicator);
-    int width = 2 * grid->frameWidth() + indicator +
+    if (grid->rowNumbersVisible())
+        grid->setIndicatorWidth(grid->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 16);
+    int width = 2 * grid->frameWidth() + grid->verticalHeader()->width() +
                 grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     for (int i = 0; i < grid->columnCount(); ++i)
         width += grid->columnWidthOf(i);

@@ -56,8 +56,8 @@ TsuiGroupBox* makeGroup(const QString& name, const QString& caption, QWidget* pa
 // A read-only grid selecting whole rows.
 TDBGridEh* makeGrid(const QString& name, QWidget* parent);
 
-// A grid wide enough to show all its columns beside its row numbers (room for three
-// digits) and its scroll bar, whatever rows it will hold.
+// A grid wide enough to show all its columns beside its indicator (with row numbers,
+// room for three digits) and its scroll bar, whatever rows it will hold.
 void fitWidthToColumns(TDBGridEh* grid);
 
 // The strip between the two lists, 30 wide: add, add all, delete, delete all, top to

@@ -245,8 +245,10 @@ void TStaffPerformRateSetForm::FormCreate()
         StyleGrid(grid, false);
     for (int i = 0; i < dbgrdhDept->columnCount(); ++i)
         dbgrdhDept->setColumnAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
-    for (TDBGridEh* grid : {dbgrdhSellManager, dbgrdhCommisionWine})
+    for (TDBGridEh* grid : {dbgrdhDept, dbgrdhSellManager, dbgrdhCommisionWine})
         settings::fitWidthToColumns(grid);
+    // The department grid is 270 wide, or as wide as its column needs.
+    dbgrdhDept->setFixedWidth(qMax(270, dbgrdhDept->minimumWidth()));
     resizeToContent();
 }
 
