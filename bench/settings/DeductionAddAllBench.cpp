@@ -109,8 +109,9 @@ struct Figures
 class AddAllBench
 {
 public:
-    AddAllBench(db::Connection& connection, WineCommisionBatchContext context)
-        : m_connection(connection), m_context(std::move(context))
+    // `owner` empties the set between the rounds (the module's role may not).
+    AddAllBench(db::Connection& connection, db::Connection& owner, WineCommisionBatchContext context)
+        : m_connection(connection), m_owner(owner), m_context(std::move(context))
     {
     }
 
@@ -148,7 +149,7 @@ private:
     // and the top node again).
     void relist(TWineDeductSetForm& dialog)
     {
-        m_connection.run(QStringLiteral("DELETE FROM kq_tbl_winecommisionsetdetail WHERE commisionsetid = %1")
+        m_owner.run(QStringLiteral("DELETE FROM kq_tbl_winecommisionsetdetail WHERE commisionsetid = %1")
                              .arg(m_context.commisionSetId));
         dialog.mtblhWineSort->setCurrentRow(1);
         dialog.mtblhWineSort->locate(u"MaterialSortID", -1);
@@ -167,12 +168,14 @@ private:
     void check(bool same) { m_figures.sameResult = m_figures.sameResult && same; }
 
     db::Connection& m_connection;
+    db::Connection& m_owner;
     WineCommisionBatchContext m_context;
     Figures m_figures;
 };
 
 // The entry calls alone: one round trip against one call after the other.
-void measureCalls(db::Connection& connection, const WineCommisionBatchContext& context,
+void measureCalls(db::Connection& connection, db::Connection& owner,
+                  const WineCommisionBatchContext& context,
                   const QVector<WineCommisionBatchEntry>& entries, Figures& figures,
                   qint64& batchRoundTrips, QVector<qint64>& batched, QVector<qint64>& sequential)
 {
@@ -181,13 +184,13 @@ void measureCalls(db::Connection& connection, const WineCommisionBatchContext& c
             .arg(context.commisionSetId);
     db::StoredProc proc(&connection);
     for (int round = 0; round < rounds; ++round) {
-        connection.run(emptySet);
+        owner.run(emptySet);
         QStringList batchOutcome;
         batchRoundTrips = roundTripsOf(connection, [&] {
             batched << nanosecondsOf(
                 [&] { batchOutcome = ExecSetWineCommisionBatch(connection, context, entries); });
         });
-        connection.run(emptySet);
+        owner.run(emptySet);
         QStringList sequentialOutcome;
         sequential << nanosecondsOf([&] {
             for (const WineCommisionBatchEntry& entry : entries)
@@ -218,10 +221,12 @@ int runDeductionAddAllBench()
         testsupport::TestDatabase database;
         db::Connection connection;
         connection.open(database.connectionString());
+        db::Connection owner;
+        owner.open(database.ownerConnectionString());
         QTemporaryDir baseDir;
         bench::BenchHost host(connection, baseDir.path() + u'/', staffId);
         // Exactly 200 saleable products in use, so that the top node lists them all.
-        connection.run(QStringLiteral(
+        owner.run(QStringLiteral(
             "UPDATE kq_tbl_material SET status = 1 WHERE sorttype = 1 AND status = 0 AND materialid NOT IN "
             "(SELECT materialid FROM kq_tbl_material WHERE sorttype = 1 AND status = 0 "
             "ORDER BY serialnumber LIMIT %1)").arg(productCount));
@@ -233,7 +238,7 @@ int runDeductionAddAllBench()
         context.machineIp = QStringLiteral("192.168.1.20");
         context.applicationTag = 1;
 
-        AddAllBench addAll(connection, context);
+        AddAllBench addAll(connection, owner, context);
         {
             widgets::ScopedModalResponder responder([&](QDialog& dialog) {
                 if (auto* question = qobject_cast<TZorvanMessageDialog*>(&dialog)) {
@@ -250,7 +255,7 @@ int runDeductionAddAllBench()
         QVector<qint64> batched;
         QVector<qint64> sequential;
         const QVector<WineCommisionBatchEntry> entries = listedEntries(connection);
-        measureCalls(connection, context, entries, figures, callRoundTrips, batched, sequential);
+        measureCalls(connection, owner, context, entries, figures, callRoundTrips, batched, sequential);
 
         std::printf("settings.add_all_products: %lld\n", static_cast<long long>(entries.size()));
         std::printf("settings.add_all_round_trips: %lld\n", static_cast<long long>(callRoundTrips));

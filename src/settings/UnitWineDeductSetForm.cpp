@@ -382,9 +382,12 @@ void TWineDeductSetForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
 // A formula that passes is stored on every close. One that the check or the item
 // lookup refuses would be thrown away with the dialog: the user may keep the dialog
 // open to mend it.
+//
+// A formula the opening never loaded (it ended early) is not the user's: storing the
+// empty row would wipe the stored formula, so such a closing stores nothing.
 void TWineDeductSetForm::FormClose(framework::TCloseAction& Action)
 {
-    if (!btnSaveClick() &&
+    if (m_formulaLoaded && !btnSaveClick() &&
         ShowMessageDialog(QStringLiteral("公式有误，放弃修改并关闭吗？(Y/N)"), QString(), 2, 0,
                           false) != 6) {
         Action = framework::TCloseAction::caNone;
@@ -445,6 +448,7 @@ void TWineDeductSetForm::LoadDeductFormula()
                     number(FCommisionSetID));
     qryTemp->open();
     m_editor->LoadFormulaTokens(qryTemp->isEmpty() ? QString() : qryTemp->fieldText(u"CFormula"));
+    m_formulaLoaded = true;
 }
 
 void TWineDeductSetForm::LoadMaterialSorts()
@@ -760,8 +764,9 @@ void TWineDeductSetForm::SaveDeductFormula()
         qryTemp->bindValue(QStringLiteral("Formula"), m_editor->executableText());
         qryTemp->bindValue(QStringLiteral("CFormula"), m_editor->displayText());
         qryTemp->execSql();
-    } catch (const db::Error&) {
-        ShowMessageDialog(QStringLiteral("保存商品扣减项失败"), QString(), 1, 0, false);
+    } catch (const db::Error& error) {
+        // The database's own refusal (a formula its grammar does not read) says why.
+        ShowMessageDialog(QStringLiteral("保存商品扣减项失败"), error.message(), 1, 0, false);
         throw SilentAbort();
     }
 }

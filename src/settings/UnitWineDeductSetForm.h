@@ -162,6 +162,8 @@ private:
     int FWineType = 0;
     int FMaterialID = -1;
     int FMaterialSortID = -1;
+    // The stored formula is in the editor: only then does closing store the editor's.
+    bool m_formulaLoaded = false;
     std::unique_ptr<ItemLookup> m_itemLookup;
     std::unique_ptr<TFormulaTokenEditor> m_editor;
     FormulaTokenButtons* m_tokenButtons = nullptr;
