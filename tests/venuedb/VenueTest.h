@@ -62,6 +62,11 @@ protected:
     void addLine(qint64 checkoutId, int materialId, int quantity);
     // Computes the commission of the day by the detail report's data call.
     void queryDetail(const QString& day);
+    // The same over the business days first to last.
+    void queryDetail(const QString& first, const QString& last);
+
+    // The clone as the module connects to it, for a second workstation.
+    static QString moduleConnectionString();
 
     db::Connection connection;
     db::Connection owner;
