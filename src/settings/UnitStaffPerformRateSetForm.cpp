@@ -303,10 +303,13 @@ void TStaffPerformRateSetForm::RefreshRateList()
     qrySelect->open();
 }
 
+// Reopening the rate list reads the manager list again through the data-change handler
+// whenever a department is current; only without one is it read here.
 void TStaffPerformRateSetForm::RefreshBothLists()
 {
-    RefreshSellManagerList();
     RefreshRateList();
+    if (mtblhDept->currentRow() < 0)
+        RefreshSellManagerList();
 }
 
 void TStaffPerformRateSetForm::dsDeptDataChange()
