@@ -122,8 +122,10 @@ void pictureDialog(const HostOptions& options, bool& written)
                              qPrintable(widgets::ModalRunner::describe(later)));
             later.close();
         });
-        if (!options.clickButton.isEmpty() && !pressButton(&dialog, options.clickButton))
-            fail(QStringLiteral("the dialog has no button named %1").arg(options.clickButton));
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(&dialog, name))
+                fail(QStringLiteral("the dialog has no button named %1").arg(name));
+        }
         if (!written)
             written = dialog.grab().save(options.screenshotFile, "PNG");
     });
@@ -162,11 +164,12 @@ void runStartActions(HostWindow& window, const HostOptions& options)
         return;
     }
     QTimer::singleShot(0, &window, [&window, options] {
-        if (!options.clickButton.isEmpty() &&
-            !pressButton(window.currentReport(), options.clickButton)) {
-            QApplication::exit(
-                fail(QStringLiteral("the report has no button named %1").arg(options.clickButton)));
-            return;
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(window.currentReport(), name)) {
+                QApplication::exit(
+                    fail(QStringLiteral("the report has no button named %1").arg(name)));
+                return;
+            }
         }
         if (options.screenshotFile.isEmpty())
             return;
@@ -249,7 +252,7 @@ int main(int argc, char** argv)
         return fail(module.errorText());
 
     HostWindow window(module, session);
-    window.resize(1280, 800);
+    window.resize(options->windowSize);
     window.show();
     if (offscreen())
         stopAtDialogs(window, options->screenshotFile);

@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         owner.open(database.ownerConnectionString());
         withdraw(owner, prefix + QStringLiteral("btn_3"));
         withdraw(owner, prefix + QStringLiteral("btn_7"));
-        withdraw(connection, prefix + QStringLiteral("nvgItems.Delete"));
+        withdraw(owner, prefix + QStringLiteral("nvgItems.Delete"));
 
         std::unique_ptr<BenchForm> batched;
         std::unique_ptr<BenchForm> sequential;

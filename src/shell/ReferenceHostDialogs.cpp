@@ -2,6 +2,8 @@
 // that commission-host --open NAME can show any of them without the report that opens
 // it for the venue's host.
 #include "framework/EventGuard.h"
+#include "framework/ModuleDialog.h"
+#include "reports/UnitUploadFalSelectForm.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
 #include "settings/UnitStaffPerformRateSetForm.h"
 #include "settings/UnitWineDeductSetForm.h"
@@ -20,6 +22,7 @@ struct HostDialog
 const HostDialog hostDialogs[] = {
     {"deduction", [] { OpenWineDeductSetForm(FindDeductSetID(), DeductSetSign); }},
     {"items", [] { ShowOpenBarCommissionSetForm(); }},
+    {"uploads", [] { framework::OpenModuleDialog(UpLoadFalSelectForm); }},
     {"rates", [] { ShowStaffPerformRateSetForm(); }},
 };
 

@@ -206,3 +206,27 @@ TEST_F(RealModule, theHostOpensASettingsDialogByNameAndPicturesIt)
         EXPECT_GE(picture.height(), dialog.designed.height());
     }
 }
+
+// commission-host --open items: the performance item settings through the module's
+// dialog table, with the first item's formula on the formula area and the trial run
+// ready beside it.
+TEST_F(RealModule, theHostOpensThePerformanceItemSettingsByName)
+{
+    HostWindow window(m_module, session(2003, QStringLiteral("周会计")));
+    QStringList tokens;
+    bool trialEnabled = false;
+    widgets::ScopedModalResponder look([&](QDialog& dialog) {
+        m_dialogs << dialog.objectName();
+        if (auto* area = dialog.findChild<QWidget*>(QStringLiteral("sgrpbxFormularItemInfo")))
+            for (const QAbstractButton* token : area->findChildren<QAbstractButton*>())
+                tokens << token->text();
+        if (auto* trial = dialog.findChild<QAbstractButton*>(QStringLiteral("btnTrialRun")))
+            trialEnabled = trial->isEnabled();
+        dialog.reject();
+    });
+    EXPECT_EQ(window.openDialog(QStringLiteral("items")), 1);
+    EXPECT_EQ(m_dialogs, QStringList{QStringLiteral("OpenBarCommissionSetForm")});
+    EXPECT_EQ(tokens, (QStringList{QStringLiteral("[酒水金额]"), QStringLiteral(" - "),
+                                   QStringLiteral("[商品扣减项]")}));
+    EXPECT_TRUE(trialEnabled);
+}
