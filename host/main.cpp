@@ -3,8 +3,10 @@
 #include "CommissionModule.h"
 #include "HostOptions.h"
 #include "HostWindow.h"
+#include "QtNoise.h"
 #include "StaffChooser.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/ChineseInterface.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SkinTheme.h"
 
@@ -26,11 +28,13 @@ bool offscreen()
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
-int fail(const QString& message)
+// A failure the host cannot go on from: the operator's console gets it in English, the
+// user at the screen in Chinese.
+int fail(const QString& message, const QString& userMessage)
 {
     std::fprintf(stderr, "commission-host: %s\n", qPrintable(message));
     if (!offscreen())
-        QMessageBox::critical(nullptr, QStringLiteral("收银主机"), message);
+        QMessageBox::critical(nullptr, QStringLiteral("收银主机"), userMessage);
     return 1;
 }
 
@@ -124,7 +128,8 @@ void pictureDialog(const HostOptions& options, bool& written)
         });
         for (const QString& name : options.clickButtons) {
             if (!pressButton(&dialog, name))
-                fail(QStringLiteral("the dialog has no button named %1").arg(name));
+                fail(QStringLiteral("the dialog has no button named %1").arg(name),
+                     QStringLiteral("对话框中没有名为 %1 的按钮").arg(name));
         }
         if (!written)
             written = dialog.grab().save(options.screenshotFile, "PNG");
@@ -139,11 +144,13 @@ void openStartDialog(HostWindow& window, const HostOptions& options)
         pictureDialog(options, written);
     const int outcome = window.openDialog(options.openDialog);
     if (outcome == 0)
-        fail(QStringLiteral("the module has no dialog named %1").arg(options.openDialog));
+        fail(QStringLiteral("the module has no dialog named %1").arg(options.openDialog),
+             QStringLiteral("模块中没有名为 %1 的对话框").arg(options.openDialog));
     if (options.screenshotFile.isEmpty())
         return;
     if (outcome == 1 && !written)
-        fail(QStringLiteral("could not write %1").arg(options.screenshotFile));
+        fail(QStringLiteral("could not write %1").arg(options.screenshotFile),
+             QStringLiteral("无法写入文件 %1").arg(options.screenshotFile));
     QApplication::exit(outcome == 1 && written ? 0 : 1);
 }
 
@@ -158,7 +165,8 @@ void runStartActions(HostWindow& window, const HostOptions& options)
     if (!options.report)
         return;
     if (!window.openReport(*options.report)) {
-        const int status = fail(QStringLiteral("the report did not open"));
+        const int status =
+            fail(QStringLiteral("the report did not open"), QStringLiteral("报表未能打开"));
         if (!options.screenshotFile.isEmpty())
             QApplication::exit(status);
         return;
@@ -167,7 +175,8 @@ void runStartActions(HostWindow& window, const HostOptions& options)
         for (const QString& name : options.clickButtons) {
             if (!pressButton(window.currentReport(), name)) {
                 QApplication::exit(
-                    fail(QStringLiteral("the report has no button named %1").arg(name)));
+                    fail(QStringLiteral("the report has no button named %1").arg(name),
+                         QStringLiteral("报表中没有名为 %1 的按钮").arg(name)));
                 return;
             }
         }
@@ -175,7 +184,8 @@ void runStartActions(HostWindow& window, const HostOptions& options)
             return;
         QTimer::singleShot(0, &window, [&window, file = options.screenshotFile] {
             if (!writeScreenshot(&window, nullptr, file)) {
-                QApplication::exit(fail(QStringLiteral("could not write %1").arg(file)));
+                QApplication::exit(fail(QStringLiteral("could not write %1").arg(file),
+                                        QStringLiteral("无法写入文件 %1").arg(file)));
                 return;
             }
             QApplication::exit(0);
@@ -189,19 +199,33 @@ widgets::SkinTheme loadTheme(const QString& file, const QString& builtInFile)
     return widgets::SkinTheme::fromFile(file.isEmpty() ? builtInFile : file);
 }
 
+// The options, read before the window system starts, so that --help and a mistaken option
+// are answered on a machine without a display too.
+std::optional<HostOptions> readOptions(int argc, char** argv, QString& error)
+{
+    const QCoreApplication console(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("commission-host"));
+    return HostOptions::parse(QCoreApplication::arguments(), error);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("commission-host"));
-
+    dropQtNoise();
     QString error;
-    const std::optional<HostOptions> options = HostOptions::parse(app.arguments(), error);
+    const std::optional<HostOptions> options = readOptions(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return error.startsWith(QLatin1String("Usage")) ? 0 : 2;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("commission-host"));
+    if (!widgets::installChineseInterface())
+        std::fprintf(stderr,
+                     "commission-host: Qt's Chinese translations are not installed "
+                     "(Debian package qt6-translations-l10n); Qt's own texts stay English\n");
 
     db::Connection connection;
     std::optional<StaffMember> staff;
@@ -210,10 +234,12 @@ int main(int argc, char** argv)
         staff = logIn(connection, *options);
         if (!staff)
             return options->staffId
-                       ? fail(QStringLiteral("no active staff member %1").arg(*options->staffId))
+                       ? fail(QStringLiteral("no active staff member %1").arg(*options->staffId),
+                              QStringLiteral("没有编号为 %1 的在职员工").arg(*options->staffId))
                        : 0;
     } catch (const db::Error& e) {
-        return fail(QStringLiteral("venue database: %1").arg(e.message()));
+        return fail(QStringLiteral("venue database: %1").arg(e.message()),
+                    QStringLiteral("无法使用门店数据库：%1").arg(e.message()));
     }
 
     widgets::SkinTheme theme;
@@ -223,7 +249,8 @@ int main(int argc, char** argv)
         embeddedTheme =
             loadTheme(options->embeddedThemeFile, widgets::SkinTheme::embeddedThemePath());
     } catch (const std::runtime_error& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return fail(QString::fromUtf8(e.what()),
+                    QStringLiteral("皮肤文件有误：%1").arg(QString::fromUtf8(e.what())));
     }
 
     HostSession session;
@@ -244,12 +271,14 @@ int main(int argc, char** argv)
                                      QString::number(session.staffId));
         connection.setSessionSetting(QStringLiteral("commission.machine_ip"), session.machineIp);
     } catch (const db::Error& e) {
-        return fail(QStringLiteral("venue database: %1").arg(e.message()));
+        return fail(QStringLiteral("venue database: %1").arg(e.message()),
+                    QStringLiteral("无法使用门店数据库：%1").arg(e.message()));
     }
 
     CommissionModule module;
     if (!module.load())
-        return fail(module.errorText());
+        return fail(module.errorText(),
+                    QStringLiteral("无法加载提成模块：%1").arg(module.errorText()));
 
     HostWindow window(module, session);
     window.resize(options->windowSize);

@@ -1,6 +1,7 @@
 // The host with the real module, loaded by its file name from the host's folder, and
 // its summary export called the way the host calls it.
 #include "CommissionModule.h"
+#include "HostRun.h"
 #include "HostWindow.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/BandedHeader.h"
@@ -13,7 +14,6 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -64,17 +64,10 @@ protected:
 // `dir`, with these further options; it must end with status 0.
 void runHost(const QTemporaryDir& dir, const QStringList& options)
 {
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
-    host.setProcessEnvironment(environment);
-    host.start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-host"),
-               QStringList{QStringLiteral("--db"), testsupport::suiteDatabase().connectionString(),
-                           QStringLiteral("--staff"), QStringLiteral("1001")} +
-                   options);
-    ASSERT_TRUE(host.waitForFinished(60000));
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    const HostRun run = runHostOffscreen(
+        QStringList{QStringLiteral("--staff"), QStringLiteral("1001")} + options, dir.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.console.toStdString();
 }
 
 // Pixels of text colour (dark grey to black) inside a region of a picture.
@@ -172,7 +165,8 @@ TEST_F(RealModule, theHostPressesAButtonAndWritesAScreenshotOfTheReport)
     };
     // Captions of the bands and columns, and the footer's sums, are dark text on a
     // light ground: a blank or cut region has next to none of it.
-    EXPECT_GT(darkPixels(picture, placeIn(grid->bandedHeader())), 400) << "the header shows its captions";
+    EXPECT_GT(darkPixels(picture, placeIn(grid->bandedHeader())), 400)
+        << "the header shows its captions";
     EXPECT_GT(darkPixels(picture, placeIn(grid->footerBar())), 100) << "the footer shows its sums";
 }
 

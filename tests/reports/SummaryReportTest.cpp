@@ -16,6 +16,7 @@
 #include "platform/print/GridReportLink.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/TsuiPopupMenu.h"
+#include "support/SessionEnd.h"
 #include "support/TestDatabase.h"
 #include "support/XlsxReader.h"
 
@@ -540,23 +541,13 @@ TEST_F(SummaryReport, ExportsAnEmptyGridWithThePickerDatesInTheTitle)
     EXPECT_TRUE(strings.contains(QStringLiteral("未审核提成")));
 }
 
-// The closest a shared test cluster comes to a restart under the report: the report's own
-// session is ended by the server (pg_terminate_backend sends what a shutting-down server
-// sends, "terminating connection due to administrator command"), and no other suite's
-// session is touched.
+// The closest a shared test cluster comes to a restart under the report: the server ends
+// the report's own session, and no other suite's.
 TEST_F(SummaryReport, AQueryAfterTheSessionWasLostReturnsRowsAndTheFailedOneSaidSoOnce)
 {
     ASSERT_NE(open(), nullptr);
     setRange(yesterday.addDays(-6), yesterday);
-    const int pid = database->connection()
-                        .run(QStringLiteral("SELECT pg_backend_pid()"))
-                        .first()
-                        .rows.first()
-                        .first()
-                        .toInt();
-    db::Connection admin;
-    admin.open(testsupport::suiteDatabase().connectionString());
-    admin.run(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), {pid});
+    testsupport::terminateSession(database->connection());
 
     host->click("btn_Query");
     ASSERT_EQ(messages->messages().size(), 1) << messages->texts().join(u'|').toStdString();
