@@ -164,7 +164,7 @@ int main(int argc, char** argv)
         staff = logIn(connection, *options);
         if (!staff)
             return options->staffId
-                       ? fail(QStringLiteral("no staff member %1").arg(*options->staffId))
+                       ? fail(QStringLiteral("no active staff member %1").arg(*options->staffId))
                        : 0;
     } catch (const db::Error& e) {
         return fail(QStringLiteral("venue database: %1").arg(e.message()));

@@ -3,6 +3,7 @@
 // the time of the batch over the time of the sequence (the median of several rounds,
 // the two ways alternating, because the machine is shared).
 
+#include "ClientDecodeBench.h"
 #include "ReportQueryBench.h"
 #include "platform/db/Connection.h"
 #include "support/Measure.h"
@@ -67,7 +68,8 @@ int main(int argc, char** argv)
         std::printf("db.batch_round_trips: %lld\n", batchTrips);
         std::printf("db.batch_time_ratio: %.3f\n",
                     double(median(batchTimes)) / double(median(sequentialTimes)));
-        return runReportQueryBench();
+        const int reportStatus = runReportQueryBench();
+        return runClientDecodeBench() != 0 ? 1 : reportStatus;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench db: %s\n", error.what());
         return 1;

@@ -1,18 +1,27 @@
 // The report grid at 100,000 rows: showing them, the footer sums, the export to .xlsx
 // (against a plain libxlsxwriter loop over the same cells in this run), the print to PDF,
-// and the cost of one scroll frame at 1,000 and at 100,000 rows.
+// the cost of one scroll frame at 1,000 and at 100,000 rows, and a title-click sort of a
+// money column (against a proxy-model sort that orders the same decimals numerically, and
+// at 100,000 rows against 10,000).
 #include "platform/db/DataSet.h"
 #include "platform/db/Decimal.h"
+#include "platform/grid/BandedHeader.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/ComponentPrinter.h"
 #include "platform/print/GridXlsxExporter.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/DataSource.h"
+#include "support/Measure.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -21,6 +30,9 @@ namespace {
 
 constexpr int largeRows = 100'000;
 constexpr int smallRows = 1'000;
+constexpr int sortRows = 10'000;
+constexpr int sortRepeats = 5;
+const QString sortField = QStringLiteral("ConsumeMoney");
 constexpr int scrollFrames = 60;
 
 void report(const char* name, double value)
@@ -117,6 +129,29 @@ struct Report
         return timer.nsecsElapsed() / 1e9;
     }
 
+    // A click on the title of a column, which sorts by it (and the next click the other
+    // way), and the grid painted in its new order.
+    qint64 titleClickNanoseconds(const QString& fieldName)
+    {
+        grid::BandedHeader* header = grid.bandedHeader();
+        const int section = view.visibleColumns().indexOf(view.columnByName(QStringLiteral("cxgcol") + fieldName));
+        const QPoint centre(header->sectionViewportPosition(section) +
+                                header->sectionSize(section) / 2,
+                            header->height() - 6);
+        return bench::nanosecondsOf([&] {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+            grid.grab();
+        });
+    }
+
+    double medianTitleClickMs(const QString& fieldName)
+    {
+        QVector<qint64> times;
+        for (int i = 0; i < sortRepeats; ++i)
+            times.append(titleClickNanoseconds(fieldName));
+        return bench::median(times) / 1e6;
+    }
+
     // One frame of scrolling: move the rows by a page and paint the grid.
     double scrollFrameMicroseconds()
     {
@@ -172,6 +207,88 @@ double plainLoopSeconds(const db::DataSet& data, const QString& fileName)
     return timer.nsecsElapsed() / 1e9;
 }
 
+// The baseline sort: a proxy model over the same data set that orders the decimals as
+// numbers, and a table over it painted in the new order.
+class NumericProxy : public QSortFilterProxyModel
+{
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        const QVariant a = left.data(Qt::EditRole);
+        const QVariant b = right.data(Qt::EditRole);
+        if (a.isNull() || b.isNull())
+            return a.isNull() && !b.isNull();
+        return a.value<db::Decimal>() < b.value<db::Decimal>();
+    }
+};
+
+struct ProxySort
+{
+    widgets::DataSource source;
+    widgets::DataSetModel model;
+    NumericProxy proxy;
+    QTableView table;
+
+    explicit ProxySort(db::DataSet& data) : source(&data)
+    {
+        model.setDataSource(&source);
+        QStringList names;
+        for (const db::Field& field : data.fields())
+            names.append(field.name);
+        model.setFieldNames(names);
+        proxy.setSourceModel(&model);
+        table.setModel(&proxy);
+        table.resize(1200, 800);
+        table.show();
+        table.grab();
+    }
+
+    double medianSortMs(int column)
+    {
+        QVector<qint64> times;
+        for (int i = 0; i < sortRepeats; ++i)
+            times.append(bench::nanosecondsOf([&] {
+                proxy.sort(column, i % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+                table.grab();
+            }));
+        return bench::median(times) / 1e6;
+    }
+};
+
+// Both sorts give the same order of the column's values (ties may differ in their rows).
+bool sameOrder(Report& report, ProxySort& baseline, int field)
+{
+    report.view.sortBy(report.view.columnByName(QStringLiteral("cxgcol") + sortField), grid::BandedColumn::soAscending);
+    baseline.proxy.sort(field, Qt::AscendingOrder);
+    for (int row = 0; row < report.data.rowCount(); ++row) {
+        const QVariant ours = report.data.value(report.view.recordOfRow(row), field);
+        const QVariant theirs = baseline.proxy.index(row, field).data(Qt::EditRole);
+        if (ours.value<db::Decimal>() != theirs.value<db::Decimal>())
+            return false;
+    }
+    return true;
+}
+
+void reportSorts(Report& large)
+{
+    const int field = large.data.fieldIndex(sortField);
+    Report small(sortRows);
+    small.showSeconds();
+    const double smallClick = small.medianTitleClickMs(sortField);
+    const double largeClick = large.medianTitleClickMs(sortField);
+    db::DataSet proxyData;
+    proxyData.open(large.data.fields(), commissionRows(largeRows));
+    ProxySort baseline(proxyData);
+    const double proxySort = baseline.medianSortMs(field);
+    if (!sameOrder(large, baseline, field))
+        std::fprintf(stderr, "bench grid: the two sorts disagree\n");
+    report("report_sort_10k_ms", smallClick);
+    report("report_sort_100k_ms", largeClick);
+    report("proxy_sort_100k_ms", proxySort);
+    report("report_sort_ratio", largeClick / proxySort);
+    report("report_sort_growth", largeClick / smallClick);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,6 +308,7 @@ int main(int argc, char** argv)
     report("scroll_frame_1k_us", smallFrame);
     report("scroll_frame_100k_us", largeFrame);
     report("scroll_frame_ratio", largeFrame / smallFrame);
+    reportSorts(large);
 
     QElapsedTimer timer;
     timer.start();

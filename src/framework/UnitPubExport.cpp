@@ -64,9 +64,26 @@ QString defaultFileName(const QString& title)
     return (name.isEmpty() ? QStringLiteral("导出") : name) + QStringLiteral(".xlsx");
 }
 
+// The user's documents folder, made when it is missing (a fresh account has none); the home
+// folder when it cannot be made.
+QString exportFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir().mkpath(documents) ? documents : QDir::homePath();
+}
+
+// The page setup of the report link that prints this grid: the workbook prints alike.
+print::PageSetup printedPageSetup(TcxGrid* grid)
+{
+    for (const print::GridReportLink* link : grid->window()->findChildren<print::GridReportLink*>())
+        if (link->component() == grid)
+            return link->pageSetup();
+    return print::PageSetup();
+}
+
 QString askForFileName(TcxGrid* grid, const QString& title)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = exportFolder();
     QFileDialog dialog(grid ? grid->window() : nullptr, QStringLiteral("导出Excel"),
                        QDir(folder).filePath(defaultFileName(title)),
                        QStringLiteral("Excel 工作簿 (*.xlsx)"));
@@ -94,10 +111,13 @@ void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     try {
-        print::GridXlsxExporter::write(view, fileName, title, extraLine, [&](int done, int) {
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        });
+        print::GridXlsxExporter::write(
+            view, fileName, title, extraLine,
+            [&](int done, int) {
+                progress.setValue(done);
+                return !progress.wasCanceled();
+            },
+            printedPageSetup(grid));
     } catch (const std::exception& error) {
         ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
     }

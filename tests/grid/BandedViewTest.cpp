@@ -33,12 +33,47 @@ TEST(BandedView, FixedBandsComeFirstAndChildBandsSitUnderTheirParent)
     EXPECT_EQ(spans[2].firstColumn, 3);
 }
 
-TEST(BandedView, MovedColumnJoinsTheBandItLandsIn)
+struct MoveCase
+{
+    const char* what;
+    const char* moved;    // field of the column moved
+    int displayPosition;  // where it is dropped
+    const char* expected; // fields in display order afterwards
+};
+
+class MovedColumn : public testing::TestWithParam<MoveCase>
+{
+};
+
+// Display order before: Dept, Staff (fixed band) | Qty, Day (band "销售") | Amount (its child).
+TEST_P(MovedColumn, StaysInItsBand)
 {
     SalesView s;
-    s.view.moveColumn(s.amount, 0);
-    EXPECT_EQ(s.view.visibleColumns().first(), s.amount);
-    EXPECT_EQ(s.amount->band(), 2);
+    s.column(QStringLiteral("Day"), QStringLiteral("日期"), 0);
+    const MoveCase c = GetParam();
+    BandedColumn* moved = s.view.columnByName(QStringLiteral("col") + QString::fromUtf8(c.moved));
+    const int bandBefore = moved->band();
+    s.view.moveColumn(moved, c.displayPosition);
+    QStringList fields;
+    for (const BandedColumn* column : s.view.visibleColumns())
+        fields.append(column->fieldName());
+    EXPECT_EQ(fields.join(u','), QString::fromUtf8(c.expected)) << c.what;
+    EXPECT_EQ(moved->band(), bandBefore) << c.what;
+    EXPECT_EQ(s.view.bandSpans().size(), 3) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, MovedColumn,
+    testing::Values(MoveCase{"within the band", "Qty", 3, "Dept,Staff,Day,Qty,Amount"},
+                    MoveCase{"within the fixed band", "Staff", 0, "Staff,Dept,Qty,Day,Amount"},
+                    MoveCase{"onto a band to the left", "Day", 0, "Dept,Staff,Day,Qty,Amount"},
+                    MoveCase{"onto the child band", "Qty", 4, "Dept,Staff,Day,Qty,Amount"},
+                    MoveCase{"out of the child band", "Amount", 1, "Dept,Staff,Qty,Day,Amount"},
+                    MoveCase{"out of the fixed band", "Dept", 4, "Staff,Dept,Qty,Day,Amount"}));
+
+TEST(BandedView, HiddenColumnLeavesTheDisplay)
+{
+    SalesView s;
     s.amount->setVisible(false);
     EXPECT_FALSE(s.view.visibleColumns().contains(s.amount));
 }
@@ -136,6 +171,7 @@ TEST(BandedView, SelectedRecordsComeInSelectionOrderAndFocusFollowsTheDataSet)
     s.view.optionsSelection()->setMultiSelect(true);
     s.view.optionsSelection()->setCellSelect(false);
     s.view.toggleSort(s.qty); // rows differ from records: row r shows record of qty r+1
+    s.view.clearSelection();
     s.view.selectRow(3, true);
     s.view.selectRow(0, true);
     s.view.selectRow(5, true);
@@ -159,6 +195,28 @@ TEST(BandedView, SelectedRecordsComeInSelectionOrderAndFocusFollowsTheDataSet)
     EXPECT_EQ(s.view.selectedRecords(), QList<int>({expected[0], expected[2]}));
     s.data.open(s.data.fields(), {});
     EXPECT_TRUE(s.view.selectedRecords().isEmpty());
+}
+
+// A sort moves the selected records to other rows; they stay selected, in the order the
+// user selected them, and the focused record stays focused.
+TEST(BandedView, SortKeepsTheSelectedRecordsAndTheFocus)
+{
+    SalesView s;
+    s.view.optionsSelection()->setMultiSelect(true);
+    s.view.optionsSelection()->setCellSelect(false);
+    s.view.clearSelection();
+    s.view.selectRow(4, true);
+    s.view.selectRow(1, true);
+    s.view.setFocusedRow(1);
+    const QList<int> selected = s.view.selectedRecords();
+    ASSERT_EQ(selected, QList<int>({4, 1}));
+    for (int click = 0; click < 2; ++click) {
+        s.view.toggleSort(s.qty);
+        EXPECT_EQ(s.view.selectedRecords(), selected) << "click " << click;
+        EXPECT_TRUE(s.view.isRowSelected(s.view.rowOfRecord(4))) << "click " << click;
+        EXPECT_FALSE(s.view.isRowSelected(s.view.rowOfRecord(0))) << "click " << click;
+        EXPECT_EQ(s.view.focusedRecord(), 1) << "click " << click;
+    }
 }
 
 TEST(BandedView, EditsOnlyColumnsTheFormOpens)

@@ -106,12 +106,13 @@ void VenueTest::addCheckout(qint64 id, const QString& day, int manager, const QS
 
 void VenueTest::addLine(qint64 checkoutId, int materialId, int quantity)
 {
-    ownerExec(QStringLiteral(
-             "INSERT INTO kq_tbl_openbarcheckoutdetail (openbarcheckoutid, materialid, quantity,"
-             " price, money, costmoney)"
-             " SELECT $1, m.materialid, $3, m.price, m.price * $3, m.costprice * $3"
-             " FROM kq_tbl_material m WHERE m.materialid = $2"),
-         {checkoutId, materialId, quantity});
+    ownerExec(
+        QStringLiteral(
+            "INSERT INTO kq_tbl_openbarcheckoutdetail (openbarcheckoutid, materialid, quantity,"
+            " price, money, costmoney)"
+            " SELECT $1, m.materialid, $3, m.price, m.price * $3, m.costprice * $3"
+            " FROM kq_tbl_material m WHERE m.materialid = $2"),
+        {checkoutId, materialId, quantity});
 }
 
 void VenueTest::queryDetail(const QString& day)

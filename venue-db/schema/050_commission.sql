@@ -205,11 +205,11 @@ LANGUAGE plpgsql STABLE AS $$
 BEGIN
   RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果超出金额范围，请检查%s的公式',
                 c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.what)
-    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', i.udfitemname) AS what
+    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', left(i.udfitemname, 50)) AS what
             FROM kq_itemvalue v JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)
            WHERE abs(v.itemvalue) >= 1e10
           UNION ALL
-          SELECT d.openbarcheckoutid, 0, format('“%s”', s.commisionsetname)
+          SELECT d.openbarcheckoutid, 0, format('“%s”', left(s.commisionsetname, 50))
             FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
            WHERE abs(d.money) >= 1e10
           UNION ALL

@@ -1,6 +1,7 @@
 #include "platform/db/Decimal.h"
 
 #include <QVariant>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -9,10 +10,25 @@ namespace {
 
 constexpr int maxScale = 30;
 
+// 10^0 ... 10^38, the powers a decimal of 38 digits can need.
+const std::array<Int128, 39>& powersOfTen()
+{
+    static const std::array<Int128, 39> powers = [] {
+        std::array<Int128, 39> table{};
+        table[0] = 1;
+        for (std::size_t i = 1; i < table.size(); ++i)
+            table[i] = table[i - 1] * 10;
+        return table;
+    }();
+    return powers;
+}
+
 Int128 powerOfTen(int exponent)
 {
-    Int128 result = 1;
-    for (int i = 0; i < exponent; ++i)
+    if (exponent < int(powersOfTen().size()))
+        return powersOfTen()[std::size_t(exponent)];
+    Int128 result = powersOfTen().back();
+    for (int i = int(powersOfTen().size()) - 1; i < exponent; ++i)
         result *= 10;
     return result;
 }
@@ -33,38 +49,60 @@ QString unitsToDigits(Int128 value)
 
 Decimal Decimal::fromInteger(long long value) { return Decimal(value, 0); }
 
-std::optional<Decimal> Decimal::parse(QStringView text)
+namespace {
+
+template <typename Char> bool isBlank(Char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+} // namespace
+
+// Digits are gathered in 64 bits while 18 of them cannot overflow, then in 128.
+template <typename Char>
+std::optional<Decimal> Decimal::parseChars(const Char* begin, const Char* end)
 {
-    text = text.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
+    while (begin != end && isBlank(*begin))
+        ++begin;
+    while (begin != end && isBlank(end[-1]))
+        --end;
     bool negative = false;
-    if (text.front() == u'-' || text.front() == u'+') {
-        negative = text.front() == u'-';
-        text = text.mid(1);
+    if (begin != end && (*begin == '-' || *begin == '+')) {
+        negative = *begin == '-';
+        ++begin;
     }
+    quint64 shortUnits = 0;
     Int128 units = 0;
+    int digits = 0;
     int scale = 0;
     bool seenPoint = false;
-    int digits = 0;
-    for (QChar c : text) {
-        if (c == u'.') {
-            if (seenPoint)
-                return std::nullopt;
+    for (const Char* c = begin; c != end; ++c) {
+        if (*c == '.' && !seenPoint) {
             seenPoint = true;
             continue;
         }
-        if (c < u'0' || c > u'9')
+        if (*c < '0' || *c > '9' || ++digits > 38)
             return std::nullopt;
-        if (++digits > 38)
-            return std::nullopt;
-        units = units * 10 + (c.unicode() - u'0');
+        const int digit = int(*c - '0');
+        if (digits <= 18)
+            shortUnits = shortUnits * 10 + quint64(digit);
+        else
+            units = (digits == 19 ? Int128(shortUnits) : units) * 10 + digit;
         if (seenPoint)
             ++scale;
     }
     if (digits == 0 || scale > maxScale)
         return std::nullopt;
+    if (digits <= 18)
+        units = Int128(shortUnits);
     return Decimal(negative ? -units : units, scale);
+}
+
+std::optional<Decimal> Decimal::parse(QStringView text)
+{
+    return parseChars(text.utf16(), text.utf16() + text.size());
+}
+
+std::optional<Decimal> Decimal::parse(QLatin1StringView text)
+{
+    return parseChars(text.data(), text.data() + text.size());
 }
 
 Decimal Decimal::fromDouble(double value)
@@ -82,15 +120,15 @@ Decimal Decimal::fromDouble(double value)
         return *mantissa;
     const int exponent = QStringView(text).mid(e + 1).toInt();
     if (exponent >= 0)
-        return Decimal(mantissa->m_units * powerOfTen(exponent), mantissa->m_scale).withScale(
+        return Decimal(mantissa->units() * powerOfTen(exponent), mantissa->m_scale).withScale(
             std::max(0, mantissa->m_scale - exponent));
-    return Decimal(mantissa->m_units, mantissa->m_scale - exponent);
+    return Decimal(mantissa->units(), mantissa->m_scale - exponent);
 }
 
 QString Decimal::toString() const
 {
-    const bool negative = m_units < 0;
-    QString digits = unitsToDigits(negative ? -m_units : m_units);
+    const bool negative = units() < 0;
+    QString digits = unitsToDigits(negative ? -units() : units());
     if (m_scale > 0) {
         if (digits.size() <= m_scale)
             digits.prepend(QString(m_scale - digits.size() + 1, u'0'));
@@ -104,7 +142,7 @@ double Decimal::toDouble() const { return toString().toDouble(); }
 Decimal Decimal::withScale(int scale) const
 {
     if (scale >= m_scale)
-        return Decimal(m_units * powerOfTen(scale - m_scale), scale);
+        return Decimal(units() * powerOfTen(scale - m_scale), scale);
     return rounded(scale);
 }
 
@@ -113,22 +151,22 @@ Decimal Decimal::rounded(int decimals) const
     if (decimals >= m_scale)
         return *this;
     const Int128 divisor = powerOfTen(m_scale - decimals);
-    Int128 quotient = m_units / divisor;
-    const Int128 remainder = m_units % divisor;
+    Int128 quotient = units() / divisor;
+    const Int128 remainder = units() % divisor;
     if (2 * (remainder < 0 ? -remainder : remainder) >= divisor)
-        quotient += m_units < 0 ? -1 : 1;
+        quotient += units() < 0 ? -1 : 1;
     return Decimal(quotient, decimals);
 }
 
 Decimal Decimal::operator+(const Decimal& other) const
 {
     const int scale = std::max(m_scale, other.m_scale);
-    return Decimal(withScale(scale).m_units + other.withScale(scale).m_units, scale);
+    return Decimal(withScale(scale).units() + other.withScale(scale).units(), scale);
 }
 
 Decimal Decimal::operator-(const Decimal& other) const { return *this + (-other); }
 
-Decimal Decimal::operator-() const { return Decimal(-m_units, m_scale); }
+Decimal Decimal::operator-() const { return Decimal(-units(), m_scale); }
 
 Decimal Decimal::dividedBy(long long divisor, int decimals) const
 {
@@ -136,15 +174,27 @@ Decimal Decimal::dividedBy(long long divisor, int decimals) const
         throw std::domain_error("division of a decimal by zero");
     // One extra digit, then round half away from zero.
     const Decimal widened = withScale(std::max(m_scale, decimals + 1));
-    const Decimal quotient(widened.m_units / divisor, widened.m_scale);
+    const Decimal quotient(widened.units() / divisor, widened.m_scale);
     return quotient.rounded(decimals);
+}
+
+std::optional<Int128> Decimal::unitsAtScale(int scale) const
+{
+    if (scale < m_scale)
+        return std::nullopt;
+    const Int128 factor = powerOfTen(scale - m_scale);
+    const Int128 limit = powerOfTen(38) / factor;
+    const Int128 value = units();
+    if (value >= limit || value <= -limit)
+        return std::nullopt;
+    return value * factor;
 }
 
 int Decimal::compare(const Decimal& other) const
 {
     const int scale = std::max(m_scale, other.m_scale);
-    const Int128 a = withScale(scale).m_units;
-    const Int128 b = other.withScale(scale).m_units;
+    const Int128 a = withScale(scale).units();
+    const Int128 b = other.withScale(scale).units();
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/Exchange.h"
 
 #include "platform/db/PgValue.h"
+#include "platform/db/ResultDecoder.h"
 
 #include <cerrno>
 #include <memory>

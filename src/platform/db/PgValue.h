@@ -1,10 +1,9 @@
 #pragma once
 
-// Conversions between QVariants and libpq's text values, and libpq results as result
-// sets and errors. Used inside the database layer only.
+// QVariants as libpq's parameter values, and libpq's errors. Used inside the database
+// layer only.
 
 #include "platform/db/Error.h"
-#include "platform/db/ResultSet.h"
 
 #include <QByteArray>
 #include <QVariant>
@@ -33,11 +32,6 @@ private:
 
 // The types Parameters gives these values.
 QVector<Oid> parameterTypes(const QVector<QVariant>& values);
-FieldType fieldType(Oid type);
-// A value in text form as the QVariant of its column type.
-QVariant fromText(const char* text, int length, Oid type);
-// The rows of a result; a result without rows gives an empty set.
-ResultSet resultSet(const PGresult* result);
 // The server's message, SQLSTATE and the statement sent.
 Error error(const PGresult* result, const QString& statement);
 

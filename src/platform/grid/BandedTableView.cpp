@@ -189,15 +189,24 @@ void BandedTableView::setColumnOrder(const QList<BandedColumn*>& order)
     rebuildStructure();
 }
 
+// The visible columns of one band, its own and not those of bands under it, stand side by
+// side: a column moves among them, and a place outside them is taken as the nearest end.
 void BandedTableView::moveColumn(BandedColumn* column, int displayPosition)
 {
     const int from = int(m_visible.indexOf(column));
-    if (from < 0 || displayPosition < 0 || displayPosition >= int(m_visible.size()) ||
-        from == displayPosition)
+    if (from < 0)
+        return;
+    int first = from;
+    while (first > 0 && m_visible.at(first - 1)->band() == column->band())
+        --first;
+    int last = from;
+    while (last + 1 < int(m_visible.size()) && m_visible.at(last + 1)->band() == column->band())
+        ++last;
+    displayPosition = std::clamp(displayPosition, first, last);
+    if (displayPosition == from)
         return;
     BandedColumn* target = m_visible.at(displayPosition);
     ++m_updateDepth;
-    column->setBand(target->band());
     m_order.removeOne(column);
     const qsizetype at = m_order.indexOf(target);
     m_order.insert(from < displayPosition ? at + 1 : at, column);
@@ -321,10 +330,12 @@ void BandedTableView::rebuildRows()
         return;
     }
     m_rowsDirty = false;
+    const QList<int> selected = m_selectionOrder;
     m_data.rebuild(rules());
     m_model->resetAll();
     m_selectionOrder.clear();
     m_selectedSet.clear();
+    reselectRecords(selected);
     emit rowsChanged();
     emit summariesChanged();
     onDataSetCurrentRow(dataSet() ? dataSet()->currentRow() : -1);
@@ -573,6 +584,35 @@ void BandedTableView::recordSelectionOf(const QItemSelection& selection, bool se
     }
     if (!removed.isEmpty())
         m_selectionOrder.removeIf([&removed](int record) { return removed.contains(record); });
+}
+
+// A sort, filter or grouping moves records to other rows: the records that were selected
+// and are still shown are selected again, in the order the user selected them.
+void BandedTableView::reselectRecords(const QList<int>& records)
+{
+    QVector<int> rows;
+    rows.reserve(records.size());
+    for (int record : records)
+        if (const int row = rowOfRecord(record); row >= 0)
+            rows.append(row);
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    const int lastColumn = std::max(0, m_model->columnCount() - 1);
+    QItemSelection selection;
+    qsizetype first = 0;
+    for (qsizetype i = 1; i <= rows.size(); ++i) {
+        if (i < rows.size() && rows[i] == rows[i - 1] + 1)
+            continue;
+        selection.select(m_model->index(rows[first], 0), m_model->index(rows[i - 1], lastColumn));
+        first = i;
+    }
+    m_selection->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QList<int> ordered;
+    for (int record : records)
+        if (m_selectedSet.contains(record))
+            ordered.append(record);
+    m_selectionOrder = ordered;
 }
 
 void BandedTableView::onSelectionChanged(const QItemSelection& selected,

@@ -102,8 +102,8 @@ public:
     // Order of all columns (also hidden ones) from which the display order is taken.
     const QList<BandedColumn*>& columnOrder() const { return m_order; }
     void setColumnOrder(const QList<BandedColumn*>& order);
-    // Moves a column, as the user drags its header, to a display position; it joins the
-    // band of the column it lands on.
+    // Moves a column, as the user drags its header, to a display position among the
+    // columns of its own band; it never leaves its band.
     void moveColumn(BandedColumn* column, int displayPosition);
 
     // --- data ---
@@ -198,6 +198,7 @@ private:
     void onDataSetCurrentRow(int record);
     void onDataSetValueChanged(int record, int field);
     void recordSelectionOf(const QItemSelection& selection, bool selected);
+    void reselectRecords(const QList<int>& records);
     DataController::Rules rules() const;
 
     grid::OptionsView* m_optionsView;

@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Decimal.h"
 #include "platform/grid/DisplayFormat.h"
+#include "platform/widgets/RowSorter.h"
 
 #include <algorithm>
 
@@ -72,24 +73,12 @@ void DataController::buildOrder()
             m_order.append(record);
     if (keys.isEmpty())
         return;
-    QVector<int> fields;
-    QVector<int> directions;
-    for (const BandedColumn* column : keys) {
-        fields.append(fieldOf(column));
-        directions.append(column->sortOrder() == BandedColumn::soDescending ? -1 : 1);
-    }
-    const db::DataSet* data = m_dataSet;
-    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-        for (qsizetype k = 0; k < fields.size(); ++k) {
-            if (fields[k] < 0)
-                continue;
-            const int order =
-                db::compareValues(data->value(a, fields[k]), data->value(b, fields[k]));
-            if (order != 0)
-                return order * directions[k] < 0;
-        }
-        return false;
-    });
+    QVector<widgets::FieldSortKey> sortKeys;
+    for (const BandedColumn* column : keys)
+        sortKeys.append({fieldOf(column), column->sortOrder() == BandedColumn::soDescending
+                                              ? Qt::DescendingOrder
+                                              : Qt::AscendingOrder});
+    m_order = widgets::sortedRowOrder(*m_dataSet, m_order, sortKeys, m_rules.locale);
 }
 
 void DataController::buildGroups()

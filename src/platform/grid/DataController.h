@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QPair>
 #include <QVariant>
 #include <QVector>
@@ -40,6 +41,7 @@ public:
         QList<BandedColumn*> filtered;
         bool groupFootersWhenCollapsed = false;
         bool groupFooters = false;
+        QLocale locale; // whose collation orders texts
     };
 
     using SummaryKey = QPair<const BandedColumn*, qint64>;

@@ -3,8 +3,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Decimal.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -30,11 +32,11 @@ bool isWholeNumber(int typeId)
 
 // The kind that holds every non-null value of the field exactly, so that comparing
 // the typed keys orders as db::compareValues does.
-KeyKind columnKind(const db::DataSet& data, int field)
+KeyKind columnKind(const db::DataSet& data, const QVector<int>& rows, int field)
 {
     const int decimalType = qMetaTypeId<db::Decimal>();
     bool whole = true, number = true, decimal = true, text = true, days = true, times = true;
-    for (int row = 0; row < data.rowCount(); ++row) {
+    for (int row : rows) {
         const QVariant& value = data.value(row, field);
         if (value.isNull())
             continue;
@@ -85,40 +87,6 @@ double doubleKey(const QVariant& value)
     return value.typeId() == QMetaType::Double ? stored<double>(value) : double(integerKey(value));
 }
 
-// A text key: its first eight UTF-16 code units packed so that comparing the two
-// numbers compares those units in order; the whole texts decide only on a tie.
-struct TextKey
-{
-    quint64 high = 0;
-    quint64 low = 0;
-    const QString* text = nullptr;
-};
-
-TextKey textKey(const QString& text)
-{
-    TextKey key;
-    key.text = &text;
-    const QChar* units = text.constData();
-    const int count = int(qMin<qsizetype>(text.size(), 8));
-    for (int i = 0; i < 8; ++i) {
-        const quint64 unit = i < count ? units[i].unicode() : 0;
-        if (i < 4)
-            key.high = (key.high << 16) | unit;
-        else
-            key.low = (key.low << 16) | unit;
-    }
-    return key;
-}
-
-int compareKeys(const TextKey& a, const TextKey& b)
-{
-    if (a.high != b.high)
-        return a.high < b.high ? -1 : 1;
-    if (a.low != b.low)
-        return a.low < b.low ? -1 : 1;
-    return *a.text < *b.text ? -1 : (*b.text < *a.text ? 1 : 0);
-}
-
 template <typename T> int compareKeys(const T& a, const T& b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -129,20 +97,22 @@ int compareKeys(const db::Decimal& a, const db::Decimal& b)
     return a.compare(b);
 }
 
-// Dense ranks of the rows by one field: equal values share a rank, nulls rank
-// lowest, a descending key reverses the ranks of the values.
+// Dense ranks of the given rows by one field, indexed by row: equal values share a
+// rank, nulls rank lowest, a descending key reverses the ranks of the values.
 class RankBuilder
 {
 public:
-    RankBuilder(const db::DataSet& data, const FieldSortKey& key)
-        : m_data(data), m_field(key.field), m_descending(key.order == Qt::DescendingOrder)
+    RankBuilder(const db::DataSet& data, const QVector<int>& rows, const FieldSortKey& key,
+                const QLocale& locale)
+        : m_data(data), m_rows(rows), m_field(key.field),
+          m_descending(key.order == Qt::DescendingOrder), m_locale(locale)
     {
     }
 
     std::vector<int> ranks()
     {
         std::vector<int> ranks(size_t(m_data.rowCount()), 0);
-        switch (columnKind(m_data, m_field)) {
+        switch (columnKind(m_data, m_rows, m_field)) {
         case KeyKind::Integer:
             rankBy(ranks, [](const QVariant& v) { return integerKey(v); });
             break;
@@ -150,7 +120,7 @@ public:
             rankBy(ranks, [](const QVariant& v) { return doubleKey(v); });
             break;
         case KeyKind::Decimal:
-            rankBy(ranks, [](const QVariant& v) { return stored<db::Decimal>(v); });
+            rankDecimals(ranks);
             break;
         case KeyKind::Text:
             rankTexts(ranks);
@@ -208,8 +178,8 @@ private:
     {
         using Key = decltype(read(QVariant()));
         std::vector<Item<Key>> items;
-        items.reserve(ranks.size());
-        for (int row = 0; row < m_data.rowCount(); ++row) {
+        items.reserve(size_t(m_rows.size()));
+        for (int row : m_rows) {
             const QVariant& value = m_data.value(row, m_field);
             if (!value.isNull())
                 items.push_back({read(value), row});
@@ -217,64 +187,123 @@ private:
         assignRanks(items, ranks);
     }
 
-    // The keys point into the data set's own texts, which stay put while sorting.
-    void rankTexts(std::vector<int>& ranks)
+    // Decimals brought to the column's largest scale compare as whole numbers; a column
+    // whose values do not all fit that way compares them as decimals.
+    void rankDecimals(std::vector<int>& ranks)
     {
-        std::vector<Item<TextKey>> items;
-        items.reserve(ranks.size());
-        for (int row = 0; row < m_data.rowCount(); ++row) {
+        int scale = 0;
+        for (int row : m_rows) {
             const QVariant& value = m_data.value(row, m_field);
             if (!value.isNull())
-                items.push_back({textKey(stored<QString>(value)), row});
+                scale = std::max(scale, stored<db::Decimal>(value).scale());
         }
-        assignRanks(items, ranks);
+        bool fit = true;
+        for (int row : m_rows) {
+            const QVariant& value = m_data.value(row, m_field);
+            fit = fit && (value.isNull() || stored<db::Decimal>(value).unitsAtScale(scale));
+        }
+        if (fit)
+            rankBy(ranks, [scale](const QVariant& v) {
+                return *stored<db::Decimal>(v).unitsAtScale(scale);
+            });
+        else
+            rankBy(ranks, [](const QVariant& v) { return stored<db::Decimal>(v); });
+    }
+
+    // Each distinct text is collated once, and the rows rank by their text's place
+    // among the distinct texts (texts that the collation holds equal share a rank).
+    void rankTexts(std::vector<int>& ranks)
+    {
+        const QCollator collator(m_locale);
+        QHash<QString, int> distinctIndex;
+        std::vector<QCollatorSortKey> keys;
+        std::vector<int> textOfRow(ranks.size(), -1);
+        for (int row : m_rows) {
+            const QVariant& value = m_data.value(row, m_field);
+            if (value.isNull())
+                continue;
+            const QString& text = stored<QString>(value);
+            auto known = distinctIndex.constFind(text);
+            if (known == distinctIndex.constEnd()) {
+                known = distinctIndex.insert(text, int(keys.size()));
+                keys.push_back(collator.sortKey(text));
+            }
+            textOfRow[size_t(row)] = known.value();
+        }
+        std::vector<int> order(keys.size());
+        std::iota(order.begin(), order.end(), 0);
+        const bool descending = m_descending;
+        std::sort(order.begin(), order.end(), [&keys, descending](int a, int b) {
+            const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+            return c != 0 ? (descending ? c > 0 : c < 0) : a < b;
+        });
+        std::vector<int> rankOfText(keys.size(), 0);
+        int rank = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i == 0 || keys[size_t(order[i - 1])].compare(keys[size_t(order[i])]) != 0)
+                ++rank;
+            rankOfText[size_t(order[i])] = rank;
+        }
+        for (int row : m_rows) {
+            const int text = textOfRow[size_t(row)];
+            ranks[size_t(row)] = text >= 0 ? rankOfText[size_t(text)] : (descending ? rank + 1 : 0);
+        }
     }
 
     const db::DataSet& m_data;
+    const QVector<int>& m_rows;
     int m_field;
     bool m_descending;
+    QLocale m_locale;
 };
 
-// The rows in order of one rank list; equal ranks keep their row order.
-QVector<int> orderByRanks(const std::vector<int>& ranks)
+// The rows in order of one rank list, by counting; equal ranks keep their order.
+QVector<int> orderByRanks(const QVector<int>& rows, const std::vector<int>& ranks)
 {
-    const int highest = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
+    int highest = 0;
+    for (int row : rows)
+        highest = std::max(highest, ranks[size_t(row)]);
     std::vector<int> starts(size_t(highest) + 2, 0);
-    for (int rank : ranks)
-        ++starts[size_t(rank) + 1];
+    for (int row : rows)
+        ++starts[size_t(ranks[size_t(row)]) + 1];
     std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    QVector<int> order(qsizetype(ranks.size()));
-    for (size_t row = 0; row < ranks.size(); ++row)
-        order[starts[size_t(ranks[row])]++] = int(row);
+    QVector<int> order(rows.size());
+    for (int row : rows)
+        order[starts[size_t(ranks[size_t(row)])]++] = row;
     return order;
 }
 
 } // namespace
 
-QVector<int> sortedRowOrder(const db::DataSet& data, const QVector<FieldSortKey>& keys)
+QVector<int> sortedRowOrder(const db::DataSet& data, const QVector<int>& rows,
+                            const QVector<FieldSortKey>& keys, const QLocale& locale)
 {
     std::vector<std::vector<int>> ranks;
     for (const FieldSortKey& key : keys) {
         if (key.field >= 0 && key.field < data.fieldCount())
-            ranks.push_back(RankBuilder(data, key).ranks());
+            ranks.push_back(RankBuilder(data, rows, key, locale).ranks());
     }
-    if (ranks.empty()) {
-        QVector<int> order(data.rowCount());
-        std::iota(order.begin(), order.end(), 0);
-        return order;
-    }
+    if (ranks.empty())
+        return rows;
     if (ranks.size() == 1)
-        return orderByRanks(ranks.front());
-    QVector<int> order(data.rowCount());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&ranks](int a, int b) {
+        return orderByRanks(rows, ranks.front());
+    QVector<int> order = rows;
+    std::stable_sort(order.begin(), order.end(), [&ranks](int a, int b) {
         for (const std::vector<int>& column : ranks) {
             if (column[size_t(a)] != column[size_t(b)])
                 return column[size_t(a)] < column[size_t(b)];
         }
-        return a < b;
+        return false;
     });
     return order;
+}
+
+QVector<int> sortedRowOrder(const db::DataSet& data, const QVector<FieldSortKey>& keys,
+                            const QLocale& locale)
+{
+    QVector<int> rows(data.rowCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    return sortedRowOrder(data, rows, keys, locale);
 }
 
 } // namespace widgets

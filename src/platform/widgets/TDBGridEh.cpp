@@ -490,7 +490,7 @@ void TDBGridEh::sortByKeys(const QVector<SortKey>& keys)
     }
     if (fieldKeys.isEmpty())
         return;
-    data->reorderRows(widgets::sortedRowOrder(*data, fieldKeys));
+    data->reorderRows(widgets::sortedRowOrder(*data, fieldKeys, locale()));
 }
 
 // --- layout ---------------------------------------------------------------------------

@@ -1,0 +1,128 @@
+// Values as the server writes them, read into data sets: each type by its own reader,
+// values that do not fit their type kept as text, and texts shared within a column.
+#include "platform/db/Connection.h"
+#include "platform/db/Decimal.h"
+#include "platform/db/Query.h"
+#include "support/TestDatabase.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DecodeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_DATABASE();
+        connection.open(testsupport::suiteDatabase().connectionString());
+    }
+
+    db::Connection connection;
+};
+
+QVariant money(const char* text) { return QVariant::fromValue(*db::Decimal::parse(QString::fromLatin1(text))); }
+
+QDateTime wallClock(QDate date, QTime time) { return QDateTime(date, time); }
+
+struct ValueCase
+{
+    const char* expression;
+    QVariant expected;
+};
+
+TEST_F(DecodeTest, EachTypeReadsAsItsValue)
+{
+    const QDateTime local = QDateTime(QDate(2026, 3, 1), QTime(22, 15, 30, 250));
+    const ValueCase cases[] = {
+        {"(-2147483648)::int4", int(-2147483647 - 1)},
+        {"(-32768)::int2", int(-32768)},
+        {"9223372036854775807::int8", qlonglong(9223372036854775807LL)},
+        {"-12.50::numeric", money("-12.50")},
+        {"0.000001::numeric", money("0.000001")},
+        {"12345678901234567890123.45::numeric", money("12345678901234567890123.45")},
+        {"'NaN'::numeric", QStringLiteral("NaN")},
+        {"1e-40::numeric", QStringLiteral("0.0000000000000000000000000000000000000001")},
+        {"-0.25::float8", -0.25},
+        {"'-Infinity'::float8", -HUGE_VAL},
+        {"1.5e300::float8", 1.5e300},
+        {"false", false},
+        {"DATE '2026-02-28'", QDate(2026, 2, 28)},
+        {"'infinity'::date", QStringLiteral("infinity")},
+        {"DATE '0044-03-15 BC'", QStringLiteral("0044-03-15 BC")},
+        {"TIMESTAMP '2026-03-01 22:15:30.250999'", local},
+        {"TIMESTAMP '2026-03-01 00:00:00'", wallClock(QDate(2026, 3, 1), QTime(0, 0))},
+        {"TIMESTAMP '2026-03-01 23:59:59.9'", wallClock(QDate(2026, 3, 1), QTime(23, 59, 59, 900))},
+        {"'infinity'::timestamp", QStringLiteral("infinity")},
+        {"'2026-03-01 22:15:30.25+05:30'::timestamptz AT TIME ZONE 'UTC'",
+         wallClock(QDate(2026, 3, 1), QTime(16, 45, 30, 250))},
+        {"'销售经理 ''王'''::text", QStringLiteral("销售经理 '王'")},
+        {"''::varchar", QString()},
+    };
+    QStringList columns;
+    for (const ValueCase& c : cases)
+        columns.append(QString::fromUtf8(c.expression));
+    db::Query query(&connection);
+    query.setSql(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")));
+    query.open();
+    ASSERT_EQ(query.fieldCount(), int(std::size(cases)));
+    for (int i = 0; i < query.fieldCount(); ++i) {
+        const QVariant& value = query.value(0, i);
+        const ValueCase& c = cases[i];
+        EXPECT_EQ(value.metaType(), c.expected.metaType()) << c.expression;
+        if (c.expected.typeId() == qMetaTypeId<db::Decimal>())
+            EXPECT_EQ(value.value<db::Decimal>().toString(), c.expected.value<db::Decimal>().toString())
+                << c.expression;
+        else if (c.expected.typeId() == QMetaType::QDateTime)
+            EXPECT_EQ(value.toDateTime().toString(Qt::ISODateWithMs).left(23),
+                      c.expected.toDateTime().toString(Qt::ISODateWithMs).left(23))
+                << c.expression;
+        else
+            EXPECT_EQ(value, c.expected) << c.expression << ": " << value.toString().toStdString();
+    }
+}
+
+// A timestamp is the wall-clock time the server wrote, whatever the zone of the session
+// or of a timestamp with time zone; it compares equal to the same local time made on
+// the client, and goes back to the server as the same text.
+TEST_F(DecodeTest, TimestampsAreTheServersWallClockTime)
+{
+    connection.run(QStringLiteral("SET TIME ZONE 'Asia/Shanghai'"));
+    db::Query query(&connection);
+    query.setSql(QStringLiteral("SELECT TIMESTAMP '2026-07-01 09:30:00' AS plain, "
+                                "TIMESTAMPTZ '2026-07-01 01:30:00+00' AS zoned"));
+    query.open();
+    const QDateTime plain = query.fieldValue(u"plain").toDateTime();
+    const QDateTime zoned = query.fieldValue(u"zoned").toDateTime();
+    EXPECT_EQ(plain, QDateTime(QDate(2026, 7, 1), QTime(9, 30)));
+    EXPECT_EQ(plain.time(), QTime(9, 30));
+    EXPECT_EQ(zoned.time(), QTime(9, 30)) << "shown in the session's zone";
+    EXPECT_EQ(zoned.offsetFromUtc(), 8 * 3600);
+    const QVariant echoed =
+        connection.run(QStringLiteral("SELECT $1::text"), {plain}).first().rows.first().first();
+    EXPECT_EQ(echoed.toString(), QStringLiteral("2026-07-01 09:30:00"));
+}
+
+// Texts repeated in a column share one copy, and a column with more distinct texts than
+// are remembered still reads every value right.
+TEST_F(DecodeTest, TextsOfManyAndOfFewDistinctValuesReadRight)
+{
+    db::Query query(&connection);
+    query.setSql(QStringLiteral("SELECT '经理' || (i % 3) AS few, '单号' || i AS many, "
+                                "CASE WHEN i % 2 = 0 THEN NULL ELSE '部门' || (i % 700) END AS some "
+                                "FROM generate_series(0, 1999) AS i ORDER BY i"));
+    query.open();
+    ASSERT_EQ(query.rowCount(), 2000);
+    for (int i = 0; i < query.rowCount(); ++i) {
+        ASSERT_EQ(query.value(i, 0).toString(), QStringLiteral("经理%1").arg(i % 3)) << i;
+        ASSERT_EQ(query.value(i, 1).toString(), QStringLiteral("单号%1").arg(i)) << i;
+        if (i % 2 == 0)
+            ASSERT_FALSE(query.value(i, 2).isValid()) << i;
+        else
+            ASSERT_EQ(query.value(i, 2).toString(), QStringLiteral("部门%1").arg(i % 700)) << i;
+    }
+    EXPECT_TRUE(query.value(0, 0).toString().isSharedWith(query.value(3, 0).toString()));
+}
+
+} // namespace
