@@ -107,9 +107,54 @@ void stopAtDialogs(HostWindow& window, const QString& screenshotFile)
     });
 }
 
-// What the options ask for once the window is up: the report, a press, a picture.
+// The dialog of --open, with --click pressed in it and with --screenshot pictured
+// alone, or, when the button opens a window of its own, with that window drawn over it.
+// Every window that comes up after the picture (a question of the closing among them)
+// is written to the log and closed, so that the host never waits for a user.
+void pictureDialog(const HostOptions& options, bool& written)
+{
+    widgets::ModalRunner::setResponder([options, &written](QDialog& dialog) {
+        widgets::ModalRunner::setResponder([&dialog, &written, options](QDialog& later) {
+            if (!written)
+                written = writeScreenshot(&dialog, &later, options.screenshotFile);
+            else
+                std::fprintf(stderr, "commission-host: closed a dialog: %s\n",
+                             qPrintable(widgets::ModalRunner::describe(later)));
+            later.close();
+        });
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(&dialog, name))
+                fail(QStringLiteral("the dialog has no button named %1").arg(name));
+        }
+        if (!written)
+            written = dialog.grab().save(options.screenshotFile, "PNG");
+    });
+}
+
+// --open: the settings dialog, shown modally; with --screenshot the host stops after it.
+void openStartDialog(HostWindow& window, const HostOptions& options)
+{
+    bool written = false;
+    if (!options.screenshotFile.isEmpty())
+        pictureDialog(options, written);
+    const int outcome = window.openDialog(options.openDialog);
+    if (outcome == 0)
+        fail(QStringLiteral("the module has no dialog named %1").arg(options.openDialog));
+    if (options.screenshotFile.isEmpty())
+        return;
+    if (outcome == 1 && !written)
+        fail(QStringLiteral("could not write %1").arg(options.screenshotFile));
+    QApplication::exit(outcome == 1 && written ? 0 : 1);
+}
+
+// What the options ask for once the window is up: the report or dialog, a press, a
+// picture.
 void runStartActions(HostWindow& window, const HostOptions& options)
 {
+    if (!options.openDialog.isEmpty()) {
+        openStartDialog(window, options);
+        return;
+    }
     if (!options.report)
         return;
     if (!window.openReport(*options.report)) {
@@ -119,11 +164,12 @@ void runStartActions(HostWindow& window, const HostOptions& options)
         return;
     }
     QTimer::singleShot(0, &window, [&window, options] {
-        if (!options.clickButton.isEmpty() &&
-            !pressButton(window.currentReport(), options.clickButton)) {
-            QApplication::exit(
-                fail(QStringLiteral("the report has no button named %1").arg(options.clickButton)));
-            return;
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(window.currentReport(), name)) {
+                QApplication::exit(
+                    fail(QStringLiteral("the report has no button named %1").arg(name)));
+                return;
+            }
         }
         if (options.screenshotFile.isEmpty())
             return;
@@ -206,7 +252,7 @@ int main(int argc, char** argv)
         return fail(module.errorText());
 
     HostWindow window(module, session);
-    window.resize(1280, 800);
+    window.resize(options->windowSize);
     window.show();
     if (offscreen())
         stopAtDialogs(window, options->screenshotFile);

@@ -4,6 +4,7 @@
 
 #include <QItemSelectionModel>
 #include <QMetaProperty>
+#include <functional>
 #include <gtest/gtest.h>
 
 using grid::BandedColumn;
@@ -118,6 +119,38 @@ TEST(BandedView, FooterFollowsEditedValues)
     EXPECT_EQ(s.view.footerText(s.amount), "1300.30");
     s.data.setValue(4, 2, gridtest::money("0.05"));
     EXPECT_EQ(s.view.footerText(s.amount), "1300.35");
+}
+
+// A sort keeps the footer sums it does not change; whatever changes the records or
+// their values before the sort is summed anew.
+TEST(BandedView, FooterSumsStayRightAcrossSortsAfterEveryKindOfChange)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(SalesView&)> apply;
+        const char* sum;
+    };
+    const Case cases[] = {
+        {"nothing", [](SalesView&) {}, "1300.30"},
+        {"a filter", [](SalesView& s) { s.view.setColumnFilter(s.dept, {QStringLiteral("吧台")}); },
+         "0.30"},
+        {"an edited value", [](SalesView& s) { s.data.setValue(4, 2, gridtest::money("0.05")); },
+         "1300.35"},
+        {"new rows", [](SalesView& s) { s.data.open(s.data.fields(), {}); }, "0.00"},
+        {"a grouping", [](SalesView& s) { s.view.groupBy(s.dept); }, "1300.30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        SalesView s;
+        s.amount->setFooterSummary(SummaryKind::Sum, QStringLiteral("0.00"));
+        EXPECT_EQ(s.view.footerText(s.amount), "1300.30");
+        c.apply(s);
+        s.view.toggleSort(s.qty);
+        EXPECT_EQ(s.view.footerText(s.amount), QString::fromUtf8(c.sum));
+        s.view.toggleSort(s.amount);
+        EXPECT_EQ(s.view.footerText(s.amount), QString::fromUtf8(c.sum));
+    }
 }
 
 TEST(BandedView, GroupsWithGroupRowSummariesAndGroupFooters)

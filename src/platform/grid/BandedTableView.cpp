@@ -173,7 +173,7 @@ void BandedTableView::endUpdate()
     if (m_structureDirty)
         rebuildStructure();
     if (m_rowsDirty)
-        rebuildRows();
+        layOutRows();
 }
 
 void BandedTableView::setColumnOrder(const QList<BandedColumn*>& order)
@@ -325,13 +325,26 @@ DataController::Rules BandedTableView::rules() const
 
 void BandedTableView::rebuildRows()
 {
+    m_recordsChanged = true;
+    layOutRows();
+}
+
+// The footer sums are kept when only the order changed since the last rebuild (a sort):
+// no record came or went and no value changed, and summing 100,000 rows again would
+// cost more than the sort.
+void BandedTableView::layOutRows()
+{
     if (m_updateDepth > 0) {
         m_rowsDirty = true;
         return;
     }
     m_rowsDirty = false;
+    const DataController::Summaries summaries = m_recordsChanged
+                                                    ? DataController::Summaries::Recompute
+                                                    : DataController::Summaries::KeepFooter;
+    m_recordsChanged = false;
     const QList<int> selected = m_selectionOrder;
-    m_data.rebuild(rules());
+    m_data.rebuild(rules(), summaries);
     m_model->resetAll();
     m_selectionOrder.clear();
     m_selectedSet.clear();
@@ -432,6 +445,7 @@ void BandedTableView::groupBy(BandedColumn* column, int index)
     for (int i = 0; i < int(m_grouped.size()); ++i)
         m_grouped[i]->setGroupIndexInternal(i);
     m_rowsDirty = true;
+    m_recordsChanged = true;
     endUpdate();
 }
 
@@ -443,6 +457,7 @@ void BandedTableView::ungroup(BandedColumn* column)
     for (int i = 0; i < int(m_grouped.size()); ++i)
         m_grouped[i]->setGroupIndexInternal(i);
     m_rowsDirty = true;
+    m_recordsChanged = true;
     endUpdate();
 }
 
@@ -457,6 +472,7 @@ void BandedTableView::clearFilters()
     for (BandedColumn* column : m_columns)
         column->setFilterValues({});
     m_rowsDirty = true;
+    m_recordsChanged = true;
     endUpdate();
 }
 
