@@ -122,19 +122,24 @@ void VenueTest::queryDetail(const QString& day)
 
 void VenueTest::queryDetail(const QString& first, const QString& last)
 {
+    const ProcedureCall detail = callDetailQuery(connection, first, last);
+    ASSERT_EQ(detail.outcome.errorCode, 0) << detail.outcome.errorMessage.toStdString();
+}
+
+ProcedureCall callDetailQuery(db::Connection& connection, const QString& first, const QString& last)
+{
     const auto moment = [](const QString& day) {
         return QDateTime(QDate::fromString(day, Qt::ISODate), QTime(0, 0));
     };
-    const ProcedureCall detail = call(QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionDetail"),
-                                      {{"@ResultType", 1},
-                                       {"@BeginDateTime", moment(first)},
-                                       {"@EndDateTime", moment(last)},
-                                       {"@CheckStatus", -1},
-                                       {"@DeptID", 0},
-                                       {"@StaffID", -1},
-                                       {"@MachineIp", "10.0.0.9"},
-                                       {"@AppTag", 8}});
-    ASSERT_EQ(detail.outcome.errorCode, 0) << detail.outcome.errorMessage.toStdString();
+    return callProcedure(connection, QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionDetail"),
+                         {{"@ResultType", 1},
+                          {"@BeginDateTime", moment(first)},
+                          {"@EndDateTime", moment(last)},
+                          {"@CheckStatus", -1},
+                          {"@DeptID", 0},
+                          {"@StaffID", -1},
+                          {"@MachineIp", "10.0.0.9"},
+                          {"@AppTag", 8}});
 }
 
 QVariant fieldOf(const db::ResultSet& set, int row, const QString& name)

@@ -253,6 +253,8 @@ BEGIN
     CALL kq_hv_qmx7_computecommission(v_begin, v_end, errorcode, errormessage);
   END IF;
   v_ok := errorcode = 0;
+  -- A plan made for this call's days.
+  PERFORM set_config('plan_cache_mode', 'force_custom_plan', true);
   -- The checkouts and their commission rows are summed per manager each on its own, over
   -- the range's rows only, and the few sums joined: every checkout of the range has its
   -- row once the range is computed.
@@ -335,9 +337,11 @@ BEGIN
   END IF;
   v_ok := errorcode = 0;
   -- Enough memory to sort a month of a large venue without spilling to disk, and a plan
-  -- for fetching every row (the client fetches them all at once).
+  -- for fetching every row (the client fetches them all at once) made for this call's
+  -- days: a plan cached for any range reads a month as if it were a few rows.
   PERFORM set_config('work_mem', '64MB', true);
   PERFORM set_config('cursor_tuple_fraction', '1', true);
+  PERFORM set_config('plan_cache_mode', 'force_custom_plan', true);
   -- The sort keys lead the row: the sort compares them without walking the texts.
   OPEN result1 FOR
     SELECT c.businessdate, c.checkouttime, c.openbarcheckoutid, c.openbarcheckoutvoucher, c.roomname,
