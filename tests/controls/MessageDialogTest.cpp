@@ -43,16 +43,15 @@ TEST(MessageDialog, ReturnsTheResultOfThePressedButton)
 // presses its button; a letter no button carries, or a chord, leaves the question open.
 TEST(MessageDialog, AButtonsUnderlinedLetterAnswersTheQuestion)
 {
-    struct Case {
+    struct Case
+    {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         int expected;
     };
     const Case cases[] = {
-        {Qt::Key_N, Qt::NoModifier, 7},
-        {Qt::Key_Y, Qt::NoModifier, 6},
-        {Qt::Key_Y, Qt::ShiftModifier, 6},
-        {Qt::Key_Q, Qt::NoModifier, -1},
+        {Qt::Key_N, Qt::NoModifier, 7},       {Qt::Key_Y, Qt::NoModifier, 6},
+        {Qt::Key_Y, Qt::ShiftModifier, 6},    {Qt::Key_Q, Qt::NoModifier, -1},
         {Qt::Key_Y, Qt::ControlModifier, -1},
     };
     for (const Case& c : cases) {
