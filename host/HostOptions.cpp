@@ -54,7 +54,8 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
                                     QStringLiteral("KIND"));
     const QCommandLineOption open(
         QStringLiteral("open"),
-        QStringLiteral("Open this dialog of the module at start: deduction, items or uploads."),
+        QStringLiteral(
+            "Open this dialog of the module at start: deduction, items, rates or uploads."),
         QStringLiteral("NAME"));
     const QCommandLineOption size(QStringLiteral("size"),
                                   QStringLiteral("Size of the host window in pixels."),
@@ -88,8 +89,8 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         QStringLiteral("embedded-theme"),
         QStringLiteral("Skin theme file of the frame of embedded reports."),
         QStringLiteral("FILE"));
-    parser.addOptions({db, staff, report, open, size, click, screenshot, appTag, funcList, history, historyDb,
-                       theme, embeddedTheme});
+    parser.addOptions({db, staff, report, open, size, click, screenshot, appTag, funcList, history,
+                       historyDb, theme, embeddedTheme});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
