@@ -54,21 +54,33 @@ QVariant plainText(std::string_view text)
 
 QVariant textValue(std::string_view text, LocalOffsets&) { return plainText(text); }
 
-template <typename Integer> QVariant integerValue(std::string_view text, LocalOffsets&)
+// Numbers go through QVariant's own constructor of their type, which stores them
+// directly; QVariant::fromValue would copy them through their meta type.
+template <typename Number> QVariant numberValue(std::string_view text, LocalOffsets&)
 {
-    Integer value = 0;
+    Number value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, failure] = std::from_chars(text.data(), end, value);
     if (failure != std::errc() || stop != end)
         return plainText(text);
-    return QVariant::fromValue(value);
+    return QVariant(value);
+}
+
+// A decimal is written into a copy of a variant that already holds one: copying a
+// variant of the type costs a fraction of constructing one from the meta type.
+QVariant decimalVariant(const Decimal& decimal)
+{
+    static const QVariant holdsDecimal = QVariant::fromValue(Decimal());
+    QVariant variant(holdsDecimal);
+    *static_cast<Decimal*>(variant.data()) = decimal;
+    return variant;
 }
 
 QVariant numericValue(std::string_view text, LocalOffsets&)
 {
     const std::optional<Decimal> decimal =
         Decimal::parse(QLatin1StringView(text.data(), qsizetype(text.size())));
-    return decimal ? QVariant::fromValue(*decimal) : plainText(text);
+    return decimal ? decimalVariant(*decimal) : plainText(text);
 }
 
 QVariant floatValue(std::string_view text, LocalOffsets& offsets)
@@ -79,7 +91,7 @@ QVariant floatValue(std::string_view text, LocalOffsets& offsets)
         return HUGE_VAL;
     if (text == "-Infinity")
         return -HUGE_VAL;
-    return integerValue<double>(text, offsets);
+    return numberValue<double>(text, offsets);
 }
 
 QVariant booleanValue(std::string_view text, LocalOffsets&) { return text == "t"; }
@@ -231,9 +243,9 @@ Reader readerOf(Oid type)
     switch (type) {
     case Int2Oid:
     case Int4Oid:
-        return &integerValue<int>;
+        return &numberValue<int>;
     case Int8Oid:
-        return &integerValue<qlonglong>;
+        return &numberValue<qlonglong>;
     case NumericOid:
         return &numericValue;
     case Float4Oid:
@@ -305,16 +317,21 @@ ResultSet resultSet(const PGresult* result)
     set.rows.resize(rows);
     for (int r = 0; r < rows; ++r) {
         QVector<QVariant>& row = set.rows[r];
-        row.reserve(columns);
+        // The row's values start as nulls; each non-null one is built in its place, over
+        // the null (which holds nothing to release), with no temporary to move and destroy.
+        row.resize(columns);
+        QVariant* values = row.data();
         for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(result, r, c)) {
-                row.emplace_back();
+            const int length = PQgetlength(result, r, c);
+            // Only an empty text can be null: the null check is skipped for the others.
+            if (length == 0 && PQgetisnull(result, r, c))
                 continue;
-            }
-            const std::string_view text(PQgetvalue(result, r, c),
-                                        std::size_t(PQgetlength(result, r, c)));
+            const std::string_view text(PQgetvalue(result, r, c), std::size_t(length));
             TextColumn* texts = textColumns[std::size_t(c)].get();
-            row.emplace_back(texts ? texts->read(text) : readers[std::size_t(c)](text, offsets));
+            if (texts)
+                new (values + c) QVariant(texts->read(text));
+            else
+                new (values + c) QVariant(readers[std::size_t(c)](text, offsets));
         }
     }
     return set;
