@@ -200,10 +200,20 @@ std::optional<Int128> Decimal::unitsAtScale(int scale) const
 
 int Decimal::compare(const Decimal& other) const
 {
+    const Int128 a = units();
+    const Int128 b = other.units();
+    if (m_scale == other.m_scale)
+        return a < b ? -1 : (a > b ? 1 : 0);
+    // Brought to the larger scale, a value of many digits would need more than 38: the
+    // whole parts are compared first, then the fractions (each under 10^30) at that scale.
+    const Int128 wholeA = a / powerOfTen(m_scale);
+    const Int128 wholeB = b / powerOfTen(other.m_scale);
+    if (wholeA != wholeB)
+        return wholeA < wholeB ? -1 : 1;
     const int scale = std::max(m_scale, other.m_scale);
-    const Int128 a = withScale(scale).units();
-    const Int128 b = other.withScale(scale).units();
-    return a < b ? -1 : (a > b ? 1 : 0);
+    const Int128 fractionA = a % powerOfTen(m_scale) * powerOfTen(scale - m_scale);
+    const Int128 fractionB = b % powerOfTen(other.m_scale) * powerOfTen(scale - other.m_scale);
+    return fractionA < fractionB ? -1 : (fractionA > fractionB ? 1 : 0);
 }
 
 void Decimal::registerMetaType()
