@@ -261,11 +261,9 @@ CommandOutcome Exchange::runSimple(const Command& command)
     PQsetSingleRowMode(m_conn);
     flush();
     CommandOutcome outcome;
-    bool failed = false;
     while (std::optional<CommandOutcome> answer = nextAnswer(command.sql)) {
-        if (!failed)
+        if (!outcome.error)
             outcome = std::move(*answer);
-        failed = failed || outcome.error.has_value();
     }
     return outcome;
 }
