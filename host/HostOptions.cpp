@@ -39,9 +39,14 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
     const QCommandLineOption report(QStringLiteral("report"),
                                     QStringLiteral("Open this report at start: summary or detail."),
                                     QStringLiteral("KIND"));
+    const QCommandLineOption open(
+        QStringLiteral("open"),
+        QStringLiteral("Open this settings dialog of the module at start: deduction."),
+        QStringLiteral("NAME"));
     const QCommandLineOption click(
         QStringLiteral("click"),
-        QStringLiteral("Press the report's button of this component name once it is shown."),
+        QStringLiteral("Press the report's (or the dialog's) button of this component name once "
+                       "it is shown."),
         QStringLiteral("NAME"));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
@@ -67,7 +72,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         QStringLiteral("embedded-theme"),
         QStringLiteral("Skin theme file of the frame of embedded reports."),
         QStringLiteral("FILE"));
-    parser.addOptions({db, staff, report, click, screenshot, appTag, funcList, history, historyDb,
+    parser.addOptions({db, staff, report, open, click, screenshot, appTag, funcList, history, historyDb,
                        theme, embeddedTheme});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -80,6 +85,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
 
     HostOptions options;
     options.connectionString = parser.value(db);
+    options.openDialog = parser.value(open);
     options.clickButton = parser.value(click);
     options.screenshotFile = parser.value(screenshot);
     options.themeFile = parser.value(theme);
@@ -108,8 +114,10 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         return std::nullopt;
     }
     options.appTag = *tag;
-    // A button to press or a picture to take needs a report: the summary unless named.
-    if ((!options.clickButton.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report)
+    // A button to press or a picture to take needs a report or a dialog: the summary
+    // unless named.
+    if ((!options.clickButton.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report &&
+        options.openDialog.isEmpty())
         options.report = ReportKind::Summary;
     return options;
 }

@@ -12,6 +12,7 @@ struct HostOptions
     QString connectionString;
     std::optional<int> staffId;
     std::optional<ReportKind> report;
+    QString openDialog; // a settings dialog of the module, by its name (deduction, ...)
     QString clickButton;
     QString screenshotFile;
     QString themeFile;         // empty: the library's default theme

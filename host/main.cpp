@@ -107,9 +107,52 @@ void stopAtDialogs(HostWindow& window, const QString& screenshotFile)
     });
 }
 
-// What the options ask for once the window is up: the report, a press, a picture.
+// The dialog of --open, with --click pressed in it and with --screenshot pictured
+// alone, or, when the button opens a window of its own, with that window drawn over it.
+// Every window that comes up after the picture (a question of the closing among them)
+// is written to the log and closed, so that the host never waits for a user.
+void pictureDialog(const HostOptions& options, bool& written)
+{
+    widgets::ModalRunner::setResponder([options, &written](QDialog& dialog) {
+        widgets::ModalRunner::setResponder([&dialog, &written, options](QDialog& later) {
+            if (!written)
+                written = writeScreenshot(&dialog, &later, options.screenshotFile);
+            else
+                std::fprintf(stderr, "commission-host: closed a dialog: %s\n",
+                             qPrintable(widgets::ModalRunner::describe(later)));
+            later.close();
+        });
+        if (!options.clickButton.isEmpty() && !pressButton(&dialog, options.clickButton))
+            fail(QStringLiteral("the dialog has no button named %1").arg(options.clickButton));
+        if (!written)
+            written = dialog.grab().save(options.screenshotFile, "PNG");
+    });
+}
+
+// --open: the settings dialog, shown modally; with --screenshot the host stops after it.
+void openStartDialog(HostWindow& window, const HostOptions& options)
+{
+    bool written = false;
+    if (!options.screenshotFile.isEmpty())
+        pictureDialog(options, written);
+    const int outcome = window.openDialog(options.openDialog);
+    if (outcome == 0)
+        fail(QStringLiteral("the module has no dialog named %1").arg(options.openDialog));
+    if (options.screenshotFile.isEmpty())
+        return;
+    if (outcome == 1 && !written)
+        fail(QStringLiteral("could not write %1").arg(options.screenshotFile));
+    QApplication::exit(outcome == 1 && written ? 0 : 1);
+}
+
+// What the options ask for once the window is up: the report or dialog, a press, a
+// picture.
 void runStartActions(HostWindow& window, const HostOptions& options)
 {
+    if (!options.openDialog.isEmpty()) {
+        openStartDialog(window, options);
+        return;
+    }
     if (!options.report)
         return;
     if (!window.openReport(*options.report)) {

@@ -4,9 +4,11 @@
 // days and a department. Its grid's bands, columns and footer sums come from the layout
 // call of the report procedure; the data call fills the rows.
 
+#include "framework/ReportPiece.h"
 #include "framework/UnitBaseForm.h"
 
 #include <QString>
+#include <memory>
 
 class QLabel;
 class TComboBoxCode;
@@ -81,7 +83,6 @@ private:
     void createGrid(QWidget* client);
     void createBottomBar(QWidget* client);
     void createDataComponents();
-    void createPrinter();
     void connectHandlers();
 
     void btn_QueryClick();
@@ -90,16 +91,14 @@ private:
     void btn_PrintClick();
     void btn_ExcelClick();
 
-    // Runs the report procedure: 0 the layout call into sp_Temp (its two result sets
-    // then in sp_ViewStyle and sp_ColumnDef), 1 the data call. False when it raised.
-    bool RunReportProcedure(int resultType);
-    // The layout call and the columns built from it, under the SQL-wait cursor.
-    void BuildReportLayout();
+    // The summary's inputs of the report procedure.
+    void SetReportParameters(db::StoredProc& proc) const;
     void PresetDates();
-    int SelectedDeptId() const;
     // The picker dates as "YYYY-MM-DD" for the print and export header lines.
     QString BeginDateText() const;
     QString EndDateText() const;
+
+    std::unique_ptr<framework::ReportPiece> m_report;
 };
 
 // The summary report opened by Fun_OpenBarPerfCommission; cleared when that form goes.

@@ -344,3 +344,86 @@ TEST_F(BaseForms, ThemeReachesEverySkinnedClassOfTheTable)
     EXPECT_TRUE(groupBox->parentColor());
     EXPECT_EQ(unskinned->styleSheet(), unskinnedSheet);
 }
+
+namespace {
+
+// A dialog whose close handler counts its runs and keeps the form open while asked to.
+class ClosingForm : public TestForm
+{
+public:
+    int closeRuns = 0;
+    bool keepOpen = false;
+
+protected:
+    void FormClose(framework::TCloseAction& action) override
+    {
+        ++closeRuns;
+        if (keepOpen)
+            action = framework::TCloseAction::caNone;
+    }
+};
+
+struct CloseWay
+{
+    const char* name;
+    std::function<void(QDialog&)> close;
+};
+
+} // namespace
+
+TEST_F(BaseForms, CloseHandlerRunsOnEveryWayOfClosingAndMayKeepTheFormOpen)
+{
+    const std::vector<CloseWay> ways = {
+        {"Escape", [](QDialog& d) { QTest::keyClick(d.findChild<TsuiEdit*>("edtSearch"), Qt::Key_Escape); }},
+        {"close box",
+         [](QDialog& d) { QTest::mouseClick(d.findChild<TsuiForm*>()->closeButton(), Qt::LeftButton); }},
+        {"close()", [](QDialog& d) { d.close(); }},
+        {"reject()", [](QDialog& d) { d.reject(); }},
+        {"done()", [](QDialog& d) { d.done(QDialog::Accepted); }},
+        {"left open to the responder", nullptr},
+    };
+    for (const CloseWay& way : ways) {
+        for (const bool keepOpen : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (keepOpen ? ", kept open" : ""));
+            DialogResponder responder;
+            ClosingForm form;
+            form.keepOpen = keepOpen;
+            int runs = 0;
+            bool visible = false;
+            const auto observe = [&] {
+                runs = form.closeRuns;
+                visible = form.isVisible();
+            };
+            responder.setAction([&](QDialog& dialog) {
+                if (way.close) {
+                    way.close(dialog);
+                    observe();
+                }
+            });
+            form.ShowModal();
+            if (!way.close)
+                observe(); // the responder rejected the form it left open
+            EXPECT_EQ(runs, 1);
+            EXPECT_EQ(visible, keepOpen);
+        }
+    }
+}
+
+TEST_F(BaseForms, AFailingCloseHandlerKeepsTheFormOpen)
+{
+    class FailingClose : public TestForm
+    {
+    protected:
+        void FormClose(framework::TCloseAction&) override { throw std::runtime_error("磁盘已满"); }
+    };
+    DialogResponder responder;
+    FailingClose form;
+    responder.setAction([](QDialog& dialog) {
+        if (qobject_cast<TZorvanMessageDialog*>(&dialog) == nullptr)
+            dialog.close();
+    });
+    form.ShowModal();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(responder.messages().join("|").contains(QStringLiteral("磁盘已满")))
+        << responder.messages().join("|").toStdString();
+}

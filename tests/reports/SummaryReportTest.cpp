@@ -2,6 +2,7 @@
 // it, the report opened through its export on the suite's venue database, and driven
 // with clicks on its buttons.
 #include "MessageRecorder.h"
+#include "ReportFixture.h"
 #include "ReportHost.h"
 #include "SummaryDatabase.h"
 #include "platform/controls/TComboBoxCode.h"
@@ -26,12 +27,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable texts in failure messages.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

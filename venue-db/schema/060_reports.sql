@@ -87,9 +87,9 @@ CALL kq_hv_qmx7_addreportcolumn('summary', 15, 3, 'UncheckedMoney', '未审核�
 UPDATE kq_tbl_qmx7_reportcolumn SET footerformat = '0', groupfooterformat = '0'
  WHERE reportname = 'summary' AND fieldname = 'CheckoutCount';
 
-CALL kq_hv_qmx7_addreportband('detail', 1, '开台信息', 520, 1, -1, 1);
+CALL kq_hv_qmx7_addreportband('detail', 1, '开台信息', 540, 1, -1, 1);
 CALL kq_hv_qmx7_addreportcolumn('detail', 2, 1, 'OpenBarCheckoutID', '流水号', 70, 'number');
-CALL kq_hv_qmx7_addreportcolumn('detail', 3, 1, 'OpenBarCheckoutVoucher', '开台单号', 130, 'count');
+CALL kq_hv_qmx7_addreportcolumn('detail', 3, 1, 'OpenBarCheckoutVoucher', '开台单号', 150, 'count');
 CALL kq_hv_qmx7_addreportcolumn('detail', 4, 1, 'BusinessDate', '营业日', 90, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('detail', 5, 1, 'RoomName', '房台', 70, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('detail', 6, 1, 'CheckoutTime', '结账时间', 160, 'centre');
@@ -112,9 +112,9 @@ CALL kq_hv_qmx7_addreportcolumn('detail', 22, 5, 'CheckStaffName', '审核人', 
 CALL kq_hv_qmx7_addreportcolumn('detail', 23, 5, 'CheckTime', '审核时间', 160, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('detail', 24, 5, 'UploadStatusName', '上传状态', 90, 'centre');
 
-CALL kq_hv_qmx7_addreportband('uploadfailure', 1, '开台信息', 390, 1, -1, 1);
+CALL kq_hv_qmx7_addreportband('uploadfailure', 1, '开台信息', 410, 1, -1, 1);
 CALL kq_hv_qmx7_addreportcolumn('uploadfailure', 2, 1, 'OpenBarCheckoutID', '流水号', 70, 'number');
-CALL kq_hv_qmx7_addreportcolumn('uploadfailure', 3, 1, 'OpenBarCheckoutVoucher', '开台单号', 130, 'count');
+CALL kq_hv_qmx7_addreportcolumn('uploadfailure', 3, 1, 'OpenBarCheckoutVoucher', '开台单号', 150, 'count');
 CALL kq_hv_qmx7_addreportcolumn('uploadfailure', 4, 1, 'BusinessDate', '营业日', 90, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('uploadfailure', 5, 1, 'RoomName', '房台', 100, 'centre');
 CALL kq_hv_qmx7_addreportband('uploadfailure', 6, '销售经理', 290, 2, -1, 0);
