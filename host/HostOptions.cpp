@@ -48,6 +48,10 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         QStringLiteral("Press the report's (or the dialog's) button of this component name once "
                        "it is shown."),
         QStringLiteral("NAME"));
+    const QCommandLineOption traceFirst(
+        QStringLiteral("trace-first"),
+        QStringLiteral("Open the commission trace (提成追溯) of the detail report's first row, "
+                       "after the press of --click."));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Render the window to this PNG file once the report is shown, then exit."),
@@ -72,7 +76,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         QStringLiteral("embedded-theme"),
         QStringLiteral("Skin theme file of the frame of embedded reports."),
         QStringLiteral("FILE"));
-    parser.addOptions({db, staff, report, open, click, screenshot, appTag, funcList, history, historyDb,
+    parser.addOptions({db, staff, report, open, click, traceFirst, screenshot, appTag, funcList, history, historyDb,
                        theme, embeddedTheme});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -87,6 +91,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
     options.connectionString = parser.value(db);
     options.openDialog = parser.value(open);
     options.clickButton = parser.value(click);
+    options.traceFirst = parser.isSet(traceFirst);
     options.screenshotFile = parser.value(screenshot);
     options.themeFile = parser.value(theme);
     options.embeddedThemeFile = parser.value(embeddedTheme);
@@ -114,6 +119,15 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         return std::nullopt;
     }
     options.appTag = *tag;
+    // The trace is opened from the detail report.
+    if (options.traceFirst) {
+        if (options.report.value_or(ReportKind::Detail) != ReportKind::Detail ||
+            !options.openDialog.isEmpty()) {
+            error = QStringLiteral("--trace-first opens the trace from the detail report only");
+            return std::nullopt;
+        }
+        options.report = ReportKind::Detail;
+    }
     // A button to press or a picture to take needs a report or a dialog: the summary
     // unless named.
     if ((!options.clickButton.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report &&

@@ -14,6 +14,7 @@ struct HostOptions
     std::optional<ReportKind> report;
     QString openDialog; // a settings dialog of the module, by its name (deduction, ...)
     QString clickButton;
+    bool traceFirst = false; // the trace of the detail report's first row, after the click
     QString screenshotFile;
     QString themeFile;         // empty: the library's default theme
     QString embeddedThemeFile; // empty: the library's theme of embedded forms
