@@ -7,6 +7,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 
 ReportDatabase& ReportFixture::database()
@@ -103,6 +104,14 @@ void ReportFixture::Grid::typeIntoCell(int row, const char* fieldName, const QSt
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (table->viewport()->findChild<QAbstractSpinBox*>() != nullptr)
         ADD_FAILURE() << "the editor of row " << row << " is still open";
+}
+
+QString toolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 db::Decimal exactDecimal(const QVariant& value)

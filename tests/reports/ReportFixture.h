@@ -10,6 +10,7 @@
 #include "ReportHost.h"
 #include "support/TestDatabase.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
@@ -70,6 +71,9 @@ private:
 };
 
 db::Decimal exactDecimal(const QVariant& value);
+
+// What a tool (pdftotext, unzip) writes to its standard output.
+QString toolOutput(const QString& program, const QStringList& arguments);
 
 namespace db {
 void PrintTo(const Decimal& value, std::ostream* out);

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -385,15 +384,6 @@ TEST_F(SummaryReport, TheUsersColumnLayoutIsThereAgainAfterReopening)
         reopened.append(c->objectName());
     EXPECT_EQ(reopened, names);
     EXPECT_EQ(column("StaffName")->width(), 177);
-}
-
-// Output of a command-line tool run on a file the test had written.
-QString toolOutput(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QString withoutBlanks(QString text)

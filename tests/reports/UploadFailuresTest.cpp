@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -229,14 +228,6 @@ TEST_F(UploadFailures, ARefusedReUploadKeepsTheRowsAndQueuesNothingTwice)
     ASSERT_EQ(messages->messages().size(), 2);
     EXPECT_TRUE(messages->messages()[1].text.contains(QStringLiteral("不是上传失败的记录")))
         << messages->messages()[1].text.toStdString();
-}
-
-QString toolOutput(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
