@@ -14,9 +14,7 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QFileDialog>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -261,15 +259,7 @@ TEST_F(CommissionTrace, PrintAndExportTheWholeTrace)
     inTrace([&] { traceFromMenu(0); }, [&](QDialog& trace) {
         auto* printer = trace.findChild<print::ComponentPrinter*>(QStringLiteral("print_Trace"));
         ASSERT_NE(printer, nullptr);
-        onDialog([&](QDialog& shown) {
-            if (qobject_cast<QPrintPreviewDialog*>(&shown) != nullptr) {
-                ++previews;
-                printer->printToPdf(pdf);
-            } else if (auto* chooser = qobject_cast<QFileDialog*>(&shown)) {
-                chooser->selectFile(sheet);
-                shown.accept();
-            }
-        });
+        answerPrintAndExport(printer, pdf, sheet, previews);
         QTest::mouseClick(trace.findChild<TsuiButton*>(QStringLiteral("btn_Print")), Qt::LeftButton);
         QTest::mouseClick(trace.findChild<TsuiButton*>(QStringLiteral("btn_Excel")), Qt::LeftButton);
     });

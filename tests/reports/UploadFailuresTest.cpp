@@ -9,8 +9,6 @@
 #include "platform/widgets/TsuiEdit.h"
 
 #include <QDialog>
-#include <QFileDialog>
-#include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -238,15 +236,7 @@ TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
     inUploadDialog([&](QDialog& dialog) {
         auto* printer = part<print::ComponentPrinter>(dialog, "dxcmpntprntr_CheckOutCharge");
         ASSERT_NE(printer, nullptr);
-        onDialog([&](QDialog& shown) {
-            if (qobject_cast<QPrintPreviewDialog*>(&shown) != nullptr) {
-                ++previews;
-                printer->printToPdf(pdf);
-            } else if (auto* chooser = qobject_cast<QFileDialog*>(&shown)) {
-                chooser->selectFile(sheet);
-                shown.accept();
-            }
-        });
+        answerPrintAndExport(printer, pdf, sheet, previews);
         QTest::mouseClick(part<TsuiButton>(dialog, "btn_Print"), Qt::LeftButton);
         QTest::mouseClick(part<TsuiButton>(dialog, "btn_Excel"), Qt::LeftButton);
     });

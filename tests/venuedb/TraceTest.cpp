@@ -60,28 +60,6 @@ protected:
                     {checkout});
     }
 
-    // Every table that commission is computed into, paid from or configured by.
-    QString commissionChecksum()
-    {
-        return scalar(QStringLiteral(
-                          "SELECT md5(concat_ws('|',"
-                          " (SELECT string_agg(d::text, ',' ORDER BY d.openbarcheckoutid)"
-                          "    FROM kq_tbl_sellmanagercommissiondetail d),"
-                          " (SELECT string_agg(v::text, ',' ORDER BY v.openbarcheckoutid, v.udfitemid)"
-                          "    FROM kq_tbl_sellmanagercommissionitemvalue v),"
-                          " (SELECT string_agg(l::text, ',' ORDER BY l.ledgerid)"
-                          "    FROM kq_tbl_qmx7_realcommissionledger l),"
-                          " (SELECT string_agg(p::text, ',' ORDER BY p.payoutid)"
-                          "    FROM kq_tbl_qmx7_commissionpayout p),"
-                          " (SELECT string_agg(u::text, ',' ORDER BY u.openbarcheckoutid)"
-                          "    FROM kq_tbl_qmx7_commissionupload u),"
-                          " (SELECT string_agg(y::text, ',' ORDER BY y.businessdate)"
-                          "    FROM kq_tbl_qmx7_commissionday y),"
-                          " (SELECT string_agg(c::text, ',' ORDER BY c.settingsversion)"
-                          "    FROM kq_tbl_qmx7_commissionstate c)))"))
-            .toString();
-    }
-
     static constexpr int productEntry = 10119;       // 1664一打, listed itself
     static constexpr int notDeducted = 10117;        // 1664单支, same category, not listed
     static constexpr int underCategoryEntry = 10001; // 百富单杯, 威士忌 under the entry 洋酒

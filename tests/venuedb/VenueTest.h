@@ -62,6 +62,9 @@ protected:
     void addLine(qint64 checkoutId, int materialId, int quantity);
     // Computes the commission of the day by the detail report's data call.
     void queryDetail(const QString& day);
+    // A checksum of every table that commission is computed into, paid from or
+    // configured by.
+    QString commissionChecksum();
 
     db::Connection connection;
     db::Connection owner;

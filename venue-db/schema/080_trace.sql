@@ -125,7 +125,7 @@ END $$;
 --     evaluated at all, SettingsChanged 1 when the settings changed after the row was
 --     computed;
 --   result2 the goods lines: product, category, quantity, price, amount, cost, gift flag,
---     Deducted 1 with the set, the entry kind ("商品" or "类别") and name that deducted
+--     Deducted 1 (DeductedMark "扣减") with the set, the entry kind ("商品" or "类别") and name that deducted
 --     it and the line's deduction;
 --   result3 the calculation items of the performance formulas and their values;
 --   result4 the performance items: display and executable formula, the value kept for
@@ -226,6 +226,7 @@ BEGIN
   OPEN result2 FOR EXECUTE v_with || $q$
     SELECT l.checkoutdetailid, m.materialname, ms.materialsortname, l.quantity, l.price, l.money,
            l.costmoney, l.giftflag, (x.checkoutdetailid IS NOT NULL)::int AS deducted,
+           CASE WHEN x.checkoutdetailid IS NOT NULL THEN '扣减' ELSE '' END AS deductedmark,
            coalesce(ws.commisionsetname, '') AS commisionsetname,
            coalesce(e.entrykind, '') AS entrykind, coalesce(e.entryname, '') AS entryname,
            round(x.money, 4) AS deductionmoney
