@@ -47,6 +47,8 @@ TCommissionTraceForm::TCommissionTraceForm(QWidget* AOwner)
     setObjectName(QString::fromUtf8(formName));
     setWindowTitle(QString::fromUtf8(formCaption));
     resize(1200, 760);
+    // The goods lines and their footer sum stay whole; narrower, money would be cut.
+    setMinimumSize(1040, 680);
     createComponents();
     m_sheet = std::make_unique<framework::ReportPiece>(
         this, QString(),
