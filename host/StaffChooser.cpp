@@ -10,7 +10,8 @@
 QVector<StaffMember> StaffChooser::staffList(db::Connection& connection)
 {
     const db::ResultSet rows = connection.run(
-        QStringLiteral("SELECT StaffID, StaffName FROM KQ_TBL_Staff ORDER BY StaffID"))[0];
+        QStringLiteral("SELECT StaffID, StaffName FROM KQ_TBL_Staff WHERE Status = 0 "
+                       "ORDER BY StaffID"))[0];
     QVector<StaffMember> staff;
     for (const QVector<QVariant>& row : rows.rows)
         staff.append(StaffMember{row[0].toInt(), row[1].toString()});
@@ -53,7 +54,8 @@ std::optional<StaffMember> StaffChooser::choose()
 std::optional<StaffMember> StaffChooser::find(db::Connection& connection, int staffId)
 {
     const db::ResultSet staff = connection.run(
-        QStringLiteral("SELECT StaffID, StaffName FROM KQ_TBL_Staff WHERE StaffID = $1"),
+        QStringLiteral(
+            "SELECT StaffID, StaffName FROM KQ_TBL_Staff WHERE StaffID = $1 AND Status = 0"),
         {staffId})[0];
     if (staff.rows.isEmpty())
         return std::nullopt;

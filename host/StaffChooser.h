@@ -16,8 +16,8 @@ struct StaffMember
     QString name;
 };
 
-// The host's log-in step: the staff of the venue (KQ_TBL_Staff) to choose the
-// logged-in member from.
+// The host's log-in step: the active staff of the venue (KQ_TBL_Staff, status 0; who
+// has left logs in no more) to choose the logged-in member from.
 class StaffChooser : public QDialog
 {
     Q_OBJECT
@@ -28,9 +28,9 @@ public:
     // The member chosen, or none when the dialog was cancelled.
     std::optional<StaffMember> choose();
 
-    // The venue's staff in the order of their ids.
+    // The venue's active staff in the order of their ids.
     static QVector<StaffMember> staffList(db::Connection& connection);
-    // The member of this id, or none when the venue has no such staff member.
+    // The member of this id, or none when the venue has no such active staff member.
     static std::optional<StaffMember> find(db::Connection& connection, int staffId);
 
 private:

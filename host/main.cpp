@@ -123,8 +123,10 @@ void pictureDialog(const HostOptions& options, bool& written)
                              qPrintable(widgets::ModalRunner::describe(later)));
             later.close();
         });
-        if (!options.clickButton.isEmpty() && !pressButton(&dialog, options.clickButton))
-            fail(QStringLiteral("the dialog has no button named %1").arg(options.clickButton));
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(&dialog, name))
+                fail(QStringLiteral("the dialog has no button named %1").arg(name));
+        }
         if (!written)
             written = dialog.grab().save(options.screenshotFile, "PNG");
     });
@@ -184,11 +186,12 @@ void runStartActions(HostWindow& window, const HostOptions& options)
         return;
     }
     QTimer::singleShot(0, &window, [&window, options] {
-        if (!options.clickButton.isEmpty() &&
-            !pressButton(window.currentReport(), options.clickButton)) {
-            QApplication::exit(
-                fail(QStringLiteral("the report has no button named %1").arg(options.clickButton)));
-            return;
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(window.currentReport(), name)) {
+                QApplication::exit(
+                    fail(QStringLiteral("the report has no button named %1").arg(name)));
+                return;
+            }
         }
         if (options.traceFirst) {
             openFirstTrace(window, options);
@@ -233,7 +236,7 @@ int main(int argc, char** argv)
         staff = logIn(connection, *options);
         if (!staff)
             return options->staffId
-                       ? fail(QStringLiteral("no staff member %1").arg(*options->staffId))
+                       ? fail(QStringLiteral("no active staff member %1").arg(*options->staffId))
                        : 0;
     } catch (const db::Error& e) {
         return fail(QStringLiteral("venue database: %1").arg(e.message()));
@@ -275,7 +278,7 @@ int main(int argc, char** argv)
         return fail(module.errorText());
 
     HostWindow window(module, session);
-    window.resize(1280, 800);
+    window.resize(options->windowSize);
     window.show();
     if (offscreen())
         stopAtDialogs(window, options->screenshotFile);

@@ -13,13 +13,13 @@
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/DataSource.h"
 #include "support/Measure.h"
+#include "support/TypedOrderProxy.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
 #include <QTemporaryDir>
@@ -207,26 +207,13 @@ double plainLoopSeconds(const db::DataSet& data, const QString& fileName)
     return timer.nsecsElapsed() / 1e9;
 }
 
-// The baseline sort: a proxy model over the same data set that orders the decimals as
-// numbers, and a table over it painted in the new order.
-class NumericProxy : public QSortFilterProxyModel
-{
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
-    {
-        const QVariant a = left.data(Qt::EditRole);
-        const QVariant b = right.data(Qt::EditRole);
-        if (a.isNull() || b.isNull())
-            return a.isNull() && !b.isNull();
-        return a.value<db::Decimal>() < b.value<db::Decimal>();
-    }
-};
-
+// The baseline sort: a proxy model over the same data set that orders the values by
+// their types (the decimals as numbers), and a table over it painted in the new order.
 struct ProxySort
 {
     widgets::DataSource source;
     widgets::DataSetModel model;
-    NumericProxy proxy;
+    bench::TypedOrderProxy proxy;
     QTableView table;
 
     explicit ProxySort(db::DataSet& data) : source(&data)

@@ -7,11 +7,12 @@
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/TDBGridEh.h"
 
+#include "support/TypedOrderProxy.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -103,7 +104,8 @@ double scrollMs(const QVector<QVector<QVariant>>& rows)
     });
 }
 
-// Our title-click sort against QSortFilterProxyModel on the same rows, per column.
+// Our title-click sort against a proxy model ordering the same rows by the same typed
+// rules (texts collated in the grid's locale, decimals as numbers), per column.
 void compareSorts(const QVector<QVector<QVariant>>& rows, int column, const char* name,
                   double& worstRatio)
 {
@@ -126,7 +128,7 @@ void compareSorts(const QVector<QVector<QVariant>>& rows, int column, const char
     model.setFieldNames(
         {QStringLiteral("CheckoutID"), QStringLiteral("StaffName"), QStringLiteral("Amount")});
     const double proxy = medianMs([&] {
-        QSortFilterProxyModel sorter;
+        bench::TypedOrderProxy sorter(grid.locale());
         sorter.setSortRole(Qt::EditRole);
         sorter.setSourceModel(&model);
         sorter.sort(column);

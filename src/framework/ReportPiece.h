@@ -56,8 +56,6 @@ public:
     ReportPiece(QWidget* form, QString procedureName, ReportComponents components,
                 ParameterSetter parameters, LayoutHook afterLayout = {});
 
-    const ReportComponents& components() const { return m_components; }
-
     // Calls the report procedure: 0 the layout call into layoutProc (its two result
     // sets then in viewStyle and columnDefs), any other type the data call. A non-zero
     // @ErrorCode is shown as "错误：" + message and the call still counts as done; an

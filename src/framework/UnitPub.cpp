@@ -5,6 +5,7 @@
 
 #include "framework/EventGuard.h"
 #include "platform/controls/TZorvanMessageDialog.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/TDBGridEh.h"
 #include "shell/UnitSysParameter.h"
@@ -59,9 +60,13 @@ QVector<DialogButton> buttonsOfKind(int kind)
     }
 }
 
-// Runs the open-transaction check; its failure becomes part of the detail.
+// Runs the open-transaction check; its failure becomes part of the detail. A connection that
+// is not open holds no transaction (the server undid it with the session), and its failure
+// is already the message: it is not said twice.
 QString checkTransactionFailure()
 {
+    if (HostContext->Connection == nullptr || !HostContext->Connection->isOpen())
+        return QString();
     try {
         db::Query query(HostContext->Connection);
         query.setSql(QStringLiteral("EXEC KQ_HV_CheckTran"));
@@ -83,8 +88,11 @@ int ShowMessageDialog(const QString& msg, const QString& detail, int kind, int c
     if (HostContext != nullptr) {
         dialog.setFileTheme(HostContext->Theme);
         dialog.setUIStyle(widgets::UIStyle::FromThemeFile);
-        if (checkTran == 1)
-            detailText += checkTransactionFailure();
+        if (checkTran == 1) {
+            const QString failure = checkTransactionFailure();
+            if (!failure.isEmpty())
+                detailText += (detailText.isEmpty() ? QString() : QStringLiteral("\n")) + failure;
+        }
     } else {
         dialog.setUIStyle(widgets::UIStyle::DeepBlue);
     }

@@ -55,36 +55,40 @@ void exportThroughModule(const QString& path, TcxGrid* grid, const QString& titl
 }
 
 // The title as a file name: characters no file system takes become "_".
-QString defaultFileName(const QString& title)
+QString defaultFileName(const QString& title, const QString& suffix)
 {
     QString name = title.trimmed();
     for (QChar& c : name)
         if (QStringView(u"\\/:*?\"<>|").contains(c) || c.unicode() < 0x20)
             c = u'_';
-    return (name.isEmpty() ? QStringLiteral("导出") : name) + QStringLiteral(".xlsx");
+    return (name.isEmpty() ? QStringLiteral("导出") : name) + u'.' + suffix;
 }
 
-QString askForFileName(TcxGrid* grid, const QString& title)
+// The user's documents folder, made when it is missing (a fresh account has none); the home
+// folder when it cannot be made.
+QString exportFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(grid ? grid->window() : nullptr, QStringLiteral("导出Excel"),
-                       QDir(folder).filePath(defaultFileName(title)),
-                       QStringLiteral("Excel 工作簿 (*.xlsx)"));
-    dialog.setObjectName(QStringLiteral("dlgExportExcel"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.selectFile(QDir(folder).filePath(defaultFileName(title)));
-    if (widgets::ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir().mkpath(documents) ? documents : QDir::homePath();
 }
+
+// The page setup of the report link that prints this grid: the workbook prints alike.
+print::PageSetup printedPageSetup(TcxGrid* grid)
+{
+    for (const print::GridReportLink* link : grid->window()->findChildren<print::GridReportLink*>())
+        if (link->component() == grid)
+            return link->pageSetup();
+    return print::PageSetup();
+}
+
+const ExportFileKind excelFile{QStringLiteral("导出Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                               QStringLiteral("xlsx"), QStringLiteral("dlgExportExcel")};
 
 void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine)
 {
     if (!grid || !grid->view())
         return;
-    const QString fileName = askForFileName(grid, title);
+    const QString fileName = AskExportFileName(grid ? grid->window() : nullptr, title, excelFile);
     if (fileName.isEmpty())
         return;
     grid::BandedTableView& view = *grid->view();
@@ -94,16 +98,33 @@ void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     try {
-        print::GridXlsxExporter::write(view, fileName, title, extraLine, [&](int done, int) {
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        });
+        print::GridXlsxExporter::write(
+            view, fileName, title, extraLine,
+            [&](int done, int) {
+                progress.setValue(done);
+                return !progress.wasCanceled();
+            },
+            printedPageSetup(grid));
     } catch (const std::exception& error) {
         ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
     }
 }
 
 } // namespace
+
+QString AskExportFileName(QWidget* parent, const QString& title, const ExportFileKind& kind)
+{
+    const QString suggested = QDir(exportFolder()).filePath(defaultFileName(title, kind.suffix));
+    QFileDialog dialog(parent, kind.caption, suggested, kind.filter);
+    dialog.setObjectName(kind.dialogName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(kind.suffix);
+    dialog.selectFile(suggested);
+    if (widgets::ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
 
 void ExportGridToExcel(TcxGrid* grid, const QString& title, int intArg, bool flag1, bool flag2,
                        const QString& extraLine)

@@ -22,11 +22,11 @@
 #include "reports/UnitCommissionTraceForm.h"
 #include "reports/UnitUploadFalSelectForm.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
+#include "settings/UnitStaffPerformRateSetForm.h"
 #include "shell/UnitSysParameter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScopedValueRollback>
 
 namespace {
 
@@ -198,6 +198,8 @@ void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
                 framework::Guarded([this](const QModelIndex& cell) { cxgrdTableView1DblClick(cell); }));
     connect(btnCommisionSet, &QPushButton::clicked, this,
             framework::Guarded([this](bool) { btnCommisionSetClick(); }));
+    connect(btnStaffPerforRate, &QPushButton::clicked, this,
+            framework::Guarded([this](bool) { btnStaffPerforRateClick(); }));
     connect(btnUpDefeatSelect, &QPushButton::clicked, this,
             framework::Guarded([this](bool) { btnUpDefeatSelectClick(); }));
     connect(btn_Print, &QPushButton::clicked, this,
@@ -209,13 +211,16 @@ void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
         [this](const grid::BandedColumn* column, int record, const QVariant& value) {
             if (column != RealCommissionColumn())
                 return true;
-            // A message shown here takes the focus from the editor, which commits again:
-            // that second commit is the same edit and is not taken.
-            if (m_committing)
-                return false;
-            const QScopedValueRollback<bool> committing(m_committing, true);
+            QString refusal;
             bool stored = false;
-            framework::RunGuarded([&] { stored = CommitRealCommission(record, value); });
+            framework::RunGuarded([&] { stored = CommitRealCommission(record, value, refusal); });
+            // Shown once the grid has closed the editor: a modal message in the middle of
+            // the commit would take the focus from an editor that is being closed.
+            if (!refusal.isEmpty())
+                QMetaObject::invokeMethod(this, framework::Guarded([refusal] {
+                                              ShowMessageDialog(refusal, QString(), 1, 0, false);
+                                          }),
+                                          Qt::QueuedConnection);
             return stored;
         });
 }
@@ -313,33 +318,34 @@ void TOpenCheckOutCommisionDetailReportForm::cbbManagerChange()
 
 void TOpenCheckOutCommisionDetailReportForm::dsWineCommisionDetailReportDataChange()
 {
-    const bool rows = sp_WineCommisionDetailReport->isOpen() &&
-                      !sp_WineCommisionDetailReport->isEmpty() &&
-                      sp_WineCommisionDetailReport->currentRow() >= 0;
-    const int status = rows ? sp_WineCommisionDetailReport->fieldValue(u"CheckStatus").toInt() : 0;
+    const db::StoredProc& data = *sp_WineCommisionDetailReport;
+    const int row = data.isOpen() ? data.currentRow() : -1;
+    const int field = data.fieldIndex(u"CheckStatus");
+    const int status = row >= 0 && field >= 0 ? data.value(row, field).toInt() : 0;
     btnCheck->setEnabled(status == 0);
 }
 
 // --- correcting the real commission -----------------------------------------------------
 
-bool TOpenCheckOutCommisionDetailReportForm::CommitRealCommission(int record, const QVariant& value)
+bool TOpenCheckOutCommisionDetailReportForm::CommitRealCommission(int record, const QVariant& value,
+                                                                  QString& refusal)
 {
     db::StoredProc& data = *sp_WineCommisionDetailReport;
     if (!data.isOpen() || data.isEmpty())
         return false;
     const int realField = data.requireField(u"RealCommissionMoney");
     if (data.value(record, data.requireField(u"CommissionRate")).isNull()) {
-        ShowMessageDialog(QStringLiteral("请先设置该人员的提成比例！"), QString(), 1, 0, false);
-        data.setValue(record, realField, QVariant::fromValue(db::Decimal()));
+        refusal = QStringLiteral("请先设置该人员的提成比例！");
+        data.setValue(record, realField, QVariant::fromValue(*db::Decimal::parse(u"0.00")));
         return false;
     }
     if (data.value(record, data.requireField(u"CheckStatus")).toInt() > 0) {
-        ShowMessageDialog(QStringLiteral("已审核，无法更改"), QString(), 1, 0, false);
+        refusal = QStringLiteral("已审核，无法更改");
         return false;
     }
     const db::Decimal amount = decimalOf(value);
     if (amount.isNegative()) {
-        ShowMessageDialog(QStringLiteral("实际提成金额不能为负数！"), QString(), 1, 0, false);
+        refusal = QStringLiteral("实际提成金额不能为负数！");
         return false;
     }
     try {
@@ -347,7 +353,7 @@ bool TOpenCheckOutCommisionDetailReportForm::CommitRealCommission(int record, co
     } catch (const db::Error& refused) {
         // Approved meanwhile on another workstation, or paid: the database keeps its
         // amount, and so does the grid.
-        ShowMessageDialog(refused.message(), QString(), 1, 0, false);
+        refusal = refused.message();
         return false;
     }
     return true;
@@ -406,7 +412,12 @@ void TOpenCheckOutCommisionDetailReportForm::btnCheckClick()
 
 void TOpenCheckOutCommisionDetailReportForm::btnCommisionSetClick()
 {
-    framework::OpenModuleDialog(OpenBarCommissionSetForm);
+    ShowOpenBarCommissionSetForm();
+}
+
+void TOpenCheckOutCommisionDetailReportForm::btnStaffPerforRateClick()
+{
+    ShowStaffPerformRateSetForm();
 }
 
 void TOpenCheckOutCommisionDetailReportForm::btnUpDefeatSelectClick()

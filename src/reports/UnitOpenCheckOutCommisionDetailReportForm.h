@@ -110,6 +110,7 @@ private:
     void cbbManagerChange();
     void dsWineCommisionDetailReportDataChange();
     void btnCommisionSetClick();
+    void btnStaffPerforRateClick();
     void btnUpDefeatSelectClick();
     void btn_PrintClick();
     void btn_ExcelClick();
@@ -123,12 +124,12 @@ private:
     void SetReportParameters(db::StoredProc& proc, int resultType) const;
     // KQ_FN_QMX7_IsValidCommission reports every formula valid.
     bool FormulasValid();
-    // A committed real commission of a record: refused (the stored amount stays) or
-    // written to the database once; false when it must not be stored in the record.
-    bool CommitRealCommission(int record, const QVariant& value);
+    // A committed real commission of a record: refused (the stored amount stays, and
+    // `refusal` says why) or written to the database once; false when it must not be
+    // stored in the record.
+    bool CommitRealCommission(int record, const QVariant& value, QString& refusal);
     void WriteRealCommission(int record, const db::Decimal& amount);
     grid::BandedColumn* RealCommissionColumn() const;
 
     std::unique_ptr<framework::ReportPiece> m_report;
-    bool m_committing = false;
 };

@@ -1,5 +1,6 @@
 #include "reports/UnitOpenCheckOutCommisionReportForm.h"
 
+#include "reports/CommissionChart.h"
 #include "reports/ReportLists.h"
 
 #include "framework/EventGuard.h"
@@ -22,6 +23,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSplitter>
 
 TOpenCheckOutCommisionReportForm* OpenCheckOutCommisionReportForm = nullptr;
 
@@ -30,6 +32,9 @@ namespace {
 const QString reportProcedure = QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionSum");
 const QString reportTitle = QStringLiteral("销售经理提成汇总");
 const QString headerDateFormat = QStringLiteral("yyyy-MM-dd");
+const ExportFileKind pictureFile{QStringLiteral("导出图片"),
+                                            QStringLiteral("PNG 图片 (*.png)"),
+                                            QStringLiteral("png"), QStringLiteral("dlgExportImage")};
 
 } // namespace
 
@@ -66,8 +71,9 @@ void TOpenCheckOutCommisionReportForm::createComponents()
     QWidget* client = suiForm1->clientArea();
     createTopBar(client);
     createGrid(client);
+    createChart(client);
     createBottomBar(client);
-    framework::StackReportLayout(client, pnlTop, cxgrdPMCommisionReport, pnlBottom);
+    framework::StackReportLayout(client, pnlTop, splChart, pnlBottom);
     createDataComponents();
     print_CheckOutCharge = framework::CreateReportPrinter(
         this, cxgrdPMCommisionReport, QStringLiteral("print_CheckOutCharge"),
@@ -97,12 +103,34 @@ void TOpenCheckOutCommisionReportForm::createGrid(QWidget* client)
         cxgrdPMCommisionReport, cxgrdTableView1, popMenu, N_ResetColumnInfo);
 }
 
+// The chart above the grid in a splitter, hidden until "图表" shows it; the grid keeps
+// the rest of the form.
+void TOpenCheckOutCommisionReportForm::createChart(QWidget* client)
+{
+    splChart = new QSplitter(Qt::Vertical, client);
+    splChart->setObjectName(QStringLiteral("splChart"));
+    splChart->setChildrenCollapsible(false);
+    chtCommission = new reports::CommissionChart(cxgrdTableView1, splChart);
+    chtCommission->setMinimumHeight(180);
+    chtCommission->hide();
+    splChart->addWidget(chtCommission);
+    splChart->addWidget(cxgrdPMCommisionReport);
+    splChart->setStretchFactor(0, 2);
+    splChart->setStretchFactor(1, 3);
+}
+
 void TOpenCheckOutCommisionReportForm::createBottomBar(QWidget* client)
 {
     QHBoxLayout* bar = nullptr;
     pnlBottom = framework::MakeBar(QStringLiteral("pnlBottom"), client, bar);
     bar->addStretch(1);
     framework::AddPrintAndExport(bar, pnlBottom, btn_Print, btn_Excel);
+    btnChart = framework::MakeButton(QStringLiteral("图表"), QStringLiteral("btnChart"), pnlBottom);
+    btnChartImage =
+        framework::MakeButton(QStringLiteral("导出图片"), QStringLiteral("btnChartImage"), pnlBottom);
+    btnChartImage->setEnabled(false);
+    bar->addWidget(btnChart);
+    bar->addWidget(btnChartImage);
 }
 
 void TOpenCheckOutCommisionReportForm::createDataComponents()
@@ -125,6 +153,10 @@ void TOpenCheckOutCommisionReportForm::connectHandlers()
             framework::Guarded([this](bool) { btn_PrintClick(); }));
     connect(btn_Excel, &QPushButton::clicked, this,
             framework::Guarded([this](bool) { btn_ExcelClick(); }));
+    connect(btnChart, &QPushButton::clicked, this,
+            framework::Guarded([this](bool) { btnChartClick(); }));
+    connect(btnChartImage, &QPushButton::clicked, this,
+            framework::Guarded([this](bool) { btnChartImageClick(); }));
 }
 
 // --- life cycle -------------------------------------------------------------------------
@@ -184,6 +216,9 @@ void TOpenCheckOutCommisionReportForm::N_ResetColumnInfoClick()
 
 void TOpenCheckOutCommisionReportForm::btn_PrintClick()
 {
+    // The chart goes above the table while it is shown.
+    print_CheckOutChargeLink1->setLeadingImage(
+        chtCommission->isVisible() ? chtCommission->image(chtCommission->size()) : QImage());
     m_report->Print(reportTitle,
                     QStringLiteral("查询时间:") + BeginDateText() + QStringLiteral(" -- ") +
                         EndDateText(),
@@ -194,6 +229,25 @@ void TOpenCheckOutCommisionReportForm::btn_ExcelClick()
 {
     const QString range = BeginDateText() + QStringLiteral(" -- ") + EndDateText();
     m_report->Export(reportTitle + u'(' + range + u')', QStringLiteral("查询时间:") + range + u';');
+}
+
+void TOpenCheckOutCommisionReportForm::btnChartClick()
+{
+    chtCommission->setVisible(!chtCommission->isVisible());
+    btnChartImage->setEnabled(chtCommission->isVisible());
+}
+
+void TOpenCheckOutCommisionReportForm::btnChartImageClick()
+{
+    if (!chtCommission->isVisible())
+        return;
+    const QString range = BeginDateText() + QStringLiteral(" -- ") + EndDateText();
+    const QString file =
+        AskExportFileName(this, reportTitle + u'(' + range + u')', pictureFile);
+    if (file.isEmpty())
+        return;
+    if (!chtCommission->image(chtCommission->size()).save(file, "PNG"))
+        ShowMessageDialog(QStringLiteral("图片保存失败，请检查文件夹是否可写"), file, 1, 0, false);
 }
 
 // --- the report procedure ---------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QLabel;
+class QSplitter;
 class TComboBoxCode;
 class TcxGrid;
 class TsuiButton;
@@ -29,6 +30,9 @@ namespace print {
 class ComponentPrinter;
 class GridReportLink;
 } // namespace print
+namespace reports {
+class CommissionChart;
+} // namespace reports
 namespace widgets {
 class DataSource;
 class DatePicker;
@@ -56,6 +60,8 @@ public:
     TComboBoxCode* cbbDept = nullptr;
     TsuiButton* btn_Query = nullptr;
     TsuiButton* btn_Reset = nullptr;
+    QSplitter* splChart = nullptr;
+    reports::CommissionChart* chtCommission = nullptr;
     TcxGrid* cxgrdPMCommisionReport = nullptr;
     grid::BandedTableView* cxgrdTableView1 = nullptr;
     TsuiPopupMenu* popMenu = nullptr;
@@ -63,6 +69,8 @@ public:
     TsuiPanel* pnlBottom = nullptr;
     TsuiButton* btn_Print = nullptr;
     TsuiButton* btn_Excel = nullptr;
+    TsuiButton* btnChart = nullptr;
+    TsuiButton* btnChartImage = nullptr;
     db::StoredProc* sp_OpenCheckOutCommisionReport = nullptr;
     widgets::DataSource* dsOpenCheckOutCommisionReport = nullptr;
     db::StoredProc* sp_Temp = nullptr;
@@ -81,6 +89,7 @@ private:
     void createComponents();
     void createTopBar(QWidget* client);
     void createGrid(QWidget* client);
+    void createChart(QWidget* client);
     void createBottomBar(QWidget* client);
     void createDataComponents();
     void connectHandlers();
@@ -90,6 +99,8 @@ private:
     void N_ResetColumnInfoClick();
     void btn_PrintClick();
     void btn_ExcelClick();
+    void btnChartClick();
+    void btnChartImageClick();
 
     // The summary's inputs of the report procedure.
     void SetReportParameters(db::StoredProc& proc) const;

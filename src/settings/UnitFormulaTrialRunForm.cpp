@@ -90,7 +90,7 @@ void TFormulaTrialRunForm::createComponents()
     dsTrialRun = new widgets::DataSource(spTrialRun, this);
     dsTrialRun->setObjectName(QStringLiteral("dsTrialRun"));
     dbgrdhTrialRun->setDataSource(dsTrialRun);
-    resize(1000, 560);
+    resize(1040, 560);
 }
 
 void TFormulaTrialRunForm::createTopBar(QWidget* client)

@@ -5,6 +5,7 @@
 #include "formula/FormulaTokenButtons.h"
 #include "formula/TFormulaTokenEditor.h"
 #include "framework/EventGuard.h"
+#include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TZorvanNavigator.h"
@@ -18,7 +19,6 @@
 #include "platform/widgets/TsuiGroupBox.h"
 #include "platform/widgets/TsuiMemo.h"
 #include "platform/widgets/TsuiPageControl.h"
-#include "framework/ModuleDialog.h"
 #include "settings/UnitFormulaTrialRunForm.h"
 #include "settings/UnitWineDeductSetForm.h"
 #include "shell/UnitDefineAndInit.h"
@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TOpenBarCommissionSetForm* OpenBarCommissionSetForm = nullptr;
 
@@ -60,6 +61,9 @@ constexpr int navigatorHeight = 32;
 constexpr int itemPanelWidth = 305;
 constexpr int itemColumnWidth = 200;
 constexpr int displayBoxHeight = 81;
+constexpr int formulaAreaMinimumWidth = 360;
+// The size the dialog comes back to from maximised.
+constexpr QSize normalSize(1280, 720);
 
 void showInformation(const QString& message)
 {
@@ -82,6 +86,7 @@ TOpenBarCommissionSetForm::TOpenBarCommissionSetForm(QWidget* AOwner) : TBaseFor
 {
     setObjectName(QString::fromUtf8(formName));
     setWindowTitle(QString::fromUtf8(formCaption));
+    resize(normalSize);
     setWindowState(windowState() | Qt::WindowMaximized);
     createComponents();
     connectHandlers();
@@ -121,7 +126,6 @@ void TOpenBarCommissionSetForm::createTopBar(QWidget* client)
 
     zrvnvgtrButton = new TZorvanNavigator(sgrpbxTop);
     zrvnvgtrButton->setObjectName(QStringLiteral("zrvnvgtrButton"));
-    zrvnvgtrButton->setFixedSize(navigatorWidth, navigatorHeight);
     zrvnvgtrButton->setVisibleButtons(
         {TZorvanNavigateBtn::First, TZorvanNavigateBtn::Prior, TZorvanNavigateBtn::Next,
          TZorvanNavigateBtn::Last, TZorvanNavigateBtn::Edit, TZorvanNavigateBtn::Save,
@@ -147,6 +151,10 @@ void TOpenBarCommissionSetForm::createTopBar(QWidget* client)
         {TZorvanNavigateBtn::SwitchBrowse, "切换浏览[F12]"}};
     for (const auto& [kind, hint] : hints)
         zrvnvgtrButton->setHint(kind, QString::fromUtf8(hint));
+    // 440 pixels, or what the captions need in the installed font: a key caption cut off
+    // tells the user nothing.
+    zrvnvgtrButton->setFixedSize(std::max(navigatorWidth, zrvnvgtrButton->sizeHint().width()),
+                                 navigatorHeight);
     bar->addWidget(zrvnvgtrButton);
 
     // The performance items' grid: the form shows no item names, so it stays hidden,
@@ -208,6 +216,7 @@ QWidget* TOpenBarCommissionSetForm::createFormulaPanel()
     m_keypadSlot = new QVBoxLayout();
     sgrpbxFormularItemInfo = new TsuiGroupBox(QStringLiteral("项目公式："), panel);
     sgrpbxFormularItemInfo->setObjectName(QStringLiteral("sgrpbxFormularItemInfo"));
+    sgrpbxFormularItemInfo->setMinimumWidth(formulaAreaMinimumWidth);
     auto* area = new QVBoxLayout(sgrpbxFormularItemInfo);
     area->setContentsMargins(2, 2, 2, 2);
     area->addStretch(1);
@@ -325,7 +334,9 @@ void TOpenBarCommissionSetForm::FormShow()
     qryPMUserDefineItems->close();
     qryPMUserDefineItems->setSql(userDefineItemsSql);
     qryPMUserDefineItems->open();
-    ReopenSysDefineItems();
+    // Loading the first item has read the calculation items already.
+    if (!qrySysDefineItems->isOpen())
+        ReopenSysDefineItems();
     zrvnvgtrButton->ClickButton(TZorvanNavigateBtn::Edit);
 }
 
@@ -335,58 +346,33 @@ void TOpenBarCommissionSetForm::FormClose(framework::TCloseAction& Action)
     m_editor->ClearTargetButtons();
 }
 
+// Enter moves on while an item is edited; F8 reads the calculation items again; the
+// navigator's keys press their kind while it is enabled. A key the form takes is
+// consumed; any other goes on to the base form's keys (Esc closes the dialog).
 void TOpenBarCommissionSetForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
 {
-    TZorvanNavigator& navigator = *zrvnvgtrButton;
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (navigator.ReadSaveEnabled()) {
+    static const std::pair<int, TZorvanNavigateBtn> navigatorKeys[] = {
+        {Qt::Key_Escape, TZorvanNavigateBtn::Cancel}, {Qt::Key_F1, TZorvanNavigateBtn::Insert},
+        {Qt::Key_F3, TZorvanNavigateBtn::Edit},       {Qt::Key_F4, TZorvanNavigateBtn::Save},
+        {Qt::Key_F5, TZorvanNavigateBtn::Refresh},    {Qt::Key_F12, TZorvanNavigateBtn::SwitchBrowse}};
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (zrvnvgtrButton->ReadSaveEnabled()) {
             key = 0;
             focusNextChild();
         }
-        break;
-    case Qt::Key_Escape:
-        if (pressForKey(TZorvanNavigateBtn::Cancel, navigator.ReadCancelEnabled()))
-            key = 0;
-        break;
-    case Qt::Key_F1:
-        if (pressForKey(TZorvanNavigateBtn::Insert, navigator.ReadInsertEnabled()))
-            key = 0;
-        break;
-    case Qt::Key_F3:
-        if (pressForKey(TZorvanNavigateBtn::Edit, navigator.ReadEditEnabled()))
-            key = 0;
-        break;
-    case Qt::Key_F4:
-        if (pressForKey(TZorvanNavigateBtn::Save, navigator.ReadSaveEnabled()))
-            key = 0;
-        break;
-    case Qt::Key_F5:
-        if (pressForKey(TZorvanNavigateBtn::Refresh, navigator.ReadRefreshEnabled()))
-            key = 0;
-        break;
-    case Qt::Key_F8:
+    } else if (key == Qt::Key_F8) {
         key = 0;
         ReopenSysDefineItems();
-        break;
-    case Qt::Key_F12:
-        if (pressForKey(TZorvanNavigateBtn::SwitchBrowse, navigator.ReadSwitchBrowseEnabled()))
-            key = 0;
-        break;
-    default:
-        break;
+    } else {
+        for (const auto& [navigatorKey, kind] : navigatorKeys) {
+            if (key == navigatorKey && zrvnvgtrButton->isKindEnabled(kind)) {
+                key = 0;
+                zrvnvgtrButton->ClickButton(kind);
+            }
+        }
     }
     if (key != 0 && parentWidget() == nullptr)
         TBaseForm::FormKeyDown(key, shift);
-}
-
-bool TOpenBarCommissionSetForm::pressForKey(TZorvanNavigateBtn kind, bool enabled)
-{
-    if (!enabled)
-        return false;
-    zrvnvgtrButton->ClickButton(kind);
-    return true;
 }
 
 // --- the current item -------------------------------------------------------------------

@@ -115,8 +115,6 @@ private:
     bool DeductionItemReady(const QString& itemField);
     void OpenDeductionSettings();
     void ReopenSysDefineItems();
-    // Presses a navigator kind for a key when the kind is enabled; true when it was.
-    bool pressForKey(TZorvanNavigateBtn kind, bool enabled);
 
     std::unique_ptr<FormulaItemProcedureLookup> m_itemLookup;
     std::unique_ptr<TFormulaTokenEditor> m_editor;

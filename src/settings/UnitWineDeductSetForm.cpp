@@ -10,7 +10,6 @@
 #include "framework/UnitPub.h"
 #include "platform/controls/TCustomMsgList.h"
 #include "platform/controls/TDictionaryExEdit.h"
-#include "platform/db/ProcedureCall.h"
 #include "platform/db/Query.h"
 #include "platform/db/Sql.h"
 #include "platform/db/StoredProc.h"
@@ -25,15 +24,15 @@
 #include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiGroupBox.h"
 #include "platform/widgets/TsuiMemo.h"
+#include "settings/WineCommisionBatch.h"
 #include "shell/UnitDefineAndInit.h"
+#include "settings/SettingsFormParts.h"
 #include "shell/UnitSysParameter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QHeaderView>
 #include <QScopeGuard>
-#include <QStyle>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -47,76 +46,16 @@ const QString deductSetIdSql =
     QStringLiteral("SELECT top 1 CommisionSetID FROM KQ_TBL_WineCommisionSet WHERE CommisionSign = 99");
 const QString setEntryProcedure = QStringLiteral("KQ_HV_SetWineCommision");
 
-const QColor focusedCellColor(71, 151, 207);   // $CF9747
-const QColor selectedCellColor(166, 202, 240); // $F0CAA6
+using settings::askYes;
+using settings::fitWidthToColumns;
+using settings::integerOr;
+using settings::listHasRows;
+using settings::makeGrid;
+using settings::makeGroup;
 
 QString number(int value)
 {
     return QString::number(value);
-}
-
-// The integer of a text, or `fallback` when it is none.
-int integerOr(const QString& text, int fallback)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : fallback;
-}
-
-// The images of the category column: 0 the title, 1 a category with categories below
-// it, 2 a category without.
-QPixmap nodeImage(const QColor& fill, bool withChildren)
-{
-    QPixmap image(16, 16);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(fill.darker(160));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(1.5, 4.5, 13, 10), 2, 2);
-    if (withChildren)
-        painter.drawRect(QRectF(1.5, 2.5, 6, 3));
-    return image;
-}
-
-TsuiGroupBox* makeGroup(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* group = new TsuiGroupBox(caption, parent);
-    group->setObjectName(name);
-    return group;
-}
-
-TDBGridEh* makeGrid(const QString& name, QWidget* parent)
-{
-    auto* grid = new TDBGridEh(parent);
-    grid->setObjectName(name);
-    grid->setRowSelect(true);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return grid;
-}
-
-// A grid wide enough to show all its columns beside its row numbers (room for three
-// digits) and its scroll bar, whatever rows it will hold.
-void fitWidthToColumns(TDBGridEh* grid)
-{
-    const int indicator = grid->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 16;
-    grid->setIndicatorWidth(indicator);
-    int width = 2 * grid->frameWidth() + indicator +
-                grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-    for (int i = 0; i < grid->columnCount(); ++i)
-        width += grid->columnWidthOf(i);
-    grid->setMinimumWidth(width);
-}
-
-TsuiArrowButton* makeArrow(const QString& name, Qt::ArrowType arrow, bool doubled,
-                           const QString& hint, QWidget* parent)
-{
-    auto* button = new TsuiArrowButton(arrow, parent);
-    button->setObjectName(name);
-    button->setDoubleArrow(doubled);
-    button->setToolTip(hint);
-    button->setFixedSize(26, 26);
-    return button;
 }
 
 } // namespace
@@ -209,9 +148,9 @@ QWidget* TWineDeductSetForm::createProductSettings()
     dbgrdhWineSort->setFixedWidth(270);
     imgWineSort = new widgets::ImageList(QSize(16, 16), this);
     imgWineSort->setObjectName(QStringLiteral("imgWineSort"));
-    imgWineSort->add(nodeImage(QColor(240, 200, 90), true));
-    imgWineSort->add(nodeImage(QColor(240, 200, 90), true));
-    imgWineSort->add(nodeImage(QColor(150, 190, 235), false));
+    imgWineSort->add(settings::treeNodeImage(QColor(240, 200, 90), true));
+    imgWineSort->add(settings::treeNodeImage(QColor(240, 200, 90), true));
+    imgWineSort->add(settings::treeNodeImage(QColor(150, 190, 235), false));
     widgets::GridColumn sortName;
     sortName.fieldName = QStringLiteral("MaterialSortName");
     sortName.title = QStringLiteral("商品类别");
@@ -233,16 +172,12 @@ QWidget* TWineDeductSetForm::createProductSettings()
     auto* locate = new QHBoxLayout;
     lblSearchMaterialName = new QLabel(QStringLiteral("快速定位"), sgrpbxMaterialList);
     lblSearchMaterialName->setObjectName(QStringLiteral("lblSearchMaterialName"));
-    lcbSearchMaterialName = new TDictionaryExEdit(sgrpbxMaterialList);
-    lcbSearchMaterialName->setObjectName(QStringLiteral("lcbSearchMaterialName"));
-    lcbSearchMaterialName->setCharCase(TDictionaryExEdit::CharCase::Upper);
-    lcbSearchMaterialName->setColumns({{QStringLiteral("MaterialName"), QStringLiteral("物品名称"), 100},
-                                       {QStringLiteral("MaterialPY"), QStringLiteral("拼音"), 72},
-                                       {QStringLiteral("MaterialID"), QStringLiteral("物品编码"), 80, false}});
-    lcbSearchMaterialName->setIndexFieldName(QStringLiteral("MaterialPY"));
-    lcbSearchMaterialName->setValueFieldName(QStringLiteral("MaterialID"));
-    lcbSearchMaterialName->setDictionaryExPosition(TDictionaryExEdit::DropDownPosition::FollowEdit);
-    lcbSearchMaterialName->setMinimumHeight(32);
+    lcbSearchMaterialName = settings::makeQuickLocate(
+        QStringLiteral("lcbSearchMaterialName"),
+        {{QStringLiteral("MaterialName"), QStringLiteral("物品名称"), 100},
+         {QStringLiteral("MaterialPY"), QStringLiteral("拼音"), 72},
+         {QStringLiteral("MaterialID"), QStringLiteral("物品编码"), 80, false}},
+        QStringLiteral("MaterialPY"), QStringLiteral("MaterialID"), sgrpbxMaterialList);
     locate->addWidget(lblSearchMaterialName);
     locate->addWidget(lcbSearchMaterialName, 1);
     productColumn->addWidget(dbgrdhMaterialInfo, 1);
@@ -269,23 +204,12 @@ QWidget* TWineDeductSetForm::createProductSettings()
 
 QWidget* TWineDeductSetForm::createArrowStrip()
 {
-    auto* strip = new QWidget(sgrpbxleft);
-    strip->setObjectName(QStringLiteral("pnlArrows"));
-    strip->setFixedWidth(30);
-    auto* column = new QVBoxLayout(strip);
-    column->setContentsMargins(2, 0, 2, 0);
-    column->setSpacing(12);
-    btnAdd = makeArrow(QStringLiteral("btnAdd"), Qt::RightArrow, false, QStringLiteral("增加"), strip);
-    btnAddAll =
-        makeArrow(QStringLiteral("btnAddAll"), Qt::RightArrow, true, QStringLiteral("增加"), strip);
-    btnDel = makeArrow(QStringLiteral("btnDel"), Qt::LeftArrow, false, QStringLiteral("删除"), strip);
-    btnDelAll =
-        makeArrow(QStringLiteral("btnDelAll"), Qt::LeftArrow, true, QStringLiteral("全部删除"), strip);
-    column->addStretch(1);
-    for (TsuiArrowButton* button : {btnAdd, btnAddAll, btnDel, btnDelAll})
-        column->addWidget(button);
-    column->addStretch(1);
-    return strip;
+    const settings::ArrowStrip arrows = settings::makeArrowStrip(sgrpbxleft);
+    btnAdd = arrows.btnAdd;
+    btnAddAll = arrows.btnAddAll;
+    btnDel = arrows.btnDel;
+    btnDelAll = arrows.btnDelAll;
+    return arrows.strip;
 }
 
 QWidget* TWineDeductSetForm::createFormulaSettings()
@@ -404,7 +328,7 @@ void TWineDeductSetForm::connectHandlers()
     connect(dbgrdhWineSort, &TDBGridEh::drawColumnCell, this,
             [this](widgets::CellDrawArgs& args) { dbgrdhWineSortDrawColumnCell(args); });
     for (TDBGridEh* grid : {dbgrdhMaterialInfo, dbgrdhCommisionWine, dbgrdhSysDefineItems})
-        connect(grid, &TDBGridEh::drawColumnCell, this, &FocusedCellDrawColumnCell);
+        connect(grid, &TDBGridEh::drawColumnCell, this, &settings::highlightFocusedCell);
 }
 
 // --- life cycle -------------------------------------------------------------------------
@@ -469,9 +393,12 @@ void TWineDeductSetForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
 // A formula that passes is stored on every close. One that the check or the item
 // lookup refuses would be thrown away with the dialog: the user may keep the dialog
 // open to mend it.
+//
+// A formula the opening never loaded (it ended early) is not the user's: storing the
+// empty row would wipe the stored formula, so such a closing stores nothing.
 void TWineDeductSetForm::FormClose(framework::TCloseAction& Action)
 {
-    if (!btnSaveClick() &&
+    if (m_formulaLoaded && !btnSaveClick() &&
         ShowMessageDialog(QStringLiteral("公式有误，放弃修改并关闭吗？(Y/N)"), QString(), 2, 0,
                           false) != 6) {
         Action = framework::TCloseAction::caNone;
@@ -532,6 +459,7 @@ void TWineDeductSetForm::LoadDeductFormula()
                     number(FCommisionSetID));
     qryTemp->open();
     m_editor->LoadFormulaTokens(qryTemp->isEmpty() ? QString() : qryTemp->fieldText(u"CFormula"));
+    m_formulaLoaded = true;
 }
 
 void TWineDeductSetForm::LoadMaterialSorts()
@@ -610,20 +538,10 @@ void TWineDeductSetForm::RefreshCommisionWineList()
 
 // --- entries ----------------------------------------------------------------------------
 
-bool TWineDeductSetForm::ListHasRows(const db::Query* query)
-{
-    return query->isOpen() && !query->isEmpty();
-}
-
 QString TWineDeductSetForm::MessageCaption(const QString& name) const
 {
     const TCustomMsgItem* item = cstmsglstMaterialCombin->Items().ItemByName(name);
     return item != nullptr ? item->Caption : QString();
-}
-
-bool TWineDeductSetForm::AskYes(const QString& question) const
-{
-    return ShowMessageDialog(question, QString(), 2, 0, false) == 6;
 }
 
 void TWineDeductSetForm::TakeCurrentProduct()
@@ -646,7 +564,7 @@ void TWineDeductSetForm::AddCurrentProduct()
 
 void TWineDeductSetForm::dbgrdhMaterialInfoDblClick()
 {
-    if (ListHasRows(qryMaterialInfo) && btnAdd->isEnabled())
+    if (listHasRows(qryMaterialInfo) && btnAdd->isEnabled())
         AddCurrentProduct();
 }
 
@@ -667,7 +585,7 @@ void TWineDeductSetForm::dbgrdhMaterialInfoKeyDown(int& key)
 
 void TWineDeductSetForm::btnAddAllClick()
 {
-    if (!ListHasRows(qryMaterialInfo) || !AskYes(MessageCaption(QStringLiteral("ADDAllMaterial"))))
+    if (!listHasRows(qryMaterialInfo) || !askYes(MessageCaption(QStringLiteral("ADDAllMaterial"))))
         return;
     iSetSign = 0;
     FWineType = 0;
@@ -694,19 +612,19 @@ void TWineDeductSetForm::dbgrdhWineSortDblClick()
 
 void TWineDeductSetForm::btnDelClick()
 {
-    if (!ListHasRows(qryCommisionWine) || !btnDel->isEnabled())
+    if (!listHasRows(qryCommisionWine) || !btnDel->isEnabled())
         return;
     const QString question = MessageCaption(QStringLiteral("DeleteMaterial")) + u'[' +
                              qryCommisionWine->fieldText(u"MaterialName") +
                              QStringLiteral("]吗？(Y/N)");
-    if (AskYes(question))
+    if (askYes(question))
         DeleteEntries(1);
 }
 
 void TWineDeductSetForm::btnDelAllClick()
 {
-    if (ListHasRows(qryCommisionWine) && btnDelAll->isEnabled() &&
-        AskYes(MessageCaption(QStringLiteral("DeleteAllMaterial"))))
+    if (listHasRows(qryCommisionWine) && btnDelAll->isEnabled() &&
+        askYes(MessageCaption(QStringLiteral("DeleteAllMaterial"))))
         DeleteEntries(2);
 }
 
@@ -783,52 +701,40 @@ void TWineDeductSetForm::SelectEntry(int wineType, int materialId, int materialS
 
 void TWineDeductSetForm::AddAllListedProducts()
 {
-    db::Connection& connection = *spSetWineCommision->connection();
-    const db::ProcedureSignature& signature = connection.procedureSignature(setEntryProcedure);
     const int idField = qryMaterialInfo->requireField(u"MaterialID");
     const int sortField = qryMaterialInfo->requireField(u"MaterialSortID");
     const int nameField = qryMaterialInfo->requireField(u"MaterialName");
-    QVector<db::BatchStatement> calls;
-    for (int row = 0; row < qryMaterialInfo->rowCount(); ++row) {
-        calls.append(db::procedureCall(
-            signature, {{QStringLiteral("@SetSign"), iSetSign},
-                        {QStringLiteral("@MaterialID"), qryMaterialInfo->value(row, idField).toInt()},
-                        {QStringLiteral("@MaterialSortID"),
-                         qryMaterialInfo->value(row, sortField).toInt()},
-                        {QStringLiteral("@CommisionSetID"), FCommisionSetID},
-                        {QStringLiteral("@WineType"), FWineType},
-                        {QStringLiteral("@CommisionType"), FCommisionType},
-                        {QStringLiteral("@CommisionValue"), FCommisionValue},
-                        {QStringLiteral("@OperateStaffID"), HostContext->StaffID},
-                        {QStringLiteral("@MachineIp"), HostText(HostContext->MachineIp)},
-                        {QStringLiteral("@ApplicationTag"), HostContext->AppTag},
-                        {QStringLiteral("@ErrorCode"), -1},
-                        {QStringLiteral("@ErrorMessage"), QVariant()},
-                        {QStringLiteral("@ExceptMessage"), QVariant()},
-                        {QStringLiteral("@CommisionSign"), FCommisionSign}}));
-    }
-    const QVector<db::BatchResult> results = connection.batch(calls);
+    QVector<WineCommisionBatchEntry> entries;
+    for (int row = 0; row < qryMaterialInfo->rowCount(); ++row)
+        entries.append({qryMaterialInfo->value(row, idField).toInt(),
+                        qryMaterialInfo->value(row, sortField).toInt()});
+    const WineCommisionBatchContext context{iSetSign,
+                                            FWineType,
+                                            FCommisionSetID,
+                                            FCommisionSign,
+                                            FCommisionType,
+                                            FCommisionValue,
+                                            HostContext->StaffID,
+                                            HostText(HostContext->MachineIp),
+                                            HostContext->AppTag};
+    const QStringList outcomes =
+        ExecSetWineCommisionBatch(*spSetWineCommision->connection(), context, entries);
+
     QStringList refusals;
     int lastAdded = -1;
-    for (int row = 0; row < results.size(); ++row) {
-        const db::BatchResult& result = results[row];
-        QString refusal;
-        if (!result.ok())
-            refusal = result.error->message();
-        else if (db::outputValue(result, signature, u"@ErrorCode").toInt() != 0)
-            refusal = db::outputValue(result, signature, u"@ErrorMessage").toString();
-        if (refusal.isEmpty())
+    for (int row = 0; row < outcomes.size(); ++row) {
+        if (outcomes[row].isEmpty())
             lastAdded = row;
         else
-            refusals << qryMaterialInfo->value(row, nameField).toString() + QStringLiteral("：") + refusal;
+            refusals << qryMaterialInfo->value(row, nameField).toString() + QStringLiteral("：") +
+                            outcomes[row];
     }
     if (!refusals.isEmpty())
         ShowMessageDialog(QStringLiteral("有%1个商品未能加入扣减商品列表").arg(refusals.size()),
                           refusals.join(u'\n'), 1, 1, false);
     if (lastAdded >= 0) {
-        const int addedId = qryMaterialInfo->value(lastAdded, idField).toInt();
         RefreshCommisionWineList();
-        SelectEntry(0, addedId, -1);
+        SelectEntry(0, entries[lastAdded].materialId, -1);
         SetQuickLocateQuery();
     }
     RefreshMaterialList();
@@ -838,7 +744,7 @@ void TWineDeductSetForm::AddAllListedProducts()
 
 void TWineDeductSetForm::dbgrdhSysDefineItemsDblClick()
 {
-    if (ListHasRows(qrySysDefineItems))
+    if (listHasRows(qrySysDefineItems))
         m_editor->dbgrdhSysDefineItemsDblClick(qrySysDefineItems->fieldText(u"ItemName"));
 }
 
@@ -869,8 +775,9 @@ void TWineDeductSetForm::SaveDeductFormula()
         qryTemp->bindValue(QStringLiteral("Formula"), m_editor->executableText());
         qryTemp->bindValue(QStringLiteral("CFormula"), m_editor->displayText());
         qryTemp->execSql();
-    } catch (const db::Error&) {
-        ShowMessageDialog(QStringLiteral("保存商品扣减项失败"), QString(), 1, 0, false);
+    } catch (const db::Error& error) {
+        // The database's own refusal (a formula its grammar does not read) says why.
+        ShowMessageDialog(QStringLiteral("保存商品扣减项失败"), error.message(), 1, 0, false);
         throw SilentAbort();
     }
 }
@@ -879,23 +786,12 @@ void TWineDeductSetForm::SaveDeductFormula()
 
 void TWineDeductSetForm::dbgrdhWineSortColumns0GetCellParams(widgets::CellParams& params)
 {
-    if (params.column != 0 || params.row < 0 || !mtblhWineSort->isTree())
-        return;
-    params.imageIndex = mtblhWineSort->nodeHasChildren(params.row) ? 1 : 2;
+    settings::setTreeNodeImage(*mtblhWineSort, params);
 }
 
 void TWineDeductSetForm::dbgrdhWineSortDrawColumnCell(widgets::CellDrawArgs& args)
 {
-    if (args.focused)
-        args.background = focusedCellColor;
-    else if (args.selected)
-        args.background = selectedCellColor;
-}
-
-void TWineDeductSetForm::FocusedCellDrawColumnCell(widgets::CellDrawArgs& args)
-{
-    if (args.focused)
-        args.background = focusedCellColor;
+    settings::highlightTreeCell(args);
 }
 
 // --- the module -------------------------------------------------------------------------

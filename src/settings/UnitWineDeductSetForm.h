@@ -155,16 +155,15 @@ private:
     // Cell painting.
     void dbgrdhWineSortColumns0GetCellParams(widgets::CellParams& params);
     void dbgrdhWineSortDrawColumnCell(widgets::CellDrawArgs& args);
-    static void FocusedCellDrawColumnCell(widgets::CellDrawArgs& args);
 
     QString MessageCaption(const QString& name) const;
-    bool AskYes(const QString& question) const;
-    static bool ListHasRows(const db::Query* query);
 
     int iSetSign = 0;
     int FWineType = 0;
     int FMaterialID = -1;
     int FMaterialSortID = -1;
+    // The stored formula is in the editor: only then does closing store the editor's.
+    bool m_formulaLoaded = false;
     std::unique_ptr<ItemLookup> m_itemLookup;
     std::unique_ptr<TFormulaTokenEditor> m_editor;
     FormulaTokenButtons* m_tokenButtons = nullptr;

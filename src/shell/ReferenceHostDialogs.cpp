@@ -2,7 +2,10 @@
 // that commission-host --open NAME can show any of them without the report that opens
 // it for the venue's host.
 #include "framework/EventGuard.h"
+#include "framework/ModuleDialog.h"
+#include "reports/UnitUploadFalSelectForm.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
+#include "settings/UnitStaffPerformRateSetForm.h"
 #include "settings/UnitWineDeductSetForm.h"
 #include "shell/ModuleExports.h"
 
@@ -19,6 +22,8 @@ struct HostDialog
 const HostDialog hostDialogs[] = {
     {"deduction", [] { OpenWineDeductSetForm(FindDeductSetID(), DeductSetSign); }},
     {"items", [] { ShowOpenBarCommissionSetForm(); }},
+    {"uploads", [] { framework::OpenModuleDialog(UpLoadFalSelectForm); }},
+    {"rates", [] { ShowStaffPerformRateSetForm(); }},
 };
 
 } // namespace

@@ -131,7 +131,9 @@ TEST_F(ConnectionTest, FailuresAreErrorsWithTheServersWords)
     }
 }
 
-TEST_F(ConnectionTest, DroppedConnectionIsAnErrorAndStaysClosed)
+// Ends the connection's session from another one, as a restart of the server does, and waits
+// until the backend is gone, so that its last words are there to read.
+void terminateSession(db::Connection& connection)
 {
     const int pid = connection.run(QStringLiteral("SELECT pg_backend_pid()"))
                         .first()
@@ -142,18 +144,63 @@ TEST_F(ConnectionTest, DroppedConnectionIsAnErrorAndStaysClosed)
     admin.open(testsupport::suiteDatabase().ownerConnectionString());
     // Waits until the backend is gone, so that its last words are there to read.
     admin.run(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), {pid});
+}
+
+QString firstText(db::Connection& connection, const char* sql)
+{
+    return connection.run(QString::fromUtf8(sql)).first().rows.first().first().toString();
+}
+
+TEST_F(ConnectionTest, ALostSessionFailsOneCallInChineseAndTheNextOpensItAgain)
+{
+    connection.setSessionSetting(QStringLiteral("commission.staff_id"), QStringLiteral("2003"));
+    terminateSession(connection);
     try {
         openQuery(connection, "SELECT 1");
         FAIL() << "a query on a dropped connection succeeded";
     } catch (const db::Error& error) {
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("terminating connection due to administrator command"));
+        EXPECT_EQ(error.message(), QStringLiteral("与数据库的连接已断开：terminating connection "
+                                                  "due to administrator command"));
         EXPECT_EQ(error.sqlState(), QStringLiteral("57P01"));
         EXPECT_EQ(error.statement(), QStringLiteral("SELECT 1"));
     }
     EXPECT_FALSE(connection.isOpen());
-    EXPECT_THROW(openQuery(connection, "SELECT 1"), db::Error);
+    EXPECT_EQ(firstText(connection, "SELECT current_setting('commission.staff_id')"), "2003");
+    EXPECT_TRUE(connection.isOpen());
 }
+
+struct LostTransactionCase
+{
+    const char* ending; // what the caller sends to end its transaction
+    bool endingSucceeds;
+};
+
+class LostTransaction : public ConnectionTest,
+                        public testing::WithParamInterface<LostTransactionCase>
+{
+};
+
+// A session lost inside the caller's transaction: nothing after it runs on a new session as
+// if the transaction were still there, until the caller ends it.
+TEST_P(LostTransaction, KeepsTheConnectionClosedUntilTheCallerEndsIt)
+{
+    const LostTransactionCase c = GetParam();
+    connection.run(QStringLiteral("BEGIN"));
+    connection.run(QStringLiteral("CREATE TEMP TABLE kq_lost (n int)"));
+    terminateSession(connection);
+    EXPECT_THROW(connection.run(QStringLiteral("INSERT INTO kq_lost VALUES (1)")), db::Error);
+    EXPECT_THROW(connection.run(QStringLiteral("INSERT INTO kq_lost VALUES (2)")), db::Error);
+    EXPECT_FALSE(connection.isOpen());
+    if (c.endingSucceeds)
+        EXPECT_NO_THROW(connection.run(QString::fromUtf8(c.ending)));
+    else
+        EXPECT_THROW(connection.run(QString::fromUtf8(c.ending)), db::Error);
+    EXPECT_EQ(firstText(connection, "SELECT to_regclass('kq_lost') IS NULL"), "true");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, LostTransaction,
+                         testing::Values(LostTransactionCase{"ROLLBACK", true},
+                                         LostTransactionCase{"commit;", false}));
 
 // Procedures find a transaction the client left open by its start time; a text without
 // values must start its own, and may hold several statements.

@@ -60,6 +60,23 @@ protected:
     }};
 };
 
+// commission-host offscreen on the suite database as staff member 1001, its files in
+// `dir`, with these further options; it must end with status 0.
+void runHost(const QTemporaryDir& dir, const QStringList& options)
+{
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
+    host.setProcessEnvironment(environment);
+    host.start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-host"),
+               QStringList{QStringLiteral("--db"), testsupport::suiteDatabase().connectionString(),
+                           QStringLiteral("--staff"), QStringLiteral("1001")} +
+                   options);
+    ASSERT_TRUE(host.waitForFinished(60000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+}
+
 // Pixels of text colour (dark grey to black) inside a region of a picture.
 int darkPixels(const QImage& picture, const QRect& region)
 {
@@ -134,18 +151,8 @@ TEST_F(RealModule, theHostPressesAButtonAndWritesAScreenshotOfTheReport)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("summary.png"));
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
-    host.setProcessEnvironment(environment);
-    host.start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-host"),
-               {QStringLiteral("--db"), testsupport::suiteDatabase().connectionString(),
-                QStringLiteral("--staff"), QStringLiteral("1001"), QStringLiteral("--report"),
-                QStringLiteral("summary"), QStringLiteral("--click"), QStringLiteral("btn_Query"),
-                QStringLiteral("--screenshot"), file});
-    ASSERT_TRUE(host.waitForFinished(60000));
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    runHost(dir, {QStringLiteral("--report"), QStringLiteral("summary"), QStringLiteral("--click"),
+                  QStringLiteral("btn_Query"), QStringLiteral("--screenshot"), file});
     const QImage picture(file);
     ASSERT_EQ(picture.size(), QSize(1280, 800));
 
@@ -167,4 +174,45 @@ TEST_F(RealModule, theHostPressesAButtonAndWritesAScreenshotOfTheReport)
     // light ground: a blank or cut region has next to none of it.
     EXPECT_GT(darkPixels(picture, placeIn(grid->bandedHeader())), 400) << "the header shows its captions";
     EXPECT_GT(darkPixels(picture, placeIn(grid->footerBar())), 100) << "the footer shows its sums";
+}
+
+// The reference host's own entry point: a settings dialog by name, shown modally.
+TEST_F(RealModule, theHostOpensASettingsDialogByNameAndPicturesIt)
+{
+    HostWindow window(m_module, session(1001, QStringLiteral("张伟")));
+    EXPECT_EQ(window.openDialog(QStringLiteral("deduction")), 1);
+    EXPECT_EQ(m_dialogs, QStringList{QStringLiteral("WineDeductSetForm")});
+    EXPECT_EQ(window.openDialog(QStringLiteral("nosuch")), 0);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("deduction.png"));
+    runHost(dir, {QStringLiteral("--open"), QStringLiteral("deduction"),
+                  QStringLiteral("--screenshot"), file});
+    const QImage picture(file);
+    EXPECT_GE(picture.width(), 1378);
+    EXPECT_GE(picture.height(), 649);
+}
+
+// commission-host --open items: the performance item settings through the module's
+// dialog table, with the first item's formula on the formula area and the trial run
+// ready beside it.
+TEST_F(RealModule, theHostOpensThePerformanceItemSettingsByName)
+{
+    HostWindow window(m_module, session(2003, QStringLiteral("周会计")));
+    QStringList tokens;
+    bool trialEnabled = false;
+    widgets::ScopedModalResponder look([&](QDialog& dialog) {
+        m_dialogs << dialog.objectName();
+        if (auto* area = dialog.findChild<QWidget*>(QStringLiteral("sgrpbxFormularItemInfo")))
+            for (const QAbstractButton* token : area->findChildren<QAbstractButton*>())
+                tokens << token->text();
+        if (auto* trial = dialog.findChild<QAbstractButton*>(QStringLiteral("btnTrialRun")))
+            trialEnabled = trial->isEnabled();
+        dialog.reject();
+    });
+    EXPECT_EQ(window.openDialog(QStringLiteral("items")), 1);
+    EXPECT_EQ(m_dialogs, QStringList{QStringLiteral("OpenBarCommissionSetForm")});
+    EXPECT_EQ(tokens, (QStringList{QStringLiteral("[酒水金额]"), QStringLiteral(" - "),
+                                   QStringLiteral("[商品扣减项]")}));
+    EXPECT_TRUE(trialEnabled);
 }

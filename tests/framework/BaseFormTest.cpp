@@ -2,7 +2,9 @@
 // layouts, rights, page visits, keys and themes.
 #include "FormFixture.h"
 #include "TestForms.h"
+#include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
+#include "platform/db/Error.h"
 #include "platform/grid/BandedColumn.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/ViewLayoutStore.h"
@@ -426,4 +428,52 @@ TEST_F(BaseForms, AFailingCloseHandlerKeepsTheFormOpen)
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(responder.messages().join("|").contains(QStringLiteral("磁盘已满")))
         << responder.messages().join("|").toStdString();
+}
+
+namespace {
+
+// A dialog opened through its module variable, whose showing fails when asked to.
+class ModuleVariableForm : public TestForm
+{
+public:
+    explicit ModuleVariableForm(QWidget* owner) : TestForm(owner) { ++alive; }
+    ~ModuleVariableForm() override { --alive; }
+
+    static inline int alive = 0;
+    static inline bool failShowing = false;
+
+protected:
+    void FormShow() override
+    {
+        if (failShowing)
+            throw db::Error(QStringLiteral("连接已断开"));
+        TestForm::FormShow();
+    }
+};
+
+ModuleVariableForm* moduleVariableForm = nullptr;
+
+} // namespace
+
+TEST_F(BaseForms, AModuleDialogIsFreedAndItsVariableClearedHoweverShowingEnds)
+{
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "showing fails" : "closed by the user");
+        ModuleVariableForm::failShowing = fail;
+        DialogResponder responder;
+        bool prepared = false;
+        const auto open = [&] {
+            return framework::OpenModuleDialog<ModuleVariableForm>(
+                moduleVariableForm, [&](ModuleVariableForm& form) {
+                    prepared = moduleVariableForm == &form && ModuleVariableForm::alive == 1;
+                });
+        };
+        if (fail)
+            EXPECT_THROW(open(), db::Error);
+        else
+            EXPECT_FALSE(open()) << "no control gives OK";
+        EXPECT_TRUE(prepared);
+        EXPECT_EQ(moduleVariableForm, nullptr);
+        EXPECT_EQ(ModuleVariableForm::alive, 0);
+    }
 }

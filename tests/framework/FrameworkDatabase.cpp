@@ -9,7 +9,10 @@ FrameworkDatabase::FrameworkDatabase(const testsupport::TestDatabase& database)
 
 FrameworkDatabase::FrameworkDatabase() : FrameworkDatabase(testsupport::suiteDatabase()) {}
 
-void FrameworkDatabase::exec(const QString& sql) { m_owner->run(sql); }
+void FrameworkDatabase::exec(const QString& sql)
+{
+    m_owner->run(sql);
+}
 
 void FrameworkDatabase::denyFunction(const QString& funcKey, int staffId)
 {

@@ -4,6 +4,7 @@
 
 #include <QItemSelectionModel>
 #include <QMetaProperty>
+#include <functional>
 #include <gtest/gtest.h>
 
 using grid::BandedColumn;
@@ -33,12 +34,47 @@ TEST(BandedView, FixedBandsComeFirstAndChildBandsSitUnderTheirParent)
     EXPECT_EQ(spans[2].firstColumn, 3);
 }
 
-TEST(BandedView, MovedColumnJoinsTheBandItLandsIn)
+struct MoveCase
+{
+    const char* what;
+    const char* moved;    // field of the column moved
+    int displayPosition;  // where it is dropped
+    const char* expected; // fields in display order afterwards
+};
+
+class MovedColumn : public testing::TestWithParam<MoveCase>
+{
+};
+
+// Display order before: Dept, Staff (fixed band) | Qty, Day (band "销售") | Amount (its child).
+TEST_P(MovedColumn, StaysInItsBand)
 {
     SalesView s;
-    s.view.moveColumn(s.amount, 0);
-    EXPECT_EQ(s.view.visibleColumns().first(), s.amount);
-    EXPECT_EQ(s.amount->band(), 2);
+    s.column(QStringLiteral("Day"), QStringLiteral("日期"), 0);
+    const MoveCase c = GetParam();
+    BandedColumn* moved = s.view.columnByName(QStringLiteral("col") + QString::fromUtf8(c.moved));
+    const int bandBefore = moved->band();
+    s.view.moveColumn(moved, c.displayPosition);
+    QStringList fields;
+    for (const BandedColumn* column : s.view.visibleColumns())
+        fields.append(column->fieldName());
+    EXPECT_EQ(fields.join(u','), QString::fromUtf8(c.expected)) << c.what;
+    EXPECT_EQ(moved->band(), bandBefore) << c.what;
+    EXPECT_EQ(s.view.bandSpans().size(), 3) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, MovedColumn,
+    testing::Values(MoveCase{"within the band", "Qty", 3, "Dept,Staff,Day,Qty,Amount"},
+                    MoveCase{"within the fixed band", "Staff", 0, "Staff,Dept,Qty,Day,Amount"},
+                    MoveCase{"onto a band to the left", "Day", 0, "Dept,Staff,Day,Qty,Amount"},
+                    MoveCase{"onto the child band", "Qty", 4, "Dept,Staff,Day,Qty,Amount"},
+                    MoveCase{"out of the child band", "Amount", 1, "Dept,Staff,Qty,Day,Amount"},
+                    MoveCase{"out of the fixed band", "Dept", 4, "Staff,Dept,Qty,Day,Amount"}));
+
+TEST(BandedView, HiddenColumnLeavesTheDisplay)
+{
+    SalesView s;
     s.amount->setVisible(false);
     EXPECT_FALSE(s.view.visibleColumns().contains(s.amount));
 }
@@ -83,6 +119,38 @@ TEST(BandedView, FooterFollowsEditedValues)
     EXPECT_EQ(s.view.footerText(s.amount), "1300.30");
     s.data.setValue(4, 2, gridtest::money("0.05"));
     EXPECT_EQ(s.view.footerText(s.amount), "1300.35");
+}
+
+// A sort keeps the footer sums it does not change; whatever changes the records or
+// their values before the sort is summed anew.
+TEST(BandedView, FooterSumsStayRightAcrossSortsAfterEveryKindOfChange)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(SalesView&)> apply;
+        const char* sum;
+    };
+    const Case cases[] = {
+        {"nothing", [](SalesView&) {}, "1300.30"},
+        {"a filter", [](SalesView& s) { s.view.setColumnFilter(s.dept, {QStringLiteral("吧台")}); },
+         "0.30"},
+        {"an edited value", [](SalesView& s) { s.data.setValue(4, 2, gridtest::money("0.05")); },
+         "1300.35"},
+        {"new rows", [](SalesView& s) { s.data.open(s.data.fields(), {}); }, "0.00"},
+        {"a grouping", [](SalesView& s) { s.view.groupBy(s.dept); }, "1300.30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        SalesView s;
+        s.amount->setFooterSummary(SummaryKind::Sum, QStringLiteral("0.00"));
+        EXPECT_EQ(s.view.footerText(s.amount), "1300.30");
+        c.apply(s);
+        s.view.toggleSort(s.qty);
+        EXPECT_EQ(s.view.footerText(s.amount), QString::fromUtf8(c.sum));
+        s.view.toggleSort(s.amount);
+        EXPECT_EQ(s.view.footerText(s.amount), QString::fromUtf8(c.sum));
+    }
 }
 
 TEST(BandedView, GroupsWithGroupRowSummariesAndGroupFooters)

@@ -1,13 +1,16 @@
 #include "GridFixture.h"
 
 #include "platform/grid/BandedHeader.h"
+#include "platform/grid/FooterBar.h"
 #include "platform/grid/GroupByBox.h"
 #include "platform/grid/TcxGrid.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using gridtest::SalesView;
@@ -47,6 +50,16 @@ void doubleClick(QWidget* widget, const QPoint& pos)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+}
+
+// A drag of a column header, as a mouse does it, from one header point to another.
+void dragHeader(QWidget* header, const QPoint& from, const QPoint& to)
+{
+    QTest::mousePress(header, Qt::LeftButton, {}, from);
+    QTest::mouseMove(header, from + QPoint(10, 0));
+    QTest::mouseMove(header, to);
+    QTest::mouseRelease(header, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -158,4 +171,73 @@ TEST(GridWidget, ClickOnGroupRowCollapsesIt)
     QTest::mouseClick(g.grid.table()->viewport(), Qt::LeftButton, {}, g.cellPoint(0, g.staff));
     EXPECT_EQ(g.view.rowCount(), 5);
     EXPECT_FALSE(g.view.isGroupExpanded(0));
+}
+
+TEST(GridWidget, HeaderDraggedWithinItsBandMovesThatColumnOnlyAndShowsWhatTheViewHolds)
+{
+    ShownGrid g;
+    grid::BandedColumn* day = g.column(QStringLiteral("Day"), QStringLiteral("日期"), 0);
+    grid::BandedHeader* header = g.grid.bandedHeader();
+    ASSERT_EQ(g.view.visibleColumns(),
+              QList<grid::BandedColumn*>({g.dept, g.staff, g.qty, day, g.amount}));
+    dragHeader(header->viewport(), g.headerPoint(g.qty), g.headerPoint(day) + QPoint(40, 0));
+    EXPECT_EQ(g.view.visibleColumns(),
+              QList<grid::BandedColumn*>({g.dept, g.staff, day, g.qty, g.amount}));
+    // Section i is display column i again: the header shows the order the view holds.
+    for (int i = 0; i < header->count(); ++i)
+        EXPECT_EQ(header->visualIndex(i), i);
+    EXPECT_EQ(header->model()->headerData(2, Qt::Horizontal).toString(), "日期");
+}
+
+// Where the footer cell of every column is on the screen, against where its header is.
+TEST(GridWidget, FooterCellsStayUnderTheirColumnsAtEveryScrollPosition)
+{
+    ShownGrid g;
+    for (grid::BandedColumn* c : g.view.visibleColumns())
+        c->setWidth(170);
+    g.qty->setFooterSummary(grid::SummaryKind::Sum, QString());
+    g.amount->setFooterSummary(grid::SummaryKind::Sum, QString());
+    QCoreApplication::processEvents();
+    grid::FooterBar* footer = g.grid.footerBar();
+    QScrollBar* scroll = g.grid.table()->horizontalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    const int fixedColumns = g.view.fixedColumnCount();
+    for (int value = 0; value <= scroll->maximum(); value += 25) {
+        scroll->setValue(value);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < int(g.view.visibleColumns().size()); ++i) {
+            const QHeaderView* header =
+                i < fixedColumns ? g.grid.fixedTable()->horizontalHeader() : g.grid.bandedHeader();
+            const int headerLeft =
+                header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(i), 0)).x();
+            EXPECT_EQ(footer->mapToGlobal(footer->cellRect(i).topLeft()).x(), headerLeft)
+                << "column " << i << " at scroll " << value;
+        }
+        // A scrolled cell under the fixed columns is not where the footer answers for it.
+        const QRect fixedPart = footer->cellRect(0).united(footer->cellRect(fixedColumns - 1));
+        EXPECT_LT(footer->columnAt(QPoint(fixedPart.right() - 2, 5)), fixedColumns);
+    }
+}
+
+TEST(GridWidget, AFooterTotalWiderThanItsCellIsElidedAndWholeInTheTooltip)
+{
+    ShownGrid g;
+    g.data.setValue(1, 2, gridtest::money("91041919.43"));
+    g.amount->setFooterSummary(grid::SummaryKind::Sum, QStringLiteral("###,###0.00"));
+    ASSERT_EQ(g.view.footerText(g.amount), "91,042,019.23");
+    grid::FooterBar* footer = g.grid.footerBar();
+    const int column = int(g.view.visibleColumns().indexOf(g.amount));
+    g.amount->setWidth(60);
+    QCoreApplication::processEvents();
+    const QString shown = footer->shownText(column);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QStringLiteral("91,042,019.23").startsWith(shown.chopped(1)));
+    QHelpEvent help(QEvent::ToolTip, footer->cellRect(column).center(),
+                    footer->mapToGlobal(footer->cellRect(column).center()));
+    QCoreApplication::sendEvent(footer, &help);
+    EXPECT_EQ(QToolTip::text(), "91,042,019.23");
+
+    g.amount->setWidth(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(footer->shownText(column), "91,042,019.23");
 }

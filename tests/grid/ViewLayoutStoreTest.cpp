@@ -12,14 +12,16 @@ using gridtest::SalesView;
 
 namespace {
 
-// The user's changes: order, a width, a hidden column, a column moved to another band,
-// sorting, grouping and a filter.
+// The user's changes: order, a column width, a band width, a hidden column, sorting,
+// grouping by two columns (not in their display order) and a filter.
 void changeLayout(SalesView& s)
 {
-    s.view.moveColumn(s.qty, 0);
+    s.view.moveColumn(s.staff, 0);
     s.staff->setWidth(180);
+    s.view.band(0)->setWidth(333);
     s.dept->setVisible(false);
     s.view.sortBy(s.amount, grid::BandedColumn::soDescending);
+    s.view.groupBy(s.qty);
     s.view.groupBy(s.staff);
     s.view.setColumnFilter(s.staff, {QStringLiteral("王"), QStringLiteral("李")});
     s.amount->setFooterSummary(grid::SummaryKind::Sum, QStringLiteral("0.0"));
@@ -38,13 +40,13 @@ TEST(ViewLayoutStore, UserLayoutSurvivesStoreAndRestore)
     }
     SalesView fresh;
     ASSERT_TRUE(ViewLayoutStore::restore(fresh.view, file, {true, true}));
-    const QList<grid::BandedColumn*> order = {fresh.qty, fresh.staff, fresh.amount};
-    EXPECT_EQ(fresh.view.visibleColumns(), order);
-    EXPECT_EQ(fresh.qty->band(), 2);
+    EXPECT_EQ(fresh.view.columnOrder(),
+              QList<grid::BandedColumn*>({fresh.staff, fresh.dept, fresh.amount, fresh.qty}));
     EXPECT_EQ(fresh.staff->width(), 180);
+    EXPECT_EQ(fresh.view.band(0)->width(), 333);
     EXPECT_FALSE(fresh.dept->isVisible());
     EXPECT_EQ(fresh.amount->sortOrder(), grid::BandedColumn::soDescending);
-    EXPECT_EQ(fresh.view.groupedColumns(), QList<grid::BandedColumn*>({fresh.staff}));
+    EXPECT_EQ(fresh.view.groupedColumns(), QList<grid::BandedColumn*>({fresh.qty, fresh.staff}));
     EXPECT_EQ(fresh.staff->filterValues(), QStringList({"王", "李"}));
     EXPECT_EQ(fresh.view.footerText(fresh.amount), "1200.6");
 }

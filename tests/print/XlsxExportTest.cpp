@@ -85,11 +85,15 @@ TEST(XlsxExport, CancelledExportLeavesNoFile)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST(XlsxExport, UnwritablePlaceFails)
+TEST(XlsxExport, AnUnwritablePlaceFailsWithItsCause)
 {
     ReportGrid report(1);
-    EXPECT_THROW(print::GridXlsxExporter::write(report.view,
-                                                QStringLiteral("/nonexistent/dir/x.xlsx"),
-                                                QStringLiteral("t"), QString()),
-                 std::runtime_error);
+    try {
+        print::GridXlsxExporter::write(report.view, QStringLiteral("/nonexistent/dir/x.xlsx"),
+                                       QStringLiteral("t"), QString());
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"No such file or directory"))
+            << error.what();
+    }
 }

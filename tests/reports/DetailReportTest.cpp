@@ -2,6 +2,7 @@
 // on the suite's venue database, corrected with keys typed into the real-commission cell,
 // approved with rows clicked in the grid.
 #include "ReportFixture.h"
+#include "platform/controls/TComboBoxCode.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Decimal.h"
 #include "platform/grid/BandedTableView.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -108,6 +110,10 @@ TEST_F(DetailReport, OpensWithTheLayoutCallAndQueriesAtShowing)
     EXPECT_TRUE(report().view->isColumnEditable(real));
     EXPECT_FALSE(report().view->isColumnEditable(report().column("CommissionMoney")));
     EXPECT_TRUE(report().view->optionsSelection()->multiSelect());
+    // Embedded, the form leaves Escape alone.
+    QTest::keyClick(host->report(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(host->report()->isVisible());
 
     // "恢复列头" builds the same editable view again and keeps the rows.
     const int rows = report().view->rowCount();
@@ -118,6 +124,33 @@ TEST_F(DetailReport, OpensWithTheLayoutCallAndQueriesAtShowing)
     EXPECT_EQ(real->headerTextColor(), QColor(255, 0, 0));
     EXPECT_TRUE(report().view->isColumnEditable(real));
     EXPECT_EQ(report().view->rowCount(), rows);
+}
+
+TEST_F(DetailReport, ResetPresetsEveryFilterAndQueriesAllManagers)
+{
+    ASSERT_NE(host->openDetail(), nullptr);
+    host->component<widgets::DatePicker>("dtp_BeginDate")->setDate(yesterday.addDays(-9));
+    for (const char* list : {"cbbDept", "cbbManager", "cbbCheckStatus"})
+        host->component<TComboBoxCode>(list)->setCurrentIndex(1);
+    host->click("btn_Query");
+    const QVector<QJsonObject> filtered = callsOf(detailProcedure, 1);
+    ASSERT_FALSE(filtered.isEmpty());
+    EXPECT_GT(filtered.last().value(u"staffid").toInt(), 0); // the manager change set FStaffID
+    EXPECT_EQ(filtered.last().value(u"checkstatus").toInt(), 0);
+    database().spy(detailProcedure).clear();
+
+    host->click("btn_Reset");
+
+    EXPECT_EQ(host->component<widgets::DatePicker>("dtp_BeginDate")->date(), yesterday);
+    EXPECT_EQ(host->component<widgets::DatePicker>("dtp_EndDate")->date(), yesterday);
+    for (const char* list : {"cbbDept", "cbbManager", "cbbCheckStatus"})
+        EXPECT_EQ(host->component<TComboBoxCode>(list)->currentIndex(), 0) << list;
+    const QVector<QJsonObject> calls = callsOf(detailProcedure);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].value(u"resulttype").toInt(), 1);
+    EXPECT_EQ(calls[0].value(u"staffid").toInt(), -1);
+    EXPECT_EQ(calls[0].value(u"checkstatus").toInt(), -1);
+    EXPECT_EQ(calls[0].value(u"deptid").toInt(), 0);
 }
 
 TEST_F(DetailReport, ACorrectionIsWrittenOnceWhenCommittedAndRefusedWhereTheRowForbidsIt)
@@ -292,10 +325,8 @@ TEST_F(DetailReport, TheStaleRowRefusalIsShownAndTheRowsStay)
     ASSERT_GE(row, 0);
     const qlonglong id = idOf(row);
     report().clickRow(row, "StaffName");
-    database().exec(QStringLiteral("UPDATE kq_tbl_qmx7_staffcommissionrate SET commissionrate ="
-                                   " commissionrate WHERE staffid = (SELECT sellmanagerid FROM"
-                                   " kq_tbl_openbarcheckout WHERE openbarcheckoutid = :id)"),
-                    {{QStringLiteral("id"), id}});
+    // A statement on the deduction entries raises the settings version, whatever it changes.
+    database().exec(QStringLiteral("DELETE FROM kq_tbl_winecommisionsetdetail WHERE false"));
     database().spy(detailProcedure).clear();
     messages->answerQuestionsYes(true);
     host->click("btnCheck");
@@ -342,6 +373,7 @@ TEST_F(DetailReport, OpeningAndClosingASettingsDialogLeavesTheGridAsItWas)
     };
     const Case cases[] = {
         {"btnCommisionSet", "OpenBarCommissionSetForm"},
+        {"btnStaffPerforRate", "StaffPerformRateSetForm"},
         {"btnUpDefeatSelect", "UpLoadFalSelectForm"},
     };
     openOn(6);

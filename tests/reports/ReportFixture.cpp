@@ -116,6 +116,8 @@ void ReportFixture::Grid::typeIntoCell(int row, const char* fieldName, const QSt
     editor->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, commitKey);
+    // The grid commits from the event loop, and what the commit shows comes after it.
+    QApplication::processEvents();
     QApplication::processEvents();
     // A closed editor is deleted later: gone before the next one is looked for.
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,17 +8,30 @@
 #include "platform/controls/TComboBoxCode.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
+#include "platform/grid/BandedHeader.h"
 #include "platform/grid/BandedTableView.h"
+#include "platform/grid/FooterBar.h"
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/ComponentPrinter.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/TsuiPopupMenu.h"
 #include "support/TestDatabase.h"
+#include "support/XlsxReader.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QStandardPaths>
+#include <QToolTip>
+#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -364,25 +377,85 @@ TEST_F(SummaryReport, ARefusedPageVisitAtShowingLeavesNoForm)
     EXPECT_TRUE(host->reportPanel()->children().isEmpty());
 }
 
-TEST_F(SummaryReport, TheUsersColumnLayoutIsThereAgainAfterReopening)
+// The band header and column header rows of the grid, fixed part and corner included, as
+// they are painted.
+QImage headerPicture(TcxGrid* grid)
+{
+    const QPoint top = grid->table()->mapTo(grid, QPoint(0, 0));
+    const int height = grid->table()->frameWidth() + grid->bandedHeader()->height();
+    return grid->grab(QRect(top, QSize(grid->table()->width(), height))).toImage();
+}
+
+TEST_F(SummaryReport, TheHeaderBeforeAnyQueryIsTheHeaderAfterOne)
 {
     ASSERT_NE(open(), nullptr);
-    grid::BandedColumn* moved = column("RealCommissionMoney");
-    const int target = view()->visibleColumns().indexOf(column("CommissionRate"));
-    view()->moveColumn(moved, target);
-    column("StaffName")->setWidth(177);
-    const QList<grid::BandedColumn*> order = view()->visibleColumns();
+    auto* grid = host->component<TcxGrid>("cxgrdPMCommisionReport");
+    ASSERT_NE(grid, nullptr);
+    const QImage before = headerPicture(grid);
+    host->click("btn_Query");
+    ASSERT_GT(view()->recordCount(), 0);
+    EXPECT_TRUE(before == headerPicture(grid));
+}
+
+TEST_F(SummaryReport, AnEmptyResultShowsSumFootersOfZero)
+{
+    ASSERT_NE(open(), nullptr);
+    setRange(yesterday.addYears(-3), yesterday.addYears(-3));
+    host->click("btn_Query");
+    ASSERT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    ASSERT_EQ(view()->recordCount(), 0);
+    grid::FooterBar* footer = host->component<TcxGrid>("cxgrdPMCommisionReport")->footerBar();
+    for (const char* field : {"ConsumeMoney", "RealCommissionMoney", "UncheckedMoney"}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(footer->shownText(view()->visibleColumns().indexOf(column(field))), "0.00");
+    }
+}
+
+// Names of the visible columns in display order.
+QStringList shownColumns(const grid::BandedTableView* view)
+{
     QStringList names;
-    for (const grid::BandedColumn* c : order)
+    for (const grid::BandedColumn* c : view->visibleColumns())
         names.append(c->objectName());
+    return names;
+}
+
+TEST_F(SummaryReport, AColumnDraggedInItsBandMovesAloneAndComesBackInTheOrderShown)
+{
+    ASSERT_NE(open(), nullptr);
+    auto* grid = host->component<TcxGrid>("cxgrdPMCommisionReport");
+    grid::BandedHeader* header = grid->bandedHeader();
+    const auto headerPoint = [&](const char* field, int dx) {
+        const int i = int(view()->visibleColumns().indexOf(column(field)));
+        return QPoint(header->sectionViewportPosition(i) + header->sectionSize(i) / 2 + dx,
+                      header->bandAreaHeight() + header->columnHeaderHeight() / 2);
+    };
+    QStringList expected = shownColumns(view());
+    expected.move(expected.indexOf(QStringLiteral("cxgcolConsumeMoney")),
+                  expected.indexOf(QStringLiteral("cxgcolPerformanceMoney")));
+    const QPoint from = headerPoint("ConsumeMoney", 0);
+    const QPoint to = headerPoint("PerformanceMoney", 20);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(header->viewport(), from + QPoint(10, 0));
+    QTest::mouseMove(header->viewport(), to);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    EXPECT_EQ(shownColumns(view()), expected);
+    // The band over the moved column still spans its five columns, and the header shows
+    // the sections in the view's order.
+    for (const grid::BandSpan& span : view()->bandSpans()) {
+        if (view()->band(span.band)->caption() == QStringLiteral("业绩")) {
+            EXPECT_EQ(span.lastColumn - span.firstColumn, 4);
+        }
+    }
+    for (int i = 0; i < header->count(); ++i)
+        EXPECT_EQ(header->visualIndex(i), i);
+    column("StaffName")->setWidth(177);
 
     host->close();
     host = std::make_unique<ReportHost>(database->connection(), baseDir.path() + u'/');
     ASSERT_NE(open(), nullptr);
-    QStringList reopened;
-    for (const grid::BandedColumn* c : view()->visibleColumns())
-        reopened.append(c->objectName());
-    EXPECT_EQ(reopened, names);
+    EXPECT_EQ(shownColumns(view()), expected);
     EXPECT_EQ(column("StaffName")->width(), 177);
 }
 
@@ -455,6 +528,279 @@ TEST_F(SummaryReport, ExportsAnEmptyGridWithThePickerDatesInTheTitle)
         << strings.toStdString();
     EXPECT_TRUE(strings.contains(QStringLiteral("查询时间:") + range + u';'));
     EXPECT_TRUE(strings.contains(QStringLiteral("未审核提成")));
+}
+
+// The closest a shared test cluster comes to a restart under the report: the report's own
+// session is ended by the server (pg_terminate_backend sends what a shutting-down server
+// sends, "terminating connection due to administrator command"), and no other suite's
+// session is touched.
+TEST_F(SummaryReport, AQueryAfterTheSessionWasLostReturnsRowsAndTheFailedOneSaidSoOnce)
+{
+    ASSERT_NE(open(), nullptr);
+    setRange(yesterday.addDays(-6), yesterday);
+    const int pid = database->connection()
+                        .run(QStringLiteral("SELECT pg_backend_pid()"))
+                        .first()
+                        .rows.first()
+                        .first()
+                        .toInt();
+    db::Connection admin;
+    admin.open(testsupport::suiteDatabase().connectionString());
+    admin.run(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), {pid});
+
+    host->click("btn_Query");
+    ASSERT_EQ(messages->messages().size(), 1) << messages->texts().join(u'|').toStdString();
+    const QString detail = messages->messages().first().detail;
+    EXPECT_EQ(detail.count(QStringLiteral("与数据库的连接已断开")), 1) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("terminating connection"))) << detail.toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("数据库连接未打开"))) << detail.toStdString();
+
+    host->click("btn_Query");
+    EXPECT_EQ(messages->messages().size(), 1) << messages->texts().join(u'|').toStdString();
+    EXPECT_GT(view()->recordCount(), 0);
+}
+
+// The spreadsheet's name of a column (0 is "A"); reports have fewer than 26 columns.
+QString columnLetter(int column)
+{
+    return QString(QChar(u'A' + column));
+}
+
+TEST_F(SummaryReport, TheFirstExportOnAFreshAccountKeepsTheGridsFormatsAndTheReportsPageSetUp)
+{
+    ASSERT_NE(open(), nullptr);
+    setRange(yesterday.addDays(-6), yesterday);
+    host->click("btn_Query");
+    const int rows = view()->recordCount();
+    ASSERT_GT(rows, 1);
+    // A fresh account: a home folder without a documents folder.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    QString file;
+    messages.reset(); // one responder at a time: the new one replaces the fixture's
+    messages = std::make_unique<MessageRecorder>([&](QDialog& dialog) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(&dialog)) {
+            file = chooser->selectedFiles().value(0);
+            dialog.accept();
+        }
+    });
+    host->click("btn_Excel");
+    ASSERT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(file.startsWith(home.filePath(QStringLiteral("Documents/销售经理提成汇总("))))
+        << file.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    // Title, extra line, band row, column headers, then the rows and the footer.
+    const testsupport::XlsxReader sheet(file);
+    constexpr int firstDataRow = 5;
+    const int footerRow = firstDataRow + rows;
+    struct Expected
+    {
+        const char* field;
+        const char* cells;
+        const char* footer;
+    };
+    for (const Expected& e : {Expected{"ConsumeMoney", "0.00", "#,##0.00"},
+                              Expected{"RealCommissionMoney", "0.00", "#,##0.00"},
+                              Expected{"CheckoutCount", "General", "#0"}}) {
+        SCOPED_TRACE(e.field);
+        const QString letter = columnLetter(int(view()->visibleColumns().indexOf(column(e.field))));
+        for (int row = firstDataRow; row < footerRow; ++row)
+            EXPECT_EQ(sheet.numberFormat(letter + QString::number(row)), e.cells) << row;
+        EXPECT_EQ(sheet.numberFormat(letter + QString::number(footerRow)), e.footer);
+    }
+    const QString consume =
+        columnLetter(int(view()->visibleColumns().indexOf(column("ConsumeMoney"))));
+    EXPECT_EQ(decimalOf(sheet.cellValue(consume + QString::number(footerRow))),
+              decimalOf(view()->footerValue(column("ConsumeMoney"))));
+
+    EXPECT_TRUE(sheet.sheetXml().contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>")));
+    const QString pageSetup = QRegularExpression(QStringLiteral("<pageSetup [^>]*/>"))
+                                  .match(sheet.sheetXml())
+                                  .captured(0);
+    for (const char* attribute :
+         {"paperSize=\"9\"", "fitToHeight=\"0\"", "orientation=\"landscape\""})
+        EXPECT_TRUE(pageSetup.contains(QString::fromUtf8(attribute))) << pageSetup.toStdString();
+    EXPECT_TRUE(sheet.workbookXml().contains(QStringLiteral("Sheet1!$1:$4")));
+}
+
+// --- the chart ------------------------------------------------------------------------
+
+// What the chart draws: its manager categories and the two amounts of each.
+struct DrawnChart
+{
+    QStringList categories;
+    QList<double> performance;
+    QList<double> commission;
+};
+
+DrawnChart drawnChart(QWidget* report)
+{
+    DrawnChart drawn;
+    auto* view = report->findChild<QChartView*>();
+    if (view == nullptr)
+        return drawn;
+    for (QAbstractAxis* axis : view->chart()->axes(Qt::Horizontal)) {
+        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
+            drawn.categories = categories->categories();
+    }
+    for (QAbstractSeries* series : view->chart()->series()) {
+        for (QBarSet* set : static_cast<QBarSeries*>(series)->barSets()) {
+            QList<double>* target = set->label() == QStringLiteral("业绩金额")   ? &drawn.performance
+                                    : set->label() == QStringLiteral("实际提成") ? &drawn.commission
+                                                                                 : nullptr;
+            for (int i = 0; target != nullptr && i < set->count(); ++i)
+                target->append(set->at(i));
+        }
+    }
+    return drawn;
+}
+
+class SummaryChart : public SummaryReport
+{
+protected:
+    void SetUp() override
+    {
+        SummaryReport::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NE(open(), nullptr);
+        setRange(yesterday.addDays(-6), yesterday);
+        host->click("btn_Query");
+        ASSERT_GT(view()->rowCount(), 3);
+        host->click("btnChart");
+        ASSERT_TRUE(chartView()->isVisible());
+    }
+
+    QChartView* chartView() const { return host->report()->findChild<QChartView*>(); }
+
+    // The chart against the grid row by row: a category per row in the grid's order,
+    // and the grid's amounts as the bars.
+    void expectChartIsTheGrid()
+    {
+        const DrawnChart drawn = drawnChart(host->report());
+        ASSERT_EQ(drawn.categories.size(), view()->rowCount());
+        ASSERT_EQ(drawn.performance.size(), view()->rowCount());
+        ASSERT_EQ(drawn.commission.size(), view()->rowCount());
+        for (int row = 0; row < view()->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_TRUE(drawn.categories[row].startsWith(view()->displayText(row, column("StaffName"))));
+            EXPECT_DOUBLE_EQ(drawn.performance[row],
+                             decimalOf(view()->value(row, column("PerformanceMoney"))).toDouble());
+            const bool rated = !view()->value(row, column("CommissionRate")).isNull();
+            EXPECT_DOUBLE_EQ(drawn.commission[row],
+                             rated ? decimalOf(view()->value(row, column("RealCommissionMoney"))).toDouble()
+                                   : 0.0);
+        }
+    }
+};
+
+TEST_F(SummaryChart, HasABarGroupPerGridRowInTheGridsOrderWithoutARoundTrip)
+{
+    database->connection().resetRoundTrips();
+    expectChartIsTheGrid();
+
+    view()->toggleSort(column("PerformanceMoney"));
+    view()->toggleSort(column("PerformanceMoney")); // descending
+    expectChartIsTheGrid();
+    const DrawnChart sorted = drawnChart(host->report());
+    EXPECT_TRUE(std::is_sorted(sorted.performance.rbegin(), sorted.performance.rend()));
+
+    // A column filter that keeps all managers but two leaves those two out.
+    QStringList kept;
+    for (int row = 2; row < view()->rowCount(); ++row)
+        kept << view()->displayText(row, column("StaffName"));
+    const int before = view()->rowCount();
+    view()->setColumnFilter(column("StaffName"), kept);
+    ASSERT_EQ(view()->rowCount(), before - 2);
+    expectChartIsTheGrid();
+    EXPECT_EQ(database->connection().roundTrips(), 0) << "the chart reads the grid's rows";
+}
+
+TEST_F(SummaryChart, AManagerWithoutRateHasNoCommissionBarAndANoteInTheTooltip)
+{
+    int unrated = -1;
+    for (int row = 0; row < view()->rowCount() && unrated < 0; ++row) {
+        if (view()->value(row, column("CommissionRate")).isNull())
+            unrated = row;
+    }
+    ASSERT_GE(unrated, 0) << "the demo venue has a sales manager without a rate";
+    const DrawnChart drawn = drawnChart(host->report());
+    EXPECT_EQ(drawn.commission[unrated], 0.0);
+    EXPECT_TRUE(drawn.categories[unrated].contains(QStringLiteral("未设比例")));
+
+    QBarSeries* series = nullptr;
+    for (QAbstractSeries* s : chartView()->chart()->series())
+        series = static_cast<QBarSeries*>(s);
+    for (const int row : {0, unrated}) {
+        emit series->hovered(true, row, series->barSets().last());
+        const QString tip = QToolTip::text();
+        EXPECT_TRUE(tip.contains(view()->displayText(row, column("PerformanceMoney")))) << tip.toStdString();
+        EXPECT_EQ(tip.contains(QStringLiteral("未设置提成比例")), row == unrated) << tip.toStdString();
+    }
+}
+
+TEST_F(SummaryChart, HidingThePanelLeavesTheGridAsItWas)
+{
+    auto* grid = host->component<TcxGrid>("cxgrdPMCommisionReport");
+    const auto heightAfterClick = [&](const char* button) {
+        host->click(button);
+        QApplication::processEvents();
+        return grid->height();
+    };
+    const int alone = heightAfterClick("btnChart");
+    EXPECT_FALSE(chartView()->isVisible());
+    view()->setFocusedRow(2);
+    const int rows = view()->rowCount();
+    const int withChart = heightAfterClick("btnChart");
+    EXPECT_LT(withChart, alone - 100) << "the chart takes a part of the grid's place";
+    EXPECT_EQ(heightAfterClick("btnChart"), alone);
+    EXPECT_EQ(view()->rowCount(), rows);
+    EXPECT_EQ(view()->focusedRow(), 2);
+}
+
+TEST_F(SummaryChart, IsSavedAsAPictureAndPrintedAboveTheTable)
+{
+    const QString picture = baseDir.filePath(QStringLiteral("chart.png"));
+    const QString pdf = baseDir.filePath(QStringLiteral("chart.pdf"));
+    auto* printer = host->component<print::ComponentPrinter>("print_CheckOutCharge");
+    messages.reset(); // one responder at a time: the new one replaces the fixture's
+    messages = std::make_unique<MessageRecorder>([&](QDialog& dialog) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(&dialog)) {
+            EXPECT_EQ(chooser->directory().absolutePath(),
+                      QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                          .absolutePath())
+                << "the folder the Excel export suggests";
+            chooser->selectFile(picture);
+            dialog.accept();
+        } else if (qobject_cast<QPrintPreviewDialog*>(&dialog)) {
+            printer->printToPdf(pdf);
+        }
+    });
+    host->click("btnChartImage");
+    const QImage saved(picture);
+    EXPECT_EQ(saved.size(), chartView()->size());
+
+    const auto imagesOnFirstPage = [&] {
+        const QString list = toolOutput(QStringLiteral("pdfimages"),
+                                        {QStringLiteral("-list"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), pdf});
+        return list.split(u'\n', Qt::SkipEmptyParts).size() - 2; // two header lines
+    };
+    host->click("btn_Print");
+    EXPECT_EQ(imagesOnFirstPage(), 1) << "the chart above the table";
+    host->click("btnChart");
+    host->click("btn_Print");
+    EXPECT_EQ(imagesOnFirstPage(), 0) << "a hidden chart is not printed";
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "formula/FormulaKeypad.h"
 #include "formula/TFormulaTokenEditor.h"
 #include "framework/SilentAbort.h"
+#include "platform/controls/TZorvanMessageDialog.h"
 #include "platform/controls/TZorvanNavigator.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
@@ -204,6 +205,49 @@ TEST_F(OpenBarCommissionSetFormTest, PickingAnOrdinaryItemAsksOneQuestionOfTheDa
     EXPECT_TRUE(responder->messages().isEmpty()) << u8(responder->messages().join(u'|'));
 }
 
+// The deduction item without formula or without goods: its message, the deduction
+// dialog instead of a token, and the item list read again after the dialog (here the
+// item is renamed while the dialog is open).
+TEST_F(OpenBarCommissionSetFormTest, PickingTheDeductionItemWithoutItsSettingsOpensTheDeductionDialog)
+{
+    const struct
+    {
+        const char* what;
+        const char* fixture;
+        const char* message;
+    } cases[] = {
+        {"no goods", "DELETE FROM kq_tbl_winecommisionsetdetail", "请选择商品扣减项的商品！"},
+        {"no formula", "UPDATE kq_tbl_winecommisionset SET formula = '', cformula = ''",
+         "请先填写商品扣减项的计算公式！"},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        exec(QString::fromUtf8(example.fixture));
+        const QString name =
+            scalar("SELECT commisionsetname FROM kq_tbl_winecommisionset WHERE commisionsign = 99")
+                .toString();
+        QStringList shown;
+        responder->setAction([&](QDialog& dialog) {
+            shown << dialog.objectName();
+            if (auto* message = qobject_cast<TZorvanMessageDialog*>(&dialog)) {
+                shown.last() = message->messageText();
+                QTest::mouseClick(message->button(1), Qt::LeftButton);
+                return;
+            }
+            exec("UPDATE kq_tbl_winecommisionset SET commisionsetname = commisionsetname || '新'");
+            dialog.close();
+        });
+        TOpenBarCommissionSetForm& opened = openForm();
+        press("btnForAdd");
+        const QString before = opened.editor().displayText();
+        pickItem(name);
+        EXPECT_EQ(shown, (QStringList{QString::fromUtf8(example.message), "WineDeductSetForm"}));
+        EXPECT_EQ(opened.editor().displayText(), before);
+        EXPECT_EQ(opened.qrySysDefineItems->fieldText(u"ItemName"), name + QStringLiteral("新"));
+        form.reset();
+    }
+}
+
 TEST_F(OpenBarCommissionSetFormTest, EnterMovesTheFocusOnlyWhileEditing)
 {
     TOpenBarCommissionSetForm& shown = openForm();
@@ -315,7 +359,7 @@ TEST_F(OpenBarCommissionSetFormTest, TrialRunShowsTheDatabasesRefusal)
     QTest::mouseClick(shown.btnTrialRun, Qt::LeftButton);
     ASSERT_EQ(responder->shown().size(), 2u);
     EXPECT_EQ(responder->shown()[0].message,
-              u"“商品扣减项”还没有扣减商品，请先在“商品扣减项设置”中选择商品");
+              u"“商品扣减项”没有商品或类别，请先在“商品扣减项设置”中添加要扣减的商品或类别");
     EXPECT_EQ(responder->shown()[1].objectName, u"FormulaTrialRunForm");
 }
 

@@ -242,6 +242,8 @@ TEST_F(Deduction, ClosingChecksAndStoresTheFormula)
         {"a divisor", "← ← ← ← ← [金额] / [成本金额]", {}, "[金额] / [成本金额]",
          "[Money]/NULLIF([CostMoney],0)", {}},
         {"an empty formula", "← ← ← ← ←", {}, "", "", {}},
+        {"a number ending in its point", "← ← ← ← ← [金额] * 1 2 .", {}, "[金额] *  12. ",
+         "[Money]*12.", {}},
         {"a formula left unchanged", "", {}, "[成本金额] + [金额] *  0.05 ",
          "[CostMoney]+[Money]*0.05", {}},
         {"a missing bracket, given up", "← ← ← ← ← ( [金额]", {true}, nullptr, nullptr,
@@ -305,4 +307,39 @@ TEST_F(Deduction, AnOpenerReadsNoSetAsMinusOne)
 {
     database->exec(QStringLiteral("DELETE FROM kq_tbl_winecommisionset WHERE commisionsign = 99"));
     EXPECT_EQ(FindDeductSetID(), -1);
+}
+
+// The page visit refused when the dialog opens: the opening ends, the dialog shows without
+// data, and closing it leaves the stored formula alone.
+TEST_F(Deduction, AnOpeningThatEndsEarlyStoresNothingWhenClosed)
+{
+    testsupport::TestDatabase own;
+    FrameworkDatabase refusing(own);
+    refusing.exec(QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE kq_hv_pointinfo(INOUT pointid int DEFAULT NULL, "
+        "pointtype int DEFAULT NULL, apptag int DEFAULT NULL, machineip text DEFAULT NULL, "
+        "pagename text DEFAULT NULL, messagetype int DEFAULT NULL, staffid int DEFAULT NULL, "
+        "INOUT errorcode int DEFAULT NULL, INOUT errormessage text DEFAULT NULL, "
+        "INOUT exceptmessage text DEFAULT NULL) LANGUAGE plpgsql AS $$ BEGIN "
+        "errorcode := 3; errormessage := '页面记录失败'; exceptmessage := '工作站未登记'; END $$"));
+    useConnection(refusing.connection());
+    const QString stored = QStringLiteral(
+        "SELECT cformula || '|' || formula FROM kq_tbl_winecommisionset WHERE commisionsign = 99");
+    db::Query before(&refusing.connection());
+    before.setSql(stored);
+    before.open();
+    const int setId = FindDeductSetID();
+    ASSERT_GT(setId, 0);
+    runDialog(
+        [&](TWineDeductSetForm& dialog) {
+            EXPECT_FALSE(dialog.qryCommisionWine->isOpen());
+            EXPECT_EQ(dialog.editor().tokenCount(), 0);
+        },
+        setId);
+    ASSERT_FALSE(shownMessages.isEmpty());
+    EXPECT_TRUE(shownMessages[0].startsWith(QStringLiteral("页面记录失败"))) << text(shownMessages);
+    db::Query after(&refusing.connection());
+    after.setSql(stored);
+    after.open();
+    EXPECT_EQ(after.value(0, 0), before.value(0, 0));
 }

@@ -91,7 +91,7 @@ TEST_F(BusinessDay, bothTimesGoInAsTodayAtMidnight)
 {
     replaceBusinessDayProcedure(
         m_owner, QStringLiteral("busibegintime := busibegintime + interval '6 hours';"
-                                     "busiendtime := busiendtime + interval '1 day';"));
+                                "busiendtime := busiendtime + interval '1 day';"));
     LoadBusinessTimes(m_record.context());
     const QDate today = QDate::currentDate();
     EXPECT_EQ(m_record.get<double>(busiBeginAt), day(today.year(), today.month(), today.day(), 6));

@@ -38,11 +38,9 @@ protected:
     }
     ProcedureCall summary(const QDateTime& begin, const QDateTime& end)
     {
-        return call(QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionSum"),
-                    {{"@ResultType", 1},
-                     {"@BeginDateTime", begin},
-                     {"@EndDateTime", end},
-                     {"@DeptID", 0}});
+        return call(
+            QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionSum"),
+            {{"@ResultType", 1}, {"@BeginDateTime", begin}, {"@EndDateTime", end}, {"@DeptID", 0}});
     }
     ProcedureCall approve(const QString& ids)
     {
@@ -51,10 +49,9 @@ protected:
     }
     QDateTime yesterday(int daysBefore = 0)
     {
-        return QDateTime(scalar("SELECT kq_fn_businessdateof(kq_fn_now()) - 1")
-                             .toDate()
-                             .addDays(-daysBefore),
-                         QTime(0, 0));
+        return QDateTime(
+            scalar("SELECT kq_fn_businessdateof(kq_fn_now()) - 1").toDate().addDays(-daysBefore),
+            QTime(0, 0));
     }
     int deductionSet()
     {
@@ -96,14 +93,14 @@ TEST_F(CategoryDepth, ACategoryEntryDeductsEveryDepthBelowIt)
         " (99007, '进口啤酒一', 122, 100, 40)"));
     for (const auto& [wineType, material, sort] :
          {std::tuple{1, -1, 1}, std::tuple{0, 99007, -1}}) {
-        const ProcedureCall entry = call(QStringLiteral("KQ_HV_SetWineCommision"),
-                                         {{"@SetSign", 0},
-                                          {"@MaterialID", material},
-                                          {"@MaterialSortID", sort},
-                                          {"@CommisionSetID", deductionSet()},
-                                          {"@WineType", wineType},
-                                          {"@OperateStaffID", 2003},
-                                          {"@CommisionSign", 99}});
+        const ProcedureCall entry =
+            call(QStringLiteral("KQ_HV_SetWineCommision"), {{"@SetSign", 0},
+                                                            {"@MaterialID", material},
+                                                            {"@MaterialSortID", sort},
+                                                            {"@CommisionSetID", deductionSet()},
+                                                            {"@WineType", wineType},
+                                                            {"@OperateStaffID", 2003},
+                                                            {"@CommisionSign", 99}});
         ASSERT_EQ(entry.outcome.errorCode, 0) << entry.outcome.errorMessage.toStdString();
     }
     const struct
@@ -127,10 +124,11 @@ TEST_F(CategoryDepth, ACategoryEntryDeductsEveryDepthBelowIt)
         SCOPED_TRACE(c.material);
         EXPECT_TRUE(sameNumber(deductions.value(QString::number(c.checkout)),
                                QString::fromLatin1(c.deduction)));
-        EXPECT_TRUE(sameNumber(scalar("SELECT coalesce(winecommisionmoney, 0) FROM "
-                                      "kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = $1",
-                                      {c.checkout}),
-                               QString::fromLatin1(c.deduction)));
+        EXPECT_TRUE(
+            sameNumber(scalar("SELECT coalesce(winecommisionmoney, 0) FROM "
+                              "kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = $1",
+                              {c.checkout}),
+                       QString::fromLatin1(c.deduction)));
     }
 }
 
@@ -155,11 +153,12 @@ TEST_F(CommissionFigures, StoredDeductionIsTheSumOfTheDeductedLines)
         "    LEFT JOIN kq_tbl_openbarcheckoutdetail l ON l.openbarcheckoutid = c.openbarcheckoutid"
         "     AND l.materialid IN (SELECT materialid FROM deducted)"
         "   WHERE c.businessdate BETWEEN $1::date AND $2::date GROUP BY c.openbarcheckoutid");
-    const db::ResultSet stored =
-        rows("SELECT count(*) FILTER (WHERE coalesce(d.winecommisionmoney, 0) <> x.expected),"
-             " count(*) FILTER (WHERE x.expected > 0), count(*)"
-             " FROM (" + expected + ") x JOIN kq_tbl_sellmanagercommissiondetail d USING (openbarcheckoutid)",
-             {yesterday(59).date(), yesterday().date()});
+    const db::ResultSet stored = rows(
+        "SELECT count(*) FILTER (WHERE coalesce(d.winecommisionmoney, 0) <> x.expected),"
+        " count(*) FILTER (WHERE x.expected > 0), count(*)"
+        " FROM (" +
+            expected + ") x JOIN kq_tbl_sellmanagercommissiondetail d USING (openbarcheckoutid)",
+        {yesterday(59).date(), yesterday().date()});
     EXPECT_EQ(stored.rows.first().at(0).toInt(), 0) << "rows whose deduction differs";
     EXPECT_GT(stored.rows.first().at(1).toInt(), 1000) << "rows with a deduction";
     EXPECT_EQ(stored.rows.first().at(2).toInt(), 3000);
@@ -246,8 +245,8 @@ TEST_F(CommissionFigures, SummaryRateIsTheRateOfTheShownRows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + c.to);
-        const ProcedureCall sums =
-            summary(businessDay(QString::fromLatin1(c.from)), businessDay(QString::fromLatin1(c.to)));
+        const ProcedureCall sums = summary(businessDay(QString::fromLatin1(c.from)),
+                                           businessDay(QString::fromLatin1(c.to)));
         ASSERT_EQ(sums.outcome.errorCode, 0) << sums.outcome.errorMessage.toStdString();
         EXPECT_EQ(byKey(sums.result(0), u"StaffID", u"CommissionRate")
                       .value(QString::number(c.staff))
@@ -262,12 +261,14 @@ TEST_F(CommissionFigures, SummaryRateIsTheRateOfTheShownRows)
 // mended.
 TEST_F(CommissionFigures, AnOverflowNamesTheCheckoutAndTheItem)
 {
-    const ProcedureCall item = call(QStringLiteral("KQ_HV_QMX7_SetOpenBarCommisionGroup"),
-                                    {{"@UDFItemID", -1},
-                                     {"@UDFItemName", "房费放大"},
-                                     {"@Formula", "[RoomFee]*9999999999"},
-                                     {"@CFormula", "[房费] * 9999999999"},
-                                     {"@OperatorID", 2003}});
+    // As large as a formula of the grammar goes: the room fee times 10^3000.
+    const QString formula = "[RoomFee]" + QStringLiteral("*9999999999").repeated(300);
+    const ProcedureCall item =
+        call(QStringLiteral("KQ_HV_QMX7_SetOpenBarCommisionGroup"), {{"@UDFItemID", -1},
+                                                                     {"@UDFItemName", "房费放大"},
+                                                                     {"@Formula", formula},
+                                                                     {"@CFormula", formula},
+                                                                     {"@OperatorID", 2003}});
     ASSERT_EQ(item.outcome.errorCode, 0) << item.outcome.errorMessage.toStdString();
     addCheckout(91, "2031-07-01", 1001, "0", "288", 2);
     for (const ProcedureCall& refused :
@@ -277,6 +278,7 @@ TEST_F(CommissionFigures, AnOverflowNamesTheCheckoutAndTheItem)
         EXPECT_TRUE(refused.outcome.errorMessage.contains(QStringLiteral("开台单T91")))
             << refused.outcome.errorMessage.toStdString();
         EXPECT_TRUE(refused.outcome.errorMessage.contains(QStringLiteral("房费放大")));
+        EXPECT_LT(refused.outcome.errorMessage.size(), 100);
         EXPECT_EQ(refused.result(0).rowCount(), 0);
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM kq_tbl_sellmanagercommissiondetail WHERE "
@@ -352,7 +354,8 @@ TEST_F(CommissionFigures, AMissingSettingIsARefusalNamingIt)
                       .toString(),
                   before);
         ownerExec(c.mends);
-        EXPECT_EQ(detail(businessDay("2031-08-01"), businessDay("2031-08-02")).outcome.errorCode, 0);
+        EXPECT_EQ(detail(businessDay("2031-08-01"), businessDay("2031-08-02")).outcome.errorCode,
+                  0);
     }
 }
 

@@ -164,16 +164,16 @@ TEST_F(Formulas, NumbersEndingInTheirPointAndTheLengthLimit)
         {QStringLiteral("[RoomFee]*12.+1"), true, ""},
         {QStringLiteral("[RoomFee]*9999999999"), true, ""},
         {QStringLiteral("[RoomFee]*0000000000001.5"), true, ""},
-        {QStringLiteral("[RoomFee]+") .repeated(363) + QStringLiteral("1"), true, ""},
+        {QStringLiteral("[RoomFee]+").repeated(363) + QStringLiteral("1"), true, ""},
         {QStringLiteral("[RoomFee]+").repeated(400) + QStringLiteral("1"), false, "最多4000个字符"},
         {QStringLiteral("1|").repeated(5'000'000), false, "当前10000000个字符"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula.left(40).toStdString());
-        const db::ResultSet result = rows(
-            QStringLiteral("SELECT sqlexpr, errormessage FROM kq_fn_qmx7_translateformula($1, "
-                           "'checkout')"),
-            {c.formula});
+        const db::ResultSet result =
+            rows(QStringLiteral("SELECT sqlexpr, errormessage FROM kq_fn_qmx7_translateformula($1, "
+                                "'checkout')"),
+                 {c.formula});
         EXPECT_EQ(!result.rows.first().at(0).isNull(), c.accepted);
         const QString message = result.rows.first().at(1).toString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
@@ -184,6 +184,20 @@ TEST_F(Formulas, NumbersEndingInTheirPointAndTheLengthLimit)
     addCheckout(41, "2031-02-03", 1001, "0", "0", 3);
     queryDetail("2031-02-03");
     EXPECT_TRUE(sameNumber(itemValue(41, QStringLiteral("整数")), "36"));
+}
+
+// An item name of a megabyte is answered with a message of a line.
+TEST_F(Formulas, ItemLookupsAnswerAnyNameWithAShortMessage)
+{
+    const QString name = QStringLiteral("酒").repeated(1'000'000);
+    for (const char* lookup :
+         {"KQ_HV_QMX7_GetOpenCheckOutCommisionBaseItem", "KQ_HV_GetWineCommisionBaseItem"}) {
+        SCOPED_TRACE(lookup);
+        const ProcedureCall answer = call(QString::fromLatin1(lookup), {{"@ItemName", name}});
+        EXPECT_NE(answer.outcome.errorCode, 0);
+        EXPECT_LT(answer.outcome.errorMessage.size(), 100);
+        EXPECT_EQ(answer.output(u"@ItemField").toString(), QString());
+    }
 }
 
 TEST_F(Formulas, DeductionCoversProductsAndWholeCategorySubtrees)

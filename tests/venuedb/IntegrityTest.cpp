@@ -85,7 +85,8 @@ TEST_F(Integrity, TheModulesRoleCannotWriteAroundTheProcedures)
         " businessdate, oldmoney, newmoney) VALUES (64, 1001, '2031-04-01', 0, 9)",
         "DELETE FROM kq_tbl_openbarcheckout WHERE openbarcheckoutid = 63",
         "DELETE FROM kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 64",
-        "UPDATE kq_tbl_sellmanagercommissiondetail SET checkstatus = 1 WHERE openbarcheckoutid = 64",
+        "UPDATE kq_tbl_sellmanagercommissiondetail SET checkstatus = 1 WHERE openbarcheckoutid = "
+        "64",
         "UPDATE kq_tbl_sellmanagercommissiondetail SET realcommissioncorrected = false",
         "UPDATE kq_tbl_qmx7_commissionpayout SET paymoney = paymoney + 100",
         "INSERT INTO kq_tbl_qmx7_commissionpayout (openbarcheckoutid, staffid, paymoney,"
@@ -100,6 +101,11 @@ TEST_F(Integrity, TheModulesRoleCannotWriteAroundTheProcedures)
     };
     for (const char* sql : attempts)
         expectRefused(connection, QString::fromUtf8(sql));
+    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM pg_class WHERE relowner = current_user::regrole)"
+                     " + (SELECT count(*) FROM pg_proc WHERE proowner = current_user::regrole)")
+                  .toInt(),
+              0)
+        << "the module's role owns nothing";
 }
 
 // The session flag that once let the computation's writes skip the ledger is nothing to a
@@ -121,9 +127,10 @@ TEST_F(Integrity, OnlyTheComputationWritesWithoutALedgerRow)
     queryDetail(day);
     EXPECT_EQ(ledgerRows(63), 1);
     EXPECT_EQ(ledgerRows(64), 1);
-    EXPECT_TRUE(sameNumber(scalar("SELECT realcommissionmoney FROM "
-                                  "kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 64"),
-                           "2.25"));
+    EXPECT_TRUE(
+        sameNumber(scalar("SELECT realcommissionmoney FROM "
+                          "kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 64"),
+                   "2.25"));
 }
 
 // Every column of an approved row, and the approval itself, refused to the module's role
@@ -171,10 +178,11 @@ TEST_F(Integrity, AnApprovedRowIsFrozenInEveryColumn)
         columns.insert(row.first().toString());
     EXPECT_EQ(covered, columns) << "every column of the detail row is tried";
 
-    expectRefused(owner, QStringLiteral(
-                             "DELETE FROM kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 61"));
-    expectRefused(owner, QStringLiteral(
-                             "DELETE FROM kq_tbl_openbarcheckout WHERE openbarcheckoutid = 61"));
+    expectRefused(
+        owner, QStringLiteral(
+                   "DELETE FROM kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 61"));
+    expectRefused(
+        owner, QStringLiteral("DELETE FROM kq_tbl_openbarcheckout WHERE openbarcheckoutid = 61"));
 }
 
 // A payout keeps every column; the only change is the one step from queued to paid.
@@ -193,12 +201,14 @@ TEST_F(Integrity, APayoutIsFrozenButForBeingPaidOnce)
     };
     for (const char* change : changes) {
         const QString sql =
-            QStringLiteral("UPDATE kq_tbl_qmx7_commissionpayout SET %1 WHERE openbarcheckoutid = 61")
+            QStringLiteral(
+                "UPDATE kq_tbl_qmx7_commissionpayout SET %1 WHERE openbarcheckoutid = 61")
                 .arg(QString::fromLatin1(change));
         expectRefused(owner, sql);
     }
-    expectRefused(owner, QStringLiteral(
-                             "DELETE FROM kq_tbl_qmx7_commissionpayout WHERE openbarcheckoutid = 61"));
+    expectRefused(
+        owner,
+        QStringLiteral("DELETE FROM kq_tbl_qmx7_commissionpayout WHERE openbarcheckoutid = 61"));
 
     ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_commissionpayout SET paystatus = 1, paidat = "
                              "localtimestamp WHERE openbarcheckoutid = 61"));
@@ -229,8 +239,8 @@ TEST_F(Integrity, ACheckoutChangedAfterApprovalIsRecordedAndShown)
     const QString paid = scalar("SELECT d::text FROM kq_tbl_sellmanagercommissiondetail d WHERE "
                                 "openbarcheckoutid = 62")
                              .toString();
-    ownerExec(QStringLiteral(
-        "UPDATE kq_tbl_openbarcheckout SET drinkmoney = drinkmoney + 100 WHERE openbarcheckoutid = 62"));
+    ownerExec(QStringLiteral("UPDATE kq_tbl_openbarcheckout SET drinkmoney = drinkmoney + 100 "
+                             "WHERE openbarcheckoutid = 62"));
     addLine(62, scalar("SELECT min(materialid) FROM kq_tbl_material").toInt(), 1);
     EXPECT_EQ(scalar("SELECT d::text FROM kq_tbl_sellmanagercommissiondetail d WHERE "
                      "openbarcheckoutid = 62")
@@ -260,9 +270,10 @@ TEST_F(Integrity, ACheckoutChangedAfterApprovalIsRecordedAndShown)
     EXPECT_EQ(statuses, QStringList({"61/1/已审核", "62/1/审核后已变更"}));
 }
 
-// A session's own work tables of the computation's names would run its code as the
-// owner: the computation refuses them.
-TEST_F(Integrity, TheComputationRefusesASessionsOwnWorkTables)
+// A session's own tables of the names the venue's code uses change nothing: work tables
+// of the computation's names (they would run its code as the owner) are refused, and
+// item tables of its own do not make a formula valid.
+TEST_F(Integrity, ASessionsOwnTablesChangeNothing)
 {
     addCheckout(65, day, 1001, "650", "0", 2);
     exec(QStringLiteral("CREATE TEMP TABLE kq_target (openbarcheckoutid bigint PRIMARY KEY);"
@@ -276,6 +287,14 @@ TEST_F(Integrity, TheComputationRefusesASessionsOwnWorkTables)
                  db::Error);
     EXPECT_EQ(checksum(), before);
     exec(QStringLiteral("DROP TABLE kq_target, kq_deduction, kq_itemvalue"));
+
+    exec(QStringLiteral("CREATE TEMP TABLE kq_tbl_winecommisionbaseitem"
+                        " (LIKE dbo.kq_tbl_winecommisionbaseitem);"
+                        " INSERT INTO kq_tbl_winecommisionbaseitem VALUES ('Fake', '假', 9);"
+                        " SET search_path = pg_temp, dbo"));
+    expectRefused(connection, QStringLiteral("UPDATE KQ_TBL_WineCommisionSet SET Formula = "
+                                             "'[Fake]' WHERE CommisionSign = 99"));
+    exec(QStringLiteral("RESET search_path; DROP TABLE pg_temp.kq_tbl_winecommisionbaseitem"));
     queryDetail(day);
     EXPECT_EQ(scalar("SELECT count(*) FROM kq_tbl_sellmanagercommissiondetail WHERE "
                      "openbarcheckoutid = 65")

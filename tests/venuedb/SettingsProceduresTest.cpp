@@ -176,25 +176,25 @@ TEST_F(SettingsProcedures, SettingsAreChangedOnlyByAnActiveStaffMember)
             .toInt();
     const int material =
         scalar("SELECT max(materialid) FROM kq_tbl_material WHERE materialsortid = 141").toInt();
-    const QString settings = QStringLiteral(
-        "SELECT (SELECT count(*) FROM kq_tbl_winecommisionsetdetail) || '/' ||"
-        " (SELECT string_agg(udfitemname || formula, ',' ORDER BY udfitemid)"
-        "    FROM kq_tbl_qmx7_openbarcommissionuserdefineitems)");
+    const QString settings =
+        QStringLiteral("SELECT (SELECT count(*) FROM kq_tbl_winecommisionsetdetail) || '/' ||"
+                       " (SELECT string_agg(udfitemname || formula, ',' ORDER BY udfitemid)"
+                       "    FROM kq_tbl_qmx7_openbarcommissionuserdefineitems)");
     const QString before = scalar(settings).toString();
     for (const QVariant& operatorId : {QVariant(2005), QVariant(9999), QVariant()}) {
         SCOPED_TRACE(operatorId.toString().toStdString());
         const ProcedureCall calls[] = {
             call(QStringLiteral("KQ_HV_SetWineCommision"), {{"@SetSign", 0},
-                                                             {"@MaterialID", material},
-                                                             {"@MaterialSortID", 141},
-                                                             {"@CommisionSetID", setId},
-                                                             {"@WineType", 0},
-                                                             {"@OperateStaffID", operatorId},
-                                                             {"@CommisionSign", 99}}),
+                                                            {"@MaterialID", material},
+                                                            {"@MaterialSortID", 141},
+                                                            {"@CommisionSetID", setId},
+                                                            {"@WineType", 0},
+                                                            {"@OperateStaffID", operatorId},
+                                                            {"@CommisionSign", 99}}),
             call(QStringLiteral("KQ_HV_SetWineCommision"), {{"@SetSign", 2},
-                                                             {"@CommisionSetID", setId},
-                                                             {"@OperateStaffID", operatorId},
-                                                             {"@CommisionSign", 99}}),
+                                                            {"@CommisionSetID", setId},
+                                                            {"@OperateStaffID", operatorId},
+                                                            {"@CommisionSign", 99}}),
             call(QStringLiteral("KQ_HV_QMX7_SetOpenBarCommisionGroup"),
                  {{"@UDFItemID", -1},
                   {"@UDFItemName", "新项目"},

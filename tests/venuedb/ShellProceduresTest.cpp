@@ -48,7 +48,8 @@ TEST_F(ShellProcedures, BusinessDayContainsTheCurrentMoment)
         EXPECT_EQ(day.output(u"@BusiEndTime").toDateTime().toString("yyyy-MM-dd HH:mm:ss"),
                   QString::fromLatin1(c.end));
     }
-    ownerExec(QStringLiteral("UPDATE kq_tbl_businessdaysetting SET fixednow = NULL, daystarthour = 6"));
+    ownerExec(
+        QStringLiteral("UPDATE kq_tbl_businessdaysetting SET fixednow = NULL, daystarthour = 6"));
 }
 
 TEST_F(ShellProcedures, PageVisitIsOpenedAndClosedOnce)

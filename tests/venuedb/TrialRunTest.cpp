@@ -53,11 +53,19 @@ db::Decimal decimalOf(const QVariant& value)
 
 TEST_F(TrialRun, StoredAndEditedValuesPerManagerAgreeWithTheComputation)
 {
-    // The item's stored values of the range, as the computation keeps them.
-    ASSERT_EQ(call(QStringLiteral("KQ_HV_QMX7_ComputeCommission"),
-                   {{"@BeginDate", firstDay}, {"@EndDate", lastDay}})
-                  .outcome.errorCode,
-              0);
+    // The item's stored values of the range, as the computation keeps them when the
+    // detail report asks for the range.
+    const ProcedureCall computed =
+        call(QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionDetail"),
+             {{"@ResultType", 1},
+              {"@BeginDateTime", QDateTime(firstDay, QTime(0, 0))},
+              {"@EndDateTime", QDateTime(lastDay, QTime(0, 0))},
+              {"@CheckStatus", -1},
+              {"@DeptID", 0},
+              {"@StaffID", -1},
+              {"@MachineIp", "10.0.0.9"},
+              {"@AppTag", 8}});
+    ASSERT_EQ(computed.outcome.errorCode, 0) << computed.outcome.errorMessage.toStdString();
     const db::ResultSet expected = rows(
         QStringLiteral("SELECT c.sellmanagerid, round(sum(v.itemvalue), 2) AS stored,"
                        " round(coalesce(sum(v.itemvalue) * r.commissionrate / 100, 0), 2) AS storedcommission,"
@@ -140,9 +148,9 @@ TEST_F(TrialRun, RefusalsGiveTheDatabasesMessageAndNoRows)
         {"no such item", 999, "[DrinkMoney]", firstDay, lastDay, 2,
          "业绩项目999不存在，请先保存业绩项目"},
         {"a deduction item without formula", drinkItem, "[DrinkMoney]-[" + withoutFormula + "]",
-         firstDay, lastDay, 4, "“无公式扣减”的计算公式不能使用（公式不能为空）"},
+         firstDay, lastDay, 4, "“无公式扣减”的扣减公式未设置"},
         {"a deduction item without products", drinkItem, "[" + withoutProducts + "]", firstDay,
-         lastDay, 4, "“无商品扣减”还没有扣减商品，请先在“商品扣减项设置”中选择商品"},
+         lastDay, 4, "“无商品扣减”没有商品或类别"},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.what);

@@ -51,6 +51,11 @@ void VenueTest::TearDownTestSuite()
     database.reset();
 }
 
+QString VenueTest::moduleConnectionString()
+{
+    return database->connectionString();
+}
+
 void VenueTest::SetUp()
 {
     if (!database)
@@ -101,21 +106,29 @@ void VenueTest::addCheckout(qint64 id, const QString& day, int manager, const QS
 
 void VenueTest::addLine(qint64 checkoutId, int materialId, int quantity)
 {
-    ownerExec(QStringLiteral(
-             "INSERT INTO kq_tbl_openbarcheckoutdetail (openbarcheckoutid, materialid, quantity,"
-             " price, money, costmoney)"
-             " SELECT $1, m.materialid, $3, m.price, m.price * $3, m.costprice * $3"
-             " FROM kq_tbl_material m WHERE m.materialid = $2"),
-         {checkoutId, materialId, quantity});
+    ownerExec(
+        QStringLiteral(
+            "INSERT INTO kq_tbl_openbarcheckoutdetail (openbarcheckoutid, materialid, quantity,"
+            " price, money, costmoney)"
+            " SELECT $1, m.materialid, $3, m.price, m.price * $3, m.costprice * $3"
+            " FROM kq_tbl_material m WHERE m.materialid = $2"),
+        {checkoutId, materialId, quantity});
 }
 
 void VenueTest::queryDetail(const QString& day)
 {
-    const QDateTime moment(QDate::fromString(day, Qt::ISODate), QTime(0, 0));
+    queryDetail(day, day);
+}
+
+void VenueTest::queryDetail(const QString& first, const QString& last)
+{
+    const auto moment = [](const QString& day) {
+        return QDateTime(QDate::fromString(day, Qt::ISODate), QTime(0, 0));
+    };
     const ProcedureCall detail = call(QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionDetail"),
                                       {{"@ResultType", 1},
-                                       {"@BeginDateTime", moment},
-                                       {"@EndDateTime", moment},
+                                       {"@BeginDateTime", moment(first)},
+                                       {"@EndDateTime", moment(last)},
                                        {"@CheckStatus", -1},
                                        {"@DeptID", 0},
                                        {"@StaffID", -1},

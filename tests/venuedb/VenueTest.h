@@ -65,6 +65,11 @@ protected:
     // A checksum of every table that commission is computed into, paid from or
     // configured by.
     QString commissionChecksum();
+    // The same over the business days first to last.
+    void queryDetail(const QString& first, const QString& last);
+
+    // The clone as the module connects to it, for a second workstation.
+    static QString moduleConnectionString();
 
     db::Connection connection;
     db::Connection owner;

@@ -264,10 +264,11 @@ CREATE TABLE kq_tbl_sellmanagercommissiondetail (
   checkstatus              int NOT NULL DEFAULT 0 CHECK (checkstatus IN (0, 1)),
   checkstaffid             int REFERENCES kq_tbl_staff,
   checktime                timestamp
-) WITH (fillfactor = 80);
+) WITH (fillfactor = 50);
 -- A computation changes rows in place: no indexed column changes, and the room left in
--- each page keeps the new version in the page of the old one (a heap-only update), so
--- the table does not grow with each computation. SettingsVersion is therefore in no
+-- each page (half of it, as a computation may change every row of a page) keeps the new
+-- version in the page of the old one (a heap-only update), where the next reader prunes
+-- the old one, so the table does not grow with each computation. SettingsVersion is therefore in no
 -- index; what is stale is found through kq_tbl_qmx7_commissionday.
 CREATE INDEX ON kq_tbl_sellmanagercommissiondetail (businessdate);
 -- A rate change applies to the manager's unapproved rows.
@@ -280,7 +281,7 @@ CREATE TABLE kq_tbl_sellmanagercommissionitemvalue (
   udfitemid          int NOT NULL,
   itemvalue          numeric(14,4),
   PRIMARY KEY (openbarcheckoutid, udfitemid)
-) WITH (fillfactor = 80);
+) WITH (fillfactor = 50);
 
 -- Payouts queued by the approval: one per approved row.
 CREATE TABLE kq_tbl_qmx7_commissionpayout (

@@ -201,7 +201,7 @@ BEGIN
   IF itemfield IS NULL THEN
     itemfield := '';
     errorcode := 1;
-    errormessage := format('计算项“%s”不存在，请从计算项列表中选择', coalesce($1, ''));
+    errormessage := format('计算项“%s”不存在，请从计算项列表中选择', left(coalesce($1, ''), 50));
   END IF;
 END $$;
 
@@ -226,13 +226,14 @@ BEGIN
   IF itemfield IS NULL THEN
     itemfield := '';
     errorcode := 1;
-    errormessage := format('扣减计算项“%s”不存在，请从计算项列表中选择', coalesce($1, ''));
+    errormessage := format('扣减计算项“%s”不存在，请从计算项列表中选择', left(coalesce($1, ''), 50));
   END IF;
 END $$;
 
--- A stored formula is checked whoever writes it: an invalid one is refused.
+-- A stored formula is checked whoever writes it: an invalid one is refused. The check
+-- reads the venue's items, never tables of the writer's session.
 CREATE FUNCTION kq_tr_checkformula() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_error text;
 BEGIN
@@ -286,7 +287,7 @@ BEGIN
   END IF;
   IF EXISTS (SELECT 1 FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
               WHERE i.udfitemname = v_name AND i.udfitemid IS DISTINCT FROM kq_hv_qmx7_setopenbarcommisiongroup.udfitemid) THEN
-    errorcode := 4; errormessage := format('业绩项目“%s”已存在，请换一个名称', v_name); RETURN;
+    errorcode := 4; errormessage := format('业绩项目“%s”已存在，请换一个名称', left(v_name, 50)); RETURN;
   END IF;
   IF coalesce(udfitemid, -1) <= 0 THEN
     INSERT INTO kq_tbl_qmx7_openbarcommissionuserdefineitems
@@ -449,6 +450,41 @@ BEGIN
      ORDER BY d.winetype DESC, d.commisionsetdetailid;
 END $$;
 
+-- The first of the deduction sets `sets` that cannot be evaluated, with a message that
+-- names it: code 2 its formula is empty or invalid, 3 it has no products or categories;
+-- code 0 and a null message when every one can.
+CREATE FUNCTION kq_fn_qmx7_deductionsetserror(sets int[], OUT code int, OUT message text)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_set record;
+  v_error text;
+BEGIN
+  code := 0;
+  FOR v_set IN
+    SELECT s.commisionsetid, s.commisionsetname, s.formula FROM kq_tbl_winecommisionset s
+     WHERE s.commisionsetid = ANY (sets) ORDER BY s.commisionsetid
+  LOOP
+    IF btrim(v_set.formula) = '' THEN
+      code := 2;
+      message := format('“%s”的扣减公式未设置，请先在“商品扣减项设置”中设置扣减公式', left(v_set.commisionsetname, 50));
+      RETURN;
+    END IF;
+    v_error := kq_fn_qmx7_formulaerror(v_set.formula, 'line');
+    IF v_error IS NOT NULL THEN
+      code := 2;
+      message := format('“%s”的扣减公式不正确：%s。请在“商品扣减项设置”中修改扣减公式',
+                        left(v_set.commisionsetname, 50), v_error);
+      RETURN;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM kq_tbl_winecommisionsetdetail d WHERE d.commisionsetid = v_set.commisionsetid) THEN
+      code := 3;
+      message := format('“%s”没有商品或类别，请先在“商品扣减项设置”中添加要扣减的商品或类别',
+                        left(v_set.commisionsetname, 50));
+      RETURN;
+    END IF;
+  END LOOP;
+END $$;
+
 -- The first setting that the computation needs and that is missing or invalid, with a
 -- message that names it; code 0 and a null message when every one is there:
 --   1 a performance item's formula is invalid (also one naming an unknown item),
@@ -460,9 +496,7 @@ CREATE FUNCTION kq_fn_qmx7_commissionsettingserror(OUT code int, OUT message tex
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
   v_item record;
-  v_set record;
   v_sets int[] := '{}';
-  v_error text;
 BEGIN
   code := 0;
   FOR v_item IN
@@ -474,34 +508,12 @@ BEGIN
     IF v_item.errormessage IS NOT NULL THEN
       code := 1;
       message := format('业绩项目“%s”的公式不正确：%s。请在“销售经理业绩设置”中修改该项目的公式',
-                        v_item.udfitemname, v_item.errormessage);
+                        left(v_item.udfitemname, 50), v_item.errormessage);
       RETURN;
     END IF;
     v_sets := v_sets || v_item.deductionsets;
   END LOOP;
-  FOR v_set IN
-    SELECT s.commisionsetid, s.commisionsetname, s.formula FROM kq_tbl_winecommisionset s
-     WHERE s.commisionsetid = ANY (v_sets) ORDER BY s.commisionsetid
-  LOOP
-    IF btrim(v_set.formula) = '' THEN
-      code := 2;
-      message := format('“%s”的扣减公式未设置，请先在“商品扣减项设置”中设置扣减公式', v_set.commisionsetname);
-      RETURN;
-    END IF;
-    v_error := kq_fn_qmx7_formulaerror(v_set.formula, 'line');
-    IF v_error IS NOT NULL THEN
-      code := 2;
-      message := format('“%s”的扣减公式不正确：%s。请在“商品扣减项设置”中修改扣减公式',
-                        v_set.commisionsetname, v_error);
-      RETURN;
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM kq_tbl_winecommisionsetdetail d WHERE d.commisionsetid = v_set.commisionsetid) THEN
-      code := 3;
-      message := format('“%s”没有商品或类别，请先在“商品扣减项设置”中添加要扣减的商品或类别',
-                        v_set.commisionsetname);
-      RETURN;
-    END IF;
-  END LOOP;
+  SELECT * INTO code, message FROM kq_fn_qmx7_deductionsetserror(v_sets);
 END $$;
 
 -- 0 when every stored formula can be evaluated; otherwise the code of

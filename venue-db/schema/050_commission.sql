@@ -203,18 +203,17 @@ END $$;
 CREATE FUNCTION kq_fn_qmx7_outofrange() RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
-  RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果为%s，超出金额范围，请检查%s的公式',
-                c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.value, x.what)
-    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', i.udfitemname) AS what,
-                 round(v.itemvalue, 2) AS value
+  RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果超出金额范围，请检查%s的公式',
+                c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.what)
+    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', left(i.udfitemname, 50)) AS what
             FROM kq_itemvalue v JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)
            WHERE abs(v.itemvalue) >= 1e10
           UNION ALL
-          SELECT d.openbarcheckoutid, 0, format('“%s”', s.commisionsetname), round(d.money, 2)
+          SELECT d.openbarcheckoutid, 0, format('“%s”', left(s.commisionsetname, 50))
             FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
            WHERE abs(d.money) >= 1e10
           UNION ALL
-          SELECT v.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）', round(sum(v.itemvalue), 2)
+          SELECT v.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）'
             FROM kq_itemvalue v GROUP BY v.openbarcheckoutid
           HAVING abs(round(sum(v.itemvalue), 2)) >= 1e12) x
     JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid
@@ -253,6 +252,8 @@ DECLARE
   v_performanceformula text;
   v_deductformula text;
   v_settings record;
+  v_firstid bigint;
+  v_lastid bigint;
 BEGIN
   errorcode := 0; errormessage := '';
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
@@ -309,24 +310,30 @@ BEGIN
     RETURN;
   END IF;
 
+  -- A row kept under another day (its checkout moved into the range) counts as missing
+  -- here: the upsert below finds it, and computes it unless it is approved.
   INSERT INTO kq_target
   SELECT c.openbarcheckoutid
     FROM kq_tbl_openbarcheckout c
     JOIN kq_day y ON y.businessdate = c.businessdate
-    LEFT JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
-   WHERE d.openbarcheckoutid IS NULL
-      OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0));
+    LEFT JOIN kq_tbl_sellmanagercommissiondetail d
+      ON d.openbarcheckoutid = c.openbarcheckoutid AND d.businessdate BETWEEN begindate AND enddate
+   WHERE c.businessdate BETWEEN begindate AND enddate
+     AND (d.openbarcheckoutid IS NULL
+          OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0)));
   ANALYZE kq_target;
+  -- The ids of a range of days lie close together: the lines and item values of the
+  -- targets are read by that id range, not over the whole tables.
+  SELECT min(t.openbarcheckoutid), max(t.openbarcheckoutid) INTO v_firstid, v_lastid FROM kq_target t;
 
   -- The settings are valid: every formula translates, every set in use has entries.
   FOR v_set IN
-    SELECT s.commisionsetid, s.commisionsetname, t.sqlexpr
+    SELECT s.commisionsetid, t.sqlexpr
       FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
      WHERE s.commisionsetid IN (SELECT unnest(u.deductionsets)
                                   FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
                                        kq_fn_qmx7_translateformula(i.formula, 'checkout') u)
   LOOP
-    BEGIN
     EXECUTE format($q$
       WITH RECURSIVE sorts AS (
         SELECT e.materialsortid FROM kq_tbl_winecommisionsetdetail e
@@ -343,13 +350,9 @@ BEGIN
         FROM kq_tbl_openbarcheckoutdetail l
         JOIN kq_target t ON t.openbarcheckoutid = l.openbarcheckoutid
        WHERE l.materialid IN (SELECT materialid FROM products)
+         AND l.openbarcheckoutid BETWEEN $2 AND $3
        GROUP BY l.openbarcheckoutid$q$, v_set.sqlexpr)
-    USING v_set.commisionsetid;
-    EXCEPTION WHEN numeric_value_out_of_range THEN
-      errorcode := 6;
-      errormessage := format('“%s”的扣减公式计算结果超出数值范围，请检查扣减公式', v_set.commisionsetname);
-      RETURN;
-    END;
+    USING v_set.commisionsetid, v_firstid, v_lastid;
   END LOOP;
 
   v_performanceformula := '';
@@ -359,23 +362,20 @@ BEGIN
      WHERE t.sqlexpr IS NOT NULL
      ORDER BY i.udfitemid
   LOOP
-    BEGIN
-      EXECUTE format($q$
-        INSERT INTO kq_itemvalue
-        SELECT c.openbarcheckoutid, $1, %s
-          FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid$q$,
-        v_item.sqlexpr)
-      USING v_item.udfitemid;
-    EXCEPTION WHEN numeric_value_out_of_range THEN
-      errorcode := 6;
-      errormessage := format('业绩项目“%s”的公式计算结果超出数值范围，请检查该项目的公式', v_item.udfitemname);
-      RETURN;
-    END;
+    EXECUTE format($q$
+      INSERT INTO kq_itemvalue
+      SELECT c.openbarcheckoutid, $1, %s
+        FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
+       WHERE c.businessdate BETWEEN $2 AND $3$q$,
+      v_item.sqlexpr)
+    USING v_item.udfitemid, begindate, enddate;
     v_performanceformula := v_performanceformula
       || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
       || v_item.udfitemname || '=' || v_item.formula;
   END LOOP;
 
+  -- The work tables hold any value a formula of the grammar's length can reach; what does
+  -- not fit the money columns is refused before the first write.
   errormessage := kq_fn_qmx7_outofrange();
   IF errormessage IS NOT NULL THEN
     errorcode := 6; RETURN;
@@ -393,6 +393,7 @@ BEGIN
     FROM kq_itemvalue k
     LEFT JOIN kq_tbl_sellmanagercommissionitemvalue v
       ON v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
+         AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid
    WHERE v.openbarcheckoutid IS NULL OR v.itemvalue IS DISTINCT FROM k.itemvalue::numeric(14,4);
 
   -- New rows, and the rows whose figures, formulas or item values change; a row another
@@ -402,7 +403,7 @@ BEGIN
            round(coalesce(p.performance, 0), 2)::numeric(14,2) AS performance, r.commissionrate,
            kq_fn_qmx7_commission(round(coalesce(p.performance, 0), 2), r.commissionrate)::numeric(14,2) AS commission
       FROM kq_tbl_openbarcheckout c
-      JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
+      JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid AND c.businessdate BETWEEN begindate AND enddate
       LEFT JOIN (SELECT v.openbarcheckoutid, sum(v.itemvalue) AS performance
                    FROM kq_itemvalue v GROUP BY v.openbarcheckoutid) p ON p.openbarcheckoutid = c.openbarcheckoutid
       LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
@@ -442,7 +443,8 @@ BEGIN
   -- The item values of the rows just written, changed in place.
   UPDATE kq_tbl_sellmanagercommissionitemvalue v SET itemvalue = k.itemvalue
     FROM kq_itemchange k JOIN kq_written w ON w.openbarcheckoutid = k.openbarcheckoutid
-   WHERE NOT k.isnew AND v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid;
+   WHERE NOT k.isnew AND v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
+     AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid;
   INSERT INTO kq_tbl_sellmanagercommissionitemvalue AS v (openbarcheckoutid, udfitemid, itemvalue)
   SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
     FROM kq_itemchange k JOIN kq_written w ON w.openbarcheckoutid = k.openbarcheckoutid

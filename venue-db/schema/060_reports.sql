@@ -253,29 +253,39 @@ BEGIN
     CALL kq_hv_qmx7_computecommission(v_begin, v_end, errorcode, errormessage);
   END IF;
   v_ok := errorcode = 0;
-  -- Enough memory to sort a month of a large venue without spilling to disk.
-  PERFORM set_config('work_mem', '64MB', true);
+  -- The checkouts and their commission rows are summed per manager each on its own, over
+  -- the range's rows only, and the few sums joined: every checkout of the range has its
+  -- row once the range is computed.
   OPEN result1 FOR
-    SELECT dp.deptid, dp.deptname, s.staffid, s.staffname,
-           count(*) AS checkoutcount,
-           sum(c.consumemoney) AS consumemoney,
-           sum(c.receivedmoney) AS receivedmoney,
-           round(coalesce(sum(d.winecommisionmoney), 0), 2) AS winecommisionmoney,
-           sum(d.performancemoney) AS performancemoney,
-           kq_fn_qmx7_raterange(min(d.commissionrate), max(d.commissionrate), count(d.commissionrate),
-                                count(*), sum(d.commissionmoney), sum(d.performancemoney)) AS commissionrate,
-           sum(d.commissionmoney) AS commissionmoney,
-           sum(d.realcommissionmoney) AS realcommissionmoney,
-           coalesce(sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 1), 0.00) AS checkedmoney,
-           coalesce(sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 0), 0.00) AS uncheckedmoney
-      FROM kq_tbl_openbarcheckout c
-      JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
-      JOIN kq_tbl_staff s ON s.staffid = c.sellmanagerid
+    WITH checkouts AS (
+      SELECT c.sellmanagerid, count(*) AS checkoutcount, sum(c.consumemoney) AS consumemoney,
+             sum(c.receivedmoney) AS receivedmoney
+        FROM kq_tbl_openbarcheckout c
+       WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
+       GROUP BY c.sellmanagerid
+    ), commissions AS (
+      SELECT d.sellmanagerid, sum(d.winecommisionmoney) AS winecommisionmoney,
+             sum(d.performancemoney) AS performancemoney,
+             kq_fn_qmx7_raterange(min(d.commissionrate), max(d.commissionrate), count(d.commissionrate),
+                                  count(*), sum(d.commissionmoney), sum(d.performancemoney)) AS commissionrate,
+             sum(d.commissionmoney) AS commissionmoney,
+             sum(d.realcommissionmoney) AS realcommissionmoney,
+             sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 1) AS checkedmoney,
+             sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 0) AS uncheckedmoney
+        FROM kq_tbl_sellmanagercommissiondetail d
+       WHERE v_ok AND d.businessdate BETWEEN v_begin AND v_end
+       GROUP BY d.sellmanagerid
+    )
+    SELECT dp.deptid, dp.deptname, s.staffid, s.staffname, k.checkoutcount, k.consumemoney,
+           k.receivedmoney, round(coalesce(m.winecommisionmoney, 0), 2) AS winecommisionmoney,
+           m.performancemoney, m.commissionrate, m.commissionmoney, m.realcommissionmoney,
+           coalesce(m.checkedmoney, 0.00) AS checkedmoney,
+           coalesce(m.uncheckedmoney, 0.00) AS uncheckedmoney
+      FROM checkouts k
+      JOIN commissions m ON m.sellmanagerid = k.sellmanagerid
+      JOIN kq_tbl_staff s ON s.staffid = k.sellmanagerid
       JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
-     WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
-       AND d.businessdate BETWEEN v_begin AND v_end
-       AND s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($4) f)
-     GROUP BY dp.deptid, dp.deptname, s.staffid, s.staffname
+     WHERE s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($4) f)
      ORDER BY dp.deptid, s.staffid;
   OPEN result2 FOR SELECT * FROM kq_fn_qmx7_reportcolumns('none');
 END $$;
@@ -324,11 +334,14 @@ BEGIN
     CALL kq_hv_qmx7_computecommission(v_begin, v_end, errorcode, errormessage);
   END IF;
   v_ok := errorcode = 0;
-  -- Enough memory to sort a month of a large venue without spilling to disk.
+  -- Enough memory to sort a month of a large venue without spilling to disk, and a plan
+  -- for fetching every row (the client fetches them all at once).
   PERFORM set_config('work_mem', '64MB', true);
+  PERFORM set_config('cursor_tuple_fraction', '1', true);
+  -- The sort keys lead the row: the sort compares them without walking the texts.
   OPEN result1 FOR
-    SELECT c.openbarcheckoutid, c.openbarcheckoutvoucher, c.businessdate, c.roomname,
-           c.checkouttime, dp.deptname, c.sellmanagerid AS staffid, s.staffname, c.guestcount,
+    SELECT c.businessdate, c.checkouttime, c.openbarcheckoutid, c.openbarcheckoutvoucher, c.roomname,
+           dp.deptname, c.sellmanagerid AS staffid, s.staffname, c.guestcount,
            c.consumemoney, c.receivedmoney,
            round(coalesce(d.winecommisionmoney, 0), 2) AS winecommisionmoney,
            d.performancemoney, d.commissionrate, d.commissionmoney, d.realcommissionmoney,

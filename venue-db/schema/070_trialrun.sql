@@ -8,7 +8,8 @@
 -- is checked by the same grammar as a saved one and nothing of its text reaches SQL
 -- otherwise), each checkout's value rounded as the item values are stored, a null
 -- value (a divisor of 0) counted as 0, and the commodity deduction items computed from
--- the deduction sets' own formulas and entries.
+-- the deduction sets' own formulas and entries, refused as the computation refuses
+-- them (kq_fn_qmx7_deductionsetserror).
 
 -- The products a deduction set deducts: its product entries and every product of its
 -- category entries and of every category below them.
@@ -25,52 +26,26 @@ LANGUAGE sql STABLE AS $$
            WHERE e.commisionsetid = setid AND e.winetype = 0) p
 $$;
 
--- The ids of the deduction sets a checkout formula uses ([WineCommision_<id>]).
-CREATE FUNCTION kq_fn_qmx7_formuladeductionsets(formula text) RETURNS SETOF int
-LANGUAGE sql IMMUTABLE AS $$
-  SELECT DISTINCT m[1]::int
-    FROM regexp_matches(coalesce(formula, ''), '\[WineCommision_([0-9]{1,9})\]', 'gi') AS m
+-- The deduction money per checkout of the deduction sets `sets`, as a query for the WITH
+-- list of the evaluation: the translated checkout formulas read it under the name
+-- kq_deduction (openbarcheckoutid, commisionsetid, money). Not materialized, so that each
+-- checkout's lookup reads only that checkout's lines; the set's products are a constant
+-- list of ids in the query, which the server looks lines up in by hash whatever its
+-- statistics. The sets have passed kq_fn_qmx7_deductionsetserror.
+CREATE FUNCTION kq_fn_qmx7_trialdeductionsql(sets int[]) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce(
+           string_agg(format('SELECT l.openbarcheckoutid, %s AS commisionsetid, sum(%s) AS money'
+                             ' FROM kq_tbl_openbarcheckoutdetail l'
+                             ' WHERE l.materialid = ANY (%L::int[])'
+                             ' GROUP BY l.openbarcheckoutid', s.commisionsetid, t.sqlexpr,
+                             kq_fn_qmx7_deductionproducts(s.commisionsetid)),
+                      ' UNION ALL ' ORDER BY s.commisionsetid),
+           'SELECT NULL::bigint AS openbarcheckoutid, NULL::int AS commisionsetid,'
+           ' NULL::numeric AS money WHERE false')
+    FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
+   WHERE s.commisionsetid = ANY (sets)
 $$;
-
--- The deduction money per checkout of the sets used by either formula, as a query for
--- the WITH list of the evaluation: the translated checkout formulas read it under the
--- name kq_deduction (openbarcheckoutid, commisionsetid, money). Not materialized, so
--- that each checkout's lookup reads only that checkout's lines. The error message when
--- a set cannot be evaluated, and then no query.
-CREATE FUNCTION kq_fn_qmx7_trialdeductionsql(storedformula text, editedformula text,
-                                             OUT deductionsql text, OUT errormessage text)
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  v_set record;
-  v_parts text[] := '{}';
-BEGIN
-  FOR v_set IN
-    SELECT s.commisionsetid, s.commisionsetname, t.sqlexpr, t.errormessage
-      FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
-     WHERE s.commisionsetid IN (SELECT kq_fn_qmx7_formuladeductionsets(storedformula)
-                                UNION SELECT kq_fn_qmx7_formuladeductionsets(editedformula))
-     ORDER BY s.commisionsetid
-  LOOP
-    IF v_set.sqlexpr IS NULL THEN
-      errormessage := format('“%s”的计算公式不能使用（%s），请先在“商品扣减项设置”中填写正确的公式',
-                             v_set.commisionsetname, v_set.errormessage);
-      RETURN;
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM kq_tbl_winecommisionsetdetail d WHERE d.commisionsetid = v_set.commisionsetid) THEN
-      errormessage := format('“%s”还没有扣减商品，请先在“商品扣减项设置”中选择商品', v_set.commisionsetname);
-      RETURN;
-    END IF;
-    v_parts := v_parts || format(
-      'SELECT l.openbarcheckoutid, %1$s AS commisionsetid, sum(%2$s) AS money'
-      ' FROM kq_tbl_openbarcheckoutdetail l'
-      ' WHERE l.materialid = ANY ((SELECT kq_fn_qmx7_deductionproducts(%1$s))::int[])'
-      ' GROUP BY l.openbarcheckoutid', v_set.commisionsetid, v_set.sqlexpr);
-  END LOOP;
-  deductionsql := CASE WHEN cardinality(v_parts) = 0
-                       THEN 'SELECT NULL::bigint AS openbarcheckoutid, NULL::int AS commisionsetid,'
-                            ' NULL::numeric AS money WHERE false'
-                       ELSE array_to_string(v_parts, ' UNION ALL ') END;
-END $$;
 
 -- UDFItemID the performance item, Formula its edited executable formula, the business
 -- days BeginDateTime to EndDateTime. The result: one row per sales manager with
@@ -92,8 +67,9 @@ CREATE PROCEDURE kq_hv_qmx7_trialrunopenbarcommisiongroup(
 LANGUAGE plpgsql AS $$
 DECLARE
   v_stored text;
-  v_storedsql text;
+  v_storedtrans record;
   v_edited record;
+  v_sets int[];
   v_deduction record;
   v_ok boolean := false;
   v_query text := 'SELECT NULL::int AS staffid WHERE false';
@@ -104,7 +80,9 @@ BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   SELECT i.formula INTO v_stored
     FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i WHERE i.udfitemid = $1;
-  SELECT t.sqlexpr, t.errormessage INTO v_edited FROM kq_fn_qmx7_translateformula(formula, 'checkout') t;
+  SELECT t.* INTO v_edited FROM kq_fn_qmx7_translateformula(formula, 'checkout') t;
+  -- A stored formula the computation cannot evaluate (an empty one) adds nothing.
+  SELECT t.* INTO v_storedtrans FROM kq_fn_qmx7_translateformula(v_stored, 'checkout') t;
   errormessage := coalesce(kq_fn_qmx7_filtererror(begindatetime, enddatetime, 0), '');
   IF errormessage <> '' THEN
     errorcode := 1;
@@ -114,16 +92,15 @@ BEGIN
   ELSIF v_edited.sqlexpr IS NULL THEN
     errorcode := 3; errormessage := '业绩公式不正确：' || v_edited.errormessage;
   ELSE
-    SELECT * INTO v_deduction FROM kq_fn_qmx7_trialdeductionsql(v_stored, formula);
-    IF v_deduction.errormessage IS NOT NULL THEN
-      errorcode := 4; errormessage := v_deduction.errormessage;
+    v_sets := v_edited.deductionsets || coalesce(v_storedtrans.deductionsets, '{}');
+    SELECT * INTO v_deduction FROM kq_fn_qmx7_deductionsetserror(v_sets);
+    IF v_deduction.code <> 0 THEN
+      errorcode := 4; errormessage := v_deduction.message;
     ELSE
       v_ok := true;
     END IF;
   END IF;
   IF v_ok THEN
-    -- A stored formula the computation cannot evaluate (an empty one) adds nothing.
-    v_storedsql := coalesce((SELECT t.sqlexpr FROM kq_fn_qmx7_translateformula(v_stored, 'checkout') t), '0');
     v_query := format($q$
       WITH kq_deduction AS NOT MATERIALIZED (%s),
       checkoutvalues AS (
@@ -156,7 +133,8 @@ BEGIN
              coalesce(sum(storedcommission), 0), coalesce(sum(editedcommission), 0),
              coalesce(sum(editedcommission - storedcommission), 0), 1
         FROM managerrows
-       ORDER BY istotalrow, staffid$q$, v_deduction.deductionsql, v_storedsql, v_edited.sqlexpr);
+       ORDER BY istotalrow, staffid$q$, kq_fn_qmx7_trialdeductionsql(v_sets),
+      coalesce(v_storedtrans.sqlexpr, '0'), v_edited.sqlexpr);
   END IF;
   OPEN result FOR EXECUTE v_query USING begindatetime::date, enddatetime::date;
 END $$;

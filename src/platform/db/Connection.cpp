@@ -104,6 +104,14 @@ Connection::~Connection()
 void Connection::open(const QString& connectionString, int connectTimeoutSeconds)
 {
     close();
+    m_sessionSettings.clear();
+    m_connectionString = connectionString;
+    m_connectTimeoutSeconds = connectTimeoutSeconds;
+    openSession(connectionString, connectTimeoutSeconds);
+}
+
+void Connection::openSession(const QString& connectionString, int connectTimeoutSeconds)
+{
     const QByteArray conninfo = connectionString.toUtf8();
     const QByteArray timeout = QByteArray::number(connectTimeoutSeconds);
     const char* keywords[] = {"dbname", "client_encoding", "options",
@@ -132,6 +140,7 @@ void Connection::close()
     m_conn = nullptr;
     m_signatures.clear();
     m_farewell.reset();
+    m_lost = Lost::No;
 }
 
 bool Connection::isOpen() const
@@ -139,10 +148,56 @@ bool Connection::isOpen() const
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
-void Connection::requireOpen() const
+void Connection::requireOpen()
 {
+    if (m_lost == Lost::Session)
+        reopenLostSession();
+    if (m_lost == Lost::InTransaction)
+        throw Error(QStringLiteral("与数据库的连接已在事务中断开，事务未完成，须先撤销"));
     if (!isOpen())
         throw Error(QStringLiteral("数据库连接未打开"));
+}
+
+// One attempt per call: a server still down fails this call, and the next one tries again.
+void Connection::reopenLostSession()
+{
+    try {
+        openSession(m_connectionString, m_connectTimeoutSeconds);
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("与数据库的连接已断开，重新连接失败：") + error.message());
+    }
+    m_lost = Lost::No;
+    for (auto setting = m_sessionSettings.constBegin(); setting != m_sessionSettings.constEnd();
+         ++setting)
+        runOne(QStringLiteral("SELECT set_config($1, $2, false)"), {setting.key(), setting.value()},
+               0);
+}
+
+// After a session lost inside the caller's transaction, the caller's ROLLBACK ends it (the
+// server has undone it already) and its COMMIT fails; the connection may open again then.
+bool Connection::endsLostTransaction(const QString& sql)
+{
+    if (m_lost != Lost::InTransaction)
+        return false;
+    const QString verb = sql.trimmed().section(u' ', 0, 0).remove(u';').toUpper();
+    if (verb != u"ROLLBACK" && verb != u"ABORT" && verb != u"COMMIT" && verb != u"END")
+        return false;
+    m_lost = Lost::Session;
+    if (verb == u"COMMIT" || verb == u"END")
+        throw Error(QStringLiteral("与数据库的连接已在事务中断开，事务未提交"),
+                    QStringLiteral("08006"), sql);
+    return true;
+}
+
+void Connection::throwLostSession(const Error& cause, bool inTransaction)
+{
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    m_signatures.clear();
+    m_farewell.reset();
+    m_lost = inTransaction ? Lost::InTransaction : Lost::Session;
+    throw Error(QStringLiteral("与数据库的连接已断开：") + cause.message(), cause.sqlState(),
+                cause.statement());
 }
 
 QVector<QVector<CommandOutcome>> Connection::exchange(const QVector<QVector<Command>>& groups,
@@ -150,13 +205,15 @@ QVector<QVector<CommandOutcome>> Connection::exchange(const QVector<QVector<Comm
 {
     requireOpen();
     ++m_roundTrips;
+    const PGTransactionStatusType before = PQtransactionStatus(m_conn);
+    const bool inTransaction = before == PQTRANS_INTRANS || before == PQTRANS_INERROR;
     Exchange exchange(m_conn, timeoutSeconds, m_farewell);
     try {
         return exchange.run(groups);
-    } catch (const Error&) {
+    } catch (const Error& error) {
         // The protocol state is unknown after a failed exchange: the connection is given up.
         if (exchange.touchedConnection())
-            close();
+            throwLostSession(error, inTransaction);
         throw;
     }
 }
@@ -173,6 +230,8 @@ ResultSet Connection::runOne(const QString& sql, const QVector<QVariant>& params
 QVector<ResultSet> Connection::run(const QString& sql, const QVector<QVariant>& params,
                                    int timeoutSeconds)
 {
+    if (endsLostTransaction(sql))
+        return {ResultSet()};
     requireOpen();
     const QString adapted = sql::adaptTsql(sql);
     if (const std::optional<sql::CallStatement> call = sql::parseCall(adapted))
@@ -406,6 +465,7 @@ std::optional<ProcedureSignature> Connection::readProcedureSignature(const QStri
 void Connection::setSessionSetting(const QString& name, const QString& value)
 {
     runOne(QStringLiteral("SELECT set_config($1, $2, false)"), {name, value}, 0);
+    m_sessionSettings.insert(name, value);
 }
 
 } // namespace db

@@ -78,6 +78,12 @@ public:
     // Opens from a libpq connection string (UTF-8, search path dbo, public, ISO dates;
     // these session options replace an "options" setting of the string).
     // connectTimeoutSeconds 0 leaves libpq's default. Throws db::Error.
+    //
+    // A session the server ends (a restart, a terminated backend) fails the call that finds
+    // it gone, with an error that says so in Chinese and carries the server's words. The next
+    // call opens the connection again, once, with the same string and session settings;
+    // unless the session ended inside a transaction the caller had begun: then calls fail
+    // until the caller ends that transaction (ROLLBACK; a COMMIT fails, nothing was kept).
     void open(const QString& connectionString, int connectTimeoutSeconds = 0);
     void close();
     bool isOpen() const;
@@ -113,7 +119,11 @@ public:
 
 private:
     static void receiveNotice(void* connection, const pg_result* notice);
-    void requireOpen() const;
+    void openSession(const QString& connectionString, int connectTimeoutSeconds);
+    void requireOpen();
+    void reopenLostSession();
+    bool endsLostTransaction(const QString& sql);
+    [[noreturn]] void throwLostSession(const Error& cause, bool inTransaction);
     QVector<QVector<CommandOutcome>> exchange(const QVector<QVector<Command>>& groups,
                                               int timeoutSeconds);
     ResultSet runOne(const QString& sql, const QVector<QVariant>& params, int timeoutSeconds);
@@ -140,6 +150,12 @@ private:
     // that finds the connection gone.
     std::optional<Error> m_farewell;
     QHash<QString, ProcedureSignature> m_signatures;
+    // What a lost session is opened again with.
+    QString m_connectionString;
+    int m_connectTimeoutSeconds = 0;
+    QHash<QString, QString> m_sessionSettings;
+    enum class Lost { No, Session, InTransaction };
+    Lost m_lost = Lost::No;
 };
 
 } // namespace db

@@ -247,18 +247,28 @@ void BandedHeader::onSectionClicked(int logicalIndex)
 
 void BandedHeader::onSectionMoved(int logicalIndex, int, int newVisual)
 {
-    // The view keeps the order: it takes the move and lays the header out again, after
-    // the header has finished handling the drag.
+    // The view keeps the order: it takes the move, and the header's sections go back to
+    // their places (section i shows display column i) once the header has finished
+    // handling the drag. A moved section left in place would show the move twice.
     QPointer<BandedTableView> view = m_view;
     QPointer<BandedColumn> column = m_view ? m_view->visibleColumns().value(logicalIndex) : nullptr;
     const bool move = !m_droppedOutside;
-    QTimer::singleShot(0, this, [view, column, newVisual, move] {
+    QTimer::singleShot(0, this, [this, view, column, newVisual, move] {
+        restoreSectionOrder();
         if (!view || !column)
             return;
         if (move)
             view->moveColumn(column, newVisual);
         view->setColumnOrder(view->columnOrder());
     });
+}
+
+void BandedHeader::restoreSectionOrder()
+{
+    const QSignalBlocker blocker(this);
+    for (int logical = 0; logical < count(); ++logical)
+        if (visualIndex(logical) != logical)
+            moveSection(visualIndex(logical), logical);
 }
 
 } // namespace grid

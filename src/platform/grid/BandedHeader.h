@@ -44,6 +44,7 @@ private:
     bool filterButtonShown(int logicalIndex) const;
     void onSectionClicked(int logicalIndex);
     void onSectionMoved(int logicalIndex, int oldVisual, int newVisual);
+    void restoreSectionOrder();
 
     BandedTableView* m_view = nullptr;
     DropTarget m_dropTarget;

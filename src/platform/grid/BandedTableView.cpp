@@ -173,7 +173,7 @@ void BandedTableView::endUpdate()
     if (m_structureDirty)
         rebuildStructure();
     if (m_rowsDirty)
-        rebuildRows();
+        layOutRows();
 }
 
 void BandedTableView::setColumnOrder(const QList<BandedColumn*>& order)
@@ -189,15 +189,24 @@ void BandedTableView::setColumnOrder(const QList<BandedColumn*>& order)
     rebuildStructure();
 }
 
+// The visible columns of one band, its own and not those of bands under it, stand side by
+// side: a column moves among them, and a place outside them is taken as the nearest end.
 void BandedTableView::moveColumn(BandedColumn* column, int displayPosition)
 {
     const int from = int(m_visible.indexOf(column));
-    if (from < 0 || displayPosition < 0 || displayPosition >= int(m_visible.size()) ||
-        from == displayPosition)
+    if (from < 0)
+        return;
+    int first = from;
+    while (first > 0 && m_visible.at(first - 1)->band() == column->band())
+        --first;
+    int last = from;
+    while (last + 1 < int(m_visible.size()) && m_visible.at(last + 1)->band() == column->band())
+        ++last;
+    displayPosition = std::clamp(displayPosition, first, last);
+    if (displayPosition == from)
         return;
     BandedColumn* target = m_visible.at(displayPosition);
     ++m_updateDepth;
-    column->setBand(target->band());
     m_order.removeOne(column);
     const qsizetype at = m_order.indexOf(target);
     m_order.insert(from < displayPosition ? at + 1 : at, column);
@@ -316,13 +325,26 @@ DataController::Rules BandedTableView::rules() const
 
 void BandedTableView::rebuildRows()
 {
+    m_recordsChanged = true;
+    layOutRows();
+}
+
+// The footer sums are kept when only the order changed since the last rebuild (a sort):
+// no record came or went and no value changed, and summing 100,000 rows again would
+// cost more than the sort.
+void BandedTableView::layOutRows()
+{
     if (m_updateDepth > 0) {
         m_rowsDirty = true;
         return;
     }
     m_rowsDirty = false;
+    const DataController::Summaries summaries = m_recordsChanged
+                                                    ? DataController::Summaries::Recompute
+                                                    : DataController::Summaries::KeepFooter;
+    m_recordsChanged = false;
     const QList<int> selected = m_selectionOrder;
-    m_data.rebuild(rules());
+    m_data.rebuild(rules(), summaries);
     m_model->resetAll();
     m_selectionOrder.clear();
     m_selectedSet.clear();
@@ -423,6 +445,7 @@ void BandedTableView::groupBy(BandedColumn* column, int index)
     for (int i = 0; i < int(m_grouped.size()); ++i)
         m_grouped[i]->setGroupIndexInternal(i);
     m_rowsDirty = true;
+    m_recordsChanged = true;
     endUpdate();
 }
 
@@ -434,6 +457,7 @@ void BandedTableView::ungroup(BandedColumn* column)
     for (int i = 0; i < int(m_grouped.size()); ++i)
         m_grouped[i]->setGroupIndexInternal(i);
     m_rowsDirty = true;
+    m_recordsChanged = true;
     endUpdate();
 }
 
@@ -448,6 +472,7 @@ void BandedTableView::clearFilters()
     for (BandedColumn* column : m_columns)
         column->setFilterValues({});
     m_rowsDirty = true;
+    m_recordsChanged = true;
     endUpdate();
 }
 

@@ -106,8 +106,8 @@ public:
     // Order of all columns (also hidden ones) from which the display order is taken.
     const QList<BandedColumn*>& columnOrder() const { return m_order; }
     void setColumnOrder(const QList<BandedColumn*>& order);
-    // Moves a column, as the user drags its header, to a display position; it joins the
-    // band of the column it lands on.
+    // Moves a column, as the user drags its header, to a display position among the
+    // columns of its own band; it never leaves its band.
     void moveColumn(BandedColumn* column, int displayPosition);
 
     // --- data ---
@@ -202,6 +202,7 @@ private:
     void onColumnChanged(BandedColumn* column, BandedColumn::Aspect aspect);
     void rebuildStructure();
     void rebuildRows();
+    void layOutRows();
     void appendBandColumns(int band, int level, QList<QList<int>>& children);
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void onCurrentChanged(const QModelIndex& current);
@@ -232,6 +233,9 @@ private:
     int m_updateDepth = 0;
     bool m_structureDirty = false;
     bool m_rowsDirty = false;
+    // Records came or went, or values changed, since the rows were last laid out (the
+    // footer sums must be summed anew); false after a sort alone.
+    bool m_recordsChanged = true;
     bool m_followingDataSet = false;
     OptionsView::GroupFootersMode m_groupFootersShown = OptionsView::gfInvisible;
     QPointer<QWidget> m_editor;

@@ -21,10 +21,16 @@ constexpr qint64 footerGroup = -1;
 
 } // namespace
 
-void DataController::rebuild(const Rules& rules)
+void DataController::rebuild(const Rules& rules, Summaries summaries)
 {
     m_rules = rules;
-    m_summaryCache.clear();
+    if (summaries == Summaries::KeepFooter) {
+        const qint64 footer = summaryKey(footerGroup, 0, nullptr).second;
+        m_summaryCache.removeIf(
+            [footer](const auto& entry) { return entry.key().second != footer; });
+    } else {
+        m_summaryCache.clear();
+    }
     buildOrder();
     buildGroups();
     layoutRows();

@@ -49,8 +49,12 @@ public:
     void setDataSet(db::DataSet* dataSet) { m_dataSet = dataSet; }
     db::DataSet* dataSet() const { return m_dataSet; }
 
+    // What a rebuild keeps of the summaries: the footer's stay right when only the order
+    // of the same records changed (a sort), the group summaries never do (groups are
+    // counted anew).
+    enum class Summaries { Recompute, KeepFooter };
     // Recomputes order, groups and rows from the data set.
-    void rebuild(const Rules& rules);
+    void rebuild(const Rules& rules, Summaries summaries = Summaries::Recompute);
     // Lays the rows out again after a group was expanded or collapsed.
     void setGroupExpanded(int group, bool expanded);
     void invalidateSummaries() { m_summaryCache.clear(); }

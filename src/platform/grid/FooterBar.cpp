@@ -3,9 +3,11 @@
 #include "platform/grid/BandedTableView.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolTip>
 
 namespace grid {
 
@@ -35,14 +37,106 @@ QSize FooterBar::sizeHint() const
     return QSize(200, height);
 }
 
+int FooterBar::rowsLeft() const
+{
+    return m_table->viewport()->mapTo(window(), QPoint()).x() - mapTo(window(), QPoint()).x();
+}
+
+// The grid keeps fixed columns in place only while some columns are left to scroll.
+int FooterBar::fixedColumns() const
+{
+    if (!m_view)
+        return 0;
+    const int fixed = m_view->fixedColumnCount();
+    return fixed < int(m_view->visibleColumns().size()) ? fixed : 0;
+}
+
+// The fixed columns lie side by side from the left edge of the rows, whatever the scroll.
+int FooterBar::fixedWidth() const
+{
+    const QHeaderView* header = m_table->horizontalHeader();
+    int width = 0;
+    for (int i = 0; i < fixedColumns(); ++i)
+        width += header->sectionSize(i);
+    return width;
+}
+
 QRect FooterBar::cellRect(int displayColumn) const
 {
     const QHeaderView* header = m_table->horizontalHeader();
-    const int origin =
-        m_table->frameWidth() +
-        (m_table->verticalHeader()->isVisible() ? m_table->verticalHeader()->width() : 0);
-    return QRect(origin + header->sectionViewportPosition(displayColumn), 0,
-                 header->sectionSize(displayColumn), height());
+    int left = header->sectionViewportPosition(displayColumn);
+    if (displayColumn < fixedColumns()) {
+        left = 0;
+        for (int i = 0; i < displayColumn; ++i)
+            left += header->sectionSize(i);
+    }
+    return QRect(rowsLeft() + left, 0, header->sectionSize(displayColumn), height());
+}
+
+QRect FooterBar::textRect(int displayColumn) const
+{
+    return cellRect(displayColumn).adjusted(4, 2, -4, -2);
+}
+
+QString FooterBar::summaryText(int displayColumn) const
+{
+    const BandedColumn* column = m_view ? m_view->visibleColumns().value(displayColumn) : nullptr;
+    return column ? m_view->footerText(column) : QString();
+}
+
+QString FooterBar::shownText(int displayColumn) const
+{
+    return fontMetrics().elidedText(summaryText(displayColumn), Qt::ElideRight,
+                                    textRect(displayColumn).width());
+}
+
+int FooterBar::columnAt(const QPoint& pos) const
+{
+    if (!m_view)
+        return -1;
+    const int fixed = fixedColumns();
+    const bool inFixedPart = pos.x() < rowsLeft() + fixedWidth();
+    for (int i = 0; i < int(m_view->visibleColumns().size()); ++i)
+        if ((i < fixed) == inFixedPart && cellRect(i).contains(pos))
+            return i;
+    return -1;
+}
+
+bool FooterBar::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int column = columnAt(help->pos());
+    const QString whole = column >= 0 ? summaryText(column) : QString();
+    if (!whole.isEmpty() && shownText(column) != whole)
+        QToolTip::showText(help->globalPos(), whole, this, cellRect(column));
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+void FooterBar::paintCells(QPainter& painter, int first, int last, const QRect& clip) const
+{
+    painter.save();
+    painter.setClipRect(clip);
+    for (int i = first; i <= last; ++i) {
+        const QRect cell = cellRect(i).adjusted(1, 2, -1, -2);
+        if (!cell.intersects(clip))
+            continue;
+        const QString text = shownText(i);
+        if (text.isEmpty())
+            continue;
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(
+            textRect(i),
+            int(m_view->visibleColumns().at(i)->cellAlignment() & Qt::AlignHorizontal_Mask) |
+                Qt::AlignVCenter,
+            text);
+    }
+    painter.restore();
 }
 
 void FooterBar::paintEvent(QPaintEvent*)
@@ -51,26 +145,14 @@ void FooterBar::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().color(QPalette::Button));
     if (!m_view)
         return;
-    const int origin =
-        m_table->frameWidth() +
-        (m_table->verticalHeader()->isVisible() ? m_table->verticalHeader()->width() : 0);
-    painter.setClipRect(QRect(origin, 0, m_table->viewport()->width(), height()));
-    const QList<BandedColumn*>& columns = m_view->visibleColumns();
-    for (int i = 0; i < int(columns.size()); ++i) {
-        const QRect cell = cellRect(i).adjusted(1, 2, -1, -2);
-        if (cell.right() < origin || cell.left() > origin + m_table->viewport()->width())
-            continue;
-        const QString text = m_view->footerText(columns.at(i));
-        if (text.isEmpty())
-            continue;
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawRect(cell.adjusted(0, 0, -1, -1));
-        painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(cell.adjusted(3, 0, -3, 0),
-                         int(columns.at(i)->cellAlignment() & Qt::AlignHorizontal_Mask) |
-                             Qt::AlignVCenter,
-                         text);
-    }
+    const int columns = int(m_view->visibleColumns().size());
+    const int left = rowsLeft();
+    const int fixed = fixedWidth();
+    const int rowsWidth = m_table->viewport()->width();
+    paintCells(painter, fixedColumns(), columns - 1,
+               QRect(left + fixed, 0, std::max(0, rowsWidth - fixed), height()));
+    paintCells(painter, 0, fixedColumns() - 1,
+               QRect(left, 0, std::min(fixed, rowsWidth), height()));
 }
 
 } // namespace grid

@@ -111,9 +111,10 @@ void TcxGrid::placeFixedTable()
             width += m_header->sectionSize(i);
     }
     m_applyingWidths = false;
-    const int left = m_table->frameWidth() + (m_indicator->isVisible() ? m_indicator->width() : 0);
+    const int left = m_table->frameWidth() + (m_indicator->isHidden() ? 0 : m_indicator->width());
     m_fixed->setGeometry(left, m_table->frameWidth(), width + 1,
-                         m_table->viewport()->height() + m_header->height());
+                         m_table->viewport()->height() +
+                             (m_header->isHidden() ? 0 : m_header->height()));
     m_fixed->show();
     m_fixed->raise();
 }
@@ -196,10 +197,7 @@ void TcxGrid::applyOptions()
     m_indicator->setFixedWidth(std::max(8, options->indicatorWidth()));
     m_fixed->verticalHeader()->setDefaultSectionSize(m_indicator->defaultSectionSize());
     m_applyingRowHeight = false;
-    m_header->setVisible(options->header() || (options->bandHeaders() && m_view->bandCount() > 0));
-    m_header->setFixedHeight(m_header->sizeHint().height());
-    m_fixedHeader->setVisible(m_header->isVisible());
-    m_fixedHeader->setFixedHeight(m_header->height());
+    applyHeaderHeight();
     m_fixedHeader->setSectionResizeMode(m_view->optionsCustomize()->columnHorzSizing()
                                             ? QHeaderView::Interactive
                                             : QHeaderView::Fixed);
@@ -214,15 +212,24 @@ void TcxGrid::applyOptions()
 
 void TcxGrid::onStructureChanged()
 {
-    m_header->setFixedHeight(m_header->sizeHint().height());
-    m_header->setVisible(m_view->optionsView()->header() ||
-                         (m_view->optionsView()->bandHeaders() && m_view->bandCount() > 0));
-    m_fixedHeader->setVisible(m_header->isVisible());
-    m_fixedHeader->setFixedHeight(m_header->height());
+    applyHeaderHeight();
     applyWidths();
     applyGroupSpans();
     placeFixedTable();
     m_footer->update();
+}
+
+// Both headers, the one over the rows and the one over the fixed columns, are shown or
+// hidden together, also before the grid itself is first shown.
+void TcxGrid::applyHeaderHeight()
+{
+    const grid::OptionsView* options = m_view->optionsView();
+    const bool shown = options->header() || (options->bandHeaders() && m_view->bandCount() > 0);
+    const int height = m_header->sizeHint().height();
+    for (grid::BandedHeader* header : {m_header, m_fixedHeader}) {
+        header->setVisible(shown);
+        header->setFixedHeight(height);
+    }
 }
 
 void TcxGrid::applyWidths()

@@ -46,6 +46,7 @@ protected:
 
 private:
     void applyOptions();
+    void applyHeaderHeight();
     void applyWidths();
     void applyGroupSpans();
     void onStructureChanged();

@@ -95,6 +95,7 @@ struct ColumnPlan
 {
     const grid::BandedColumn* column = nullptr;
     int field = -1;
+    uint8_t align = LXW_ALIGN_LEFT;
     lxw_format* text = nullptr;
     lxw_format* number = nullptr;
     lxw_format* date = nullptr;
@@ -115,6 +116,7 @@ public:
             plan.column = column;
             plan.field = data ? data->fieldIndex(column->fieldName()) : -1;
             const uint8_t align = alignmentOf(column->cellAlignment());
+            plan.align = align;
             const bool dateColumn = column->editorKind() == grid::BandedColumn::ekDateEdit;
             plan.text = m_formats.get(Style::Cell, QString(), align);
             plan.number = m_formats.get(
@@ -138,7 +140,7 @@ public:
         }
     }
 
-    bool writeAll(const QString& title, const QString& extraLine,
+    bool writeAll(const QString& title, const QString& extraLine, const PageSetup& page,
                   const GridXlsxExporter::Progress& progress)
     {
         setColumnWidths();
@@ -147,6 +149,7 @@ public:
             writeTitle(extraLine, Style::Extra);
         writeBandHeaders();
         writeColumnHeaders();
+        setUpPage(page);
         const int rows = m_view.rowCount();
         for (int row = 0; row < rows; ++row) {
             if (progress && row % GridXlsxExporter::progressStep == 0 && !progress(row, rows))
@@ -167,6 +170,22 @@ private:
         for (int c = 0; c < int(m_plans.size()); ++c)
             check(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c),
                                        m_plans[c].column->width() / pixelsPerCharacter, nullptr));
+    }
+
+    // Margins of the page setup are thousandths of a millimetre, the sheet's are inches.
+    void setUpPage(const PageSetup& page)
+    {
+        constexpr double perInch = 25400.0;
+        if (page.orientation == QPageLayout::Landscape)
+            worksheet_set_landscape(m_sheet);
+        else
+            worksheet_set_portrait(m_sheet);
+        worksheet_set_paper(m_sheet, uint8_t(page.paperCode));
+        worksheet_set_margins(m_sheet, page.marginLeft / perInch, page.marginRight / perInch,
+                              page.marginTop / perInch, page.marginBottom / perInch);
+        worksheet_fit_to_pages(m_sheet, 1, 0);
+        if (m_row > 0)
+            check(worksheet_repeat_rows(m_sheet, 0, m_row - 1));
     }
 
     void mergeOrWrite(int firstCol, int lastCol, const QString& text, lxw_format* format)
@@ -253,8 +272,10 @@ private:
             break;
         }
         if (value.typeId() == qMetaTypeId<db::Decimal>()) {
-            check(worksheet_write_number(m_sheet, m_row, col, value.value<db::Decimal>().toDouble(),
-                                         numberFormat));
+            const db::Decimal number = value.value<db::Decimal>();
+            check(worksheet_write_number(m_sheet, m_row, col, number.toDouble(),
+                                         decimalFormat(number, plan.column->numberPattern(),
+                                                       Style::Cell, plan.align, numberFormat)));
             return;
         }
         const QByteArray text = value.toString().toUtf8();
@@ -284,18 +305,34 @@ private:
             for (int c = 0; c < int(m_plans.size()); ++c)
                 if (m_plans[c].column->groupFooterSummary().kind != grid::SummaryKind::None)
                     writeSummary(c, m_view.groupFooterValue(row, m_plans[c].column),
+                                 m_plans[c].column->groupFooterSummary().format, Style::Cell,
                                  m_plans[c].groupFooter);
             break;
         }
         ++m_row;
     }
 
-    void writeSummary(int c, const QVariant& value, lxw_format* format)
+    // A decimal shown without a pattern shows the decimals it has ("15869.50"), so the sheet
+    // keeps them too; with a pattern the column's format holds.
+    lxw_format* decimalFormat(const db::Decimal& value, const QString& pattern, Style style,
+                              uint8_t align, lxw_format* patterned)
     {
-        if (grid::isNumber(value))
-            check(worksheet_write_number(m_sheet, m_row, lxw_col_t(c),
-                                         grid::toDecimal(value).toDouble(), format));
-        else if (!value.isNull())
+        if (!pattern.isEmpty() || value.scale() == 0)
+            return patterned;
+        return m_formats.get(style, QStringLiteral("0.") + QString(value.scale(), u'0'), align);
+    }
+
+    void writeSummary(int c, const QVariant& value, const QString& pattern, Style style,
+                      lxw_format* format)
+    {
+        if (grid::isNumber(value)) {
+            const db::Decimal number = grid::toDecimal(value);
+            check(worksheet_write_number(
+                m_sheet, m_row, lxw_col_t(c), number.toDouble(),
+                value.typeId() == qMetaTypeId<db::Decimal>()
+                    ? decimalFormat(number, pattern, style, m_plans[c].align, format)
+                    : format));
+        } else if (!value.isNull())
             check(worksheet_write_string(m_sheet, m_row, lxw_col_t(c),
                                          value.toString().toUtf8().constData(), format));
     }
@@ -309,7 +346,8 @@ private:
             if (column->footerSummary().kind == grid::SummaryKind::None)
                 check(worksheet_write_blank(m_sheet, m_row, lxw_col_t(c), m_plans[c].footer));
             else
-                writeSummary(c, m_view.footerValue(column), m_plans[c].footer);
+                writeSummary(c, m_view.footerValue(column), column->footerSummary().format,
+                             Style::Footer, m_plans[c].footer);
         }
         ++m_row;
     }
@@ -321,12 +359,24 @@ private:
     lxw_row_t m_row = 0;
 };
 
+// libxlsxwriter makes the file only when the workbook closes, and then calls any failure a
+// permissions error. The place is tried first, so that the message names the real cause.
+void requireWritable(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(QStringLiteral("Excel 文件无法写入 %1: %2")
+                                     .arg(fileName, file.errorString())
+                                     .toStdString());
+}
+
 } // namespace
 
 bool GridXlsxExporter::write(grid::BandedTableView& view, const QString& fileName,
                              const QString& title, const QString& extraLine,
-                             const Progress& progress)
+                             const Progress& progress, const PageSetup& page)
 {
+    requireWritable(fileName);
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     const QByteArray path = QFile::encodeName(fileName);
@@ -337,7 +387,7 @@ bool GridXlsxExporter::write(grid::BandedTableView& view, const QString& fileNam
     try {
         lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Sheet1");
         SheetWriter writer(view, workbook, sheet);
-        completed = writer.writeAll(title, extraLine, progress);
+        completed = writer.writeAll(title, extraLine, page, progress);
     } catch (...) {
         workbook_close(workbook);
         QFile::remove(fileName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/print/PageSetup.h"
+
 #include <QString>
 #include <functional>
 
@@ -13,7 +15,9 @@ namespace print {
 // line above, band headers merged over their columns, column headers, the rows with typed
 // cells (numbers as numbers in the column's format, dates as dates), group rows and group
 // footers, and the footer summaries. Rows stream through libxlsxwriter's constant-memory
-// mode, so the export holds no more than one row in memory.
+// mode, so the export holds no more than one row in memory. The sheet prints as the report
+// does: the paper, orientation and margins of its page setup, fitted to the page width,
+// with the title and header rows on every page.
 class GridXlsxExporter
 {
 public:
@@ -23,7 +27,8 @@ public:
     // True when the file was written; false when the progress callback cancelled it (no
     // file is left then). Throws std::runtime_error when the file cannot be written.
     static bool write(grid::BandedTableView& view, const QString& fileName, const QString& title,
-                      const QString& extraLine, const Progress& progress = {});
+                      const QString& extraLine, const Progress& progress = {},
+                      const PageSetup& page = PageSetup());
 
     // How many rows pass between two progress calls.
     static constexpr int progressStep = 2000;
