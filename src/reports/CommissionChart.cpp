@@ -136,7 +136,9 @@ void CommissionChart::refresh()
         for (int row = 0; row < m_view->rowCount(); ++row) {
             if (m_view->rowKind(row) != grid::DataController::RowKind::Data)
                 continue;
-            const bool withRate = rate == nullptr || !m_view->value(row, rate).isNull();
+            // The rate column is empty for a manager none of whose rows had a rate.
+            const bool withRate =
+                rate == nullptr || !m_view->displayText(row, rate).trimmed().isEmpty();
             QString name = m_view->displayText(row, manager);
             // Two managers of the same name in different departments stay two groups.
             if (names.contains(name) && department != nullptr)

@@ -3,12 +3,16 @@
 #include "framework/UnitPub.h"
 #include "platform/controls/TDictionaryExEdit.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DataSource.h"
 #include "platform/widgets/GridCellEvents.h"
 #include "platform/widgets/TDBGridEh.h"
+#include "platform/widgets/TDataSetDriverEh.h"
 #include "platform/widgets/TMemTableEh.h"
 #include "platform/widgets/TsuiArrowButton.h"
 #include "platform/widgets/TsuiGroupBox.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -30,6 +34,36 @@ TsuiArrowButton* makeArrow(const QString& name, Qt::ArrowType arrow, bool double
 
 } // namespace
 
+db::Query* makeQuery(const char* name, QObject* owner)
+{
+    auto* query = new db::Query(owner);
+    query->setObjectName(QString::fromLatin1(name));
+    return query;
+}
+
+widgets::DataSource* makeSource(const char* name, db::DataSet* dataSet, QObject* owner)
+{
+    auto* source = new widgets::DataSource(dataSet, owner);
+    source->setObjectName(QString::fromLatin1(name));
+    return source;
+}
+
+TreeTable makeTreeTable(const char* driverName, const char* tableName, db::DataSet* provider,
+                        const QString& keyField, const QString& parentField, QObject* owner)
+{
+    TreeTable tree;
+    tree.driver = new TDataSetDriverEh(owner);
+    tree.driver->setObjectName(QString::fromLatin1(driverName));
+    tree.driver->setProviderDataSet(provider);
+    tree.table = new TMemTableEh(owner);
+    tree.table->setObjectName(QString::fromLatin1(tableName));
+    tree.table->setDataDriver(tree.driver);
+    tree.table->setTreeKeyField(keyField);
+    tree.table->setTreeParentField(parentField);
+    tree.table->setTreeViewActive(true);
+    return tree;
+}
+
 TsuiGroupBox* makeGroup(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* group = new TsuiGroupBox(caption, parent);
@@ -48,9 +82,9 @@ TDBGridEh* makeGrid(const QString& name, QWidget* parent)
 
 void fitWidthToColumns(TDBGridEh* grid)
 {
-    const int indicator = grid->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 16;
-    grid->setIndicatorWidth(indicator);
-    int width = 2 * grid->frameWidth() + indicator +
+    if (grid->rowNumbersVisible())
+        grid->setIndicatorWidth(grid->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 16);
+    int width = 2 * grid->frameWidth() + grid->verticalHeader()->width() +
                 grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     for (int i = 0; i < grid->columnCount(); ++i)
         width += grid->columnWidthOf(i);

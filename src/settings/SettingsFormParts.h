@@ -12,8 +12,10 @@
 #include <QString>
 #include <QVector>
 
+class QObject;
 class QWidget;
 class TDBGridEh;
+class TDataSetDriverEh;
 class TDictionaryExEdit;
 class TMemTableEh;
 class TsuiArrowButton;
@@ -21,8 +23,10 @@ class TsuiGroupBox;
 
 namespace db {
 class DataSet;
+class Query;
 } // namespace db
 namespace widgets {
+class DataSource;
 struct CellDrawArgs;
 struct CellParams;
 } // namespace widgets
@@ -33,13 +37,27 @@ namespace settings {
 inline const QColor focusedCellColor{71, 151, 207};
 inline const QColor selectedCellColor{166, 202, 240};
 
+// Data components of a form, named and owned by it.
+db::Query* makeQuery(const char* name, QObject* owner);
+widgets::DataSource* makeSource(const char* name, db::DataSet* dataSet, QObject* owner);
+
+// An in-memory tree table that takes the rows of `provider` through its dataset driver
+// when it opens: key field, parent field, every node expanded.
+struct TreeTable
+{
+    TDataSetDriverEh* driver = nullptr;
+    TMemTableEh* table = nullptr;
+};
+TreeTable makeTreeTable(const char* driverName, const char* tableName, db::DataSet* provider,
+                        const QString& keyField, const QString& parentField, QObject* owner);
+
 TsuiGroupBox* makeGroup(const QString& name, const QString& caption, QWidget* parent);
 
 // A read-only grid selecting whole rows.
 TDBGridEh* makeGrid(const QString& name, QWidget* parent);
 
-// A grid wide enough to show all its columns beside its row numbers (room for three
-// digits) and its scroll bar, whatever rows it will hold.
+// A grid wide enough to show all its columns beside its indicator (with row numbers,
+// room for three digits) and its scroll bar, whatever rows it will hold.
 void fitWidthToColumns(TDBGridEh* grid);
 
 // The strip between the two lists, 30 wide: add, add all, delete, delete all, top to

@@ -12,7 +12,6 @@
 #include "platform/widgets/GridCellEvents.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/TDBGridEh.h"
-#include "platform/widgets/TDataSetDriverEh.h"
 #include "platform/widgets/TMemTableEh.h"
 #include "platform/widgets/TsuiArrowButton.h"
 #include "platform/widgets/TsuiForm.h"
@@ -174,31 +173,19 @@ QWidget* TStaffPerformRateSetForm::createRateList()
 
 void TStaffPerformRateSetForm::createDataComponents()
 {
-    const auto query = [this](const char* name) {
-        auto* q = new db::Query(this);
-        q->setObjectName(QString::fromLatin1(name));
-        return q;
-    };
-    const auto source = [this](const char* name, db::DataSet* dataSet) {
-        auto* s = new widgets::DataSource(dataSet, this);
-        s->setObjectName(QString::fromLatin1(name));
-        return s;
-    };
-    qryDept = query("qryDept");
-    dtstdrvrhDept = new TDataSetDriverEh(this);
-    dtstdrvrhDept->setObjectName(QStringLiteral("dtstdrvrhDept"));
-    dtstdrvrhDept->setProviderDataSet(qryDept);
-    mtblhDept = new TMemTableEh(this);
-    mtblhDept->setObjectName(QStringLiteral("mtblhDept"));
-    mtblhDept->setDataDriver(dtstdrvrhDept);
-    mtblhDept->setTreeKeyField(QStringLiteral("DeptID"));
-    mtblhDept->setTreeParentField(QStringLiteral("FatherDeptID"));
-    mtblhDept->setTreeViewActive(true);
-    dsDept = source("dsDept", mtblhDept);
-    qrySellManagerSelect = query("qrySellManagerSelect");
-    dsSellManagerSelect = source("dsSellManagerSelect", qrySellManagerSelect);
-    qrySelect = query("qrySelect");
-    dsSelect = source("dsSelect", qrySelect);
+    using settings::makeQuery;
+    using settings::makeSource;
+    qryDept = makeQuery("qryDept", this);
+    const settings::TreeTable depts =
+        settings::makeTreeTable("dtstdrvrhDept", "mtblhDept", qryDept, QStringLiteral("DeptID"),
+                                QStringLiteral("FatherDeptID"), this);
+    dtstdrvrhDept = depts.driver;
+    mtblhDept = depts.table;
+    dsDept = makeSource("dsDept", mtblhDept, this);
+    qrySellManagerSelect = makeQuery("qrySellManagerSelect", this);
+    dsSellManagerSelect = makeSource("dsSellManagerSelect", qrySellManagerSelect, this);
+    qrySelect = makeQuery("qrySelect", this);
+    dsSelect = makeSource("dsSelect", qrySelect, this);
     spSetStaffCommissionRate = new db::StoredProc(this);
     spSetStaffCommissionRate->setObjectName(QStringLiteral("spSetStaffCommissionRate"));
 }
@@ -258,8 +245,10 @@ void TStaffPerformRateSetForm::FormCreate()
         StyleGrid(grid, false);
     for (int i = 0; i < dbgrdhDept->columnCount(); ++i)
         dbgrdhDept->setColumnAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
-    for (TDBGridEh* grid : {dbgrdhSellManager, dbgrdhCommisionWine})
+    for (TDBGridEh* grid : {dbgrdhDept, dbgrdhSellManager, dbgrdhCommisionWine})
         settings::fitWidthToColumns(grid);
+    // The department grid is 270 wide, or as wide as its column needs.
+    dbgrdhDept->setFixedWidth(qMax(270, dbgrdhDept->minimumWidth()));
     resizeToContent();
 }
 
@@ -314,10 +303,13 @@ void TStaffPerformRateSetForm::RefreshRateList()
     qrySelect->open();
 }
 
+// Reopening the rate list reads the manager list again through the data-change handler
+// whenever a department is current; only without one is it read here.
 void TStaffPerformRateSetForm::RefreshBothLists()
 {
-    RefreshSellManagerList();
     RefreshRateList();
+    if (mtblhDept->currentRow() < 0)
+        RefreshSellManagerList();
 }
 
 void TStaffPerformRateSetForm::dsDeptDataChange()
@@ -353,28 +345,28 @@ std::optional<double> TStaffPerformRateSetForm::AskRate(double defaultRate) cons
     return double(typed);
 }
 
-void TStaffPerformRateSetForm::btnAddClick()
+std::optional<double> TStaffPerformRateSetForm::AskNewRate()
 {
     iSetSign = ssAdd;
     if (!settings::listHasRows(qrySellManagerSelect))
-        return;
-    const std::optional<double> rate = AskRate(0);
-    if (!rate)
-        return;
-    ExecStaffCommissionRateSet(ssAdd, *rate);
-    RefreshBothLists();
+        return std::nullopt;
+    return AskRate(0);
+}
+
+void TStaffPerformRateSetForm::btnAddClick()
+{
+    if (const std::optional<double> rate = AskNewRate()) {
+        ExecStaffCommissionRateSet(ssAdd, *rate);
+        RefreshBothLists();
+    }
 }
 
 void TStaffPerformRateSetForm::btnAddAllClick()
 {
-    iSetSign = ssAdd;
-    if (!settings::listHasRows(qrySellManagerSelect))
-        return;
-    const std::optional<double> rate = AskRate(0);
-    if (!rate)
-        return;
-    AddRateToListedManagers(*rate);
-    RefreshBothLists();
+    if (const std::optional<double> rate = AskNewRate()) {
+        AddRateToListedManagers(*rate);
+        RefreshBothLists();
+    }
 }
 
 int TStaffPerformRateSetForm::editColumn() const
@@ -470,35 +462,22 @@ void TStaffPerformRateSetForm::AddRateToListedManagers(double rate)
     const auto thaw = qScopeGuard([this] { qrySellManagerSelect->enableControls(); });
     const int idField = qrySellManagerSelect->requireField(u"StaffID");
     const int nameField = qrySellManagerSelect->requireField(u"StaffName");
-    QStringList refusals;
+    QVector<QList<db::NamedValue>> calls;
+    for (int row = 0; row < qrySellManagerSelect->rowCount(); ++row)
+        calls.append(RateCallValues(ssAdd, qrySellManagerSelect->value(row, idField).toInt(), -1, rate));
+    QStringList outcomes;
     try {
-        db::Connection& connection = *spSetStaffCommissionRate->connection();
-        const db::ProcedureSignature& signature =
-            connection.procedureSignature(QString::fromUtf8(rateProcedure));
-        QVector<db::BatchStatement> calls;
-        for (int row = 0; row < qrySellManagerSelect->rowCount(); ++row) {
-            QList<db::NamedValue> values =
-                RateCallValues(ssAdd, qrySellManagerSelect->value(row, idField).toInt(), -1, rate);
-            values << db::NamedValue(QStringLiteral("@ErrorCode"), -1)
-                   << db::NamedValue(QStringLiteral("@ErrorMessage"), QVariant())
-                   << db::NamedValue(QStringLiteral("@ExceptMessage"), QVariant());
-            calls.append(db::procedureCall(signature, values));
-        }
-        const QVector<db::BatchResult> results = connection.batch(calls);
-        for (int row = 0; row < results.size(); ++row) {
-            const db::BatchResult& result = results[row];
-            QString refusal;
-            if (!result.ok())
-                refusal = result.error->message();
-            else if (db::outputValue(result, signature, u"@ErrorCode").toInt() != 0)
-                refusal = db::outputValue(result, signature, u"@ErrorMessage").toString();
-            if (!refusal.isEmpty())
-                refusals << qrySellManagerSelect->value(row, nameField).toString() +
-                                QStringLiteral("：") + refusal;
-        }
+        outcomes = db::callEach(*spSetStaffCommissionRate->connection(),
+                                QString::fromUtf8(rateProcedure), calls);
     } catch (const db::Error& error) {
         ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
         return;
+    }
+    QStringList refusals;
+    for (int row = 0; row < outcomes.size(); ++row) {
+        if (!outcomes[row].isEmpty())
+            refusals << qrySellManagerSelect->value(row, nameField).toString() +
+                            QStringLiteral("：") + outcomes[row];
     }
     ShowRefusals(refusals);
 }

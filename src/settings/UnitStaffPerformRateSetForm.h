@@ -108,6 +108,8 @@ private:
     // The rate typed on the keypad; none when the user cancelled or typed a negative
     // rate (which has been refused with a message).
     std::optional<double> AskRate(double defaultRate) const;
+    // The rate for the managers of the list, when it has any (code 0).
+    std::optional<double> AskNewRate();
     bool CanStore(int code) const;
     void ExecStaffCommissionRateSet(int code, double rate);
     // The rate procedure's values of one call for the manager `staffId`.

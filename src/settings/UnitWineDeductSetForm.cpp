@@ -252,36 +252,25 @@ QWidget* TWineDeductSetForm::createFormulaSettings()
 
 void TWineDeductSetForm::createDataComponents()
 {
-    const auto query = [this](const char* name) {
-        auto* q = new db::Query(this);
-        q->setObjectName(QString::fromLatin1(name));
-        return q;
-    };
-    const auto source = [this](const char* name, db::DataSet* dataSet) {
-        auto* s = new widgets::DataSource(dataSet, this);
-        s->setObjectName(QString::fromLatin1(name));
-        return s;
-    };
-    qryWineSort = query("qryWineSort");
-    dtstdrvrhWineSort = new TDataSetDriverEh(this);
-    dtstdrvrhWineSort->setObjectName(QStringLiteral("dtstdrvrhWineSort"));
-    dtstdrvrhWineSort->setProviderDataSet(qryWineSort);
-    mtblhWineSort = new TMemTableEh(this);
-    mtblhWineSort->setObjectName(QStringLiteral("mtblhWineSort"));
-    mtblhWineSort->setDataDriver(dtstdrvrhWineSort);
-    mtblhWineSort->setTreeKeyField(QStringLiteral("MaterialSortID"));
-    mtblhWineSort->setTreeParentField(QStringLiteral("FatherMaterialSortID"));
-    mtblhWineSort->setTreeViewActive(true);
-    dsWineSort = source("dsWineSort", mtblhWineSort);
-    qryMaterialInfo = query("qryMaterialInfo");
-    dsMaterialInfo = source("dsMaterialInfo", qryMaterialInfo);
-    qryCommisionWine = query("qryCommisionWine");
-    dsCommisionWine = source("dsCommisionWine", qryCommisionWine);
-    qrySysDefineItems = query("qrySysDefineItems");
-    dsSysDefineItems = source("dsSysDefineItems", qrySysDefineItems);
+    using settings::makeQuery;
+    using settings::makeSource;
+    qryWineSort = makeQuery("qryWineSort", this);
+    const settings::TreeTable sorts =
+        settings::makeTreeTable("dtstdrvrhWineSort", "mtblhWineSort", qryWineSort,
+                                QStringLiteral("MaterialSortID"),
+                                QStringLiteral("FatherMaterialSortID"), this);
+    dtstdrvrhWineSort = sorts.driver;
+    mtblhWineSort = sorts.table;
+    dsWineSort = makeSource("dsWineSort", mtblhWineSort, this);
+    qryMaterialInfo = makeQuery("qryMaterialInfo", this);
+    dsMaterialInfo = makeSource("dsMaterialInfo", qryMaterialInfo, this);
+    qryCommisionWine = makeQuery("qryCommisionWine", this);
+    dsCommisionWine = makeSource("dsCommisionWine", qryCommisionWine, this);
+    qrySysDefineItems = makeQuery("qrySysDefineItems", this);
+    dsSysDefineItems = makeSource("dsSysDefineItems", qrySysDefineItems, this);
     spSetWineCommision = new db::StoredProc(this);
     spSetWineCommision->setObjectName(QStringLiteral("spSetWineCommision"));
-    qryTemp = query("qryTemp");
+    qryTemp = makeQuery("qryTemp", this);
 
     cstmsglstMaterialCombin = new TCustomMsgList(this);
     cstmsglstMaterialCombin->setObjectName(QStringLiteral("cstmsglstMaterialCombin"));

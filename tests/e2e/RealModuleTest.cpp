@@ -176,21 +176,35 @@ TEST_F(RealModule, theHostPressesAButtonAndWritesAScreenshotOfTheReport)
     EXPECT_GT(darkPixels(picture, placeIn(grid->footerBar())), 100) << "the footer shows its sums";
 }
 
-// The reference host's own entry point: a settings dialog by name, shown modally.
+// The reference host's own entry point: a settings dialog by name, shown modally, and
+// pictured whole at its designed size or more.
 TEST_F(RealModule, theHostOpensASettingsDialogByNameAndPicturesIt)
 {
+    const struct
+    {
+        const char* name;
+        const char* formName;
+        QSize designed;
+    } dialogs[] = {
+        {"deduction", "WineDeductSetForm", {1378, 649}},
+        {"rates", "StaffPerformRateSetForm", {1040, 529}},
+    };
     HostWindow window(m_module, session(1001, QStringLiteral("张伟")));
-    EXPECT_EQ(window.openDialog(QStringLiteral("deduction")), 1);
-    EXPECT_EQ(m_dialogs, QStringList{QStringLiteral("WineDeductSetForm")});
     EXPECT_EQ(window.openDialog(QStringLiteral("nosuch")), 0);
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        m_dialogs.clear();
+        EXPECT_EQ(window.openDialog(QString::fromLatin1(dialog.name)), 1);
+        EXPECT_EQ(m_dialogs, QStringList{QString::fromLatin1(dialog.formName)});
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("deduction.png"));
-    runHost(dir, {QStringLiteral("--open"), QStringLiteral("deduction"),
-                  QStringLiteral("--screenshot"), file});
-    const QImage picture(file);
-    EXPECT_GE(picture.width(), 1378);
-    EXPECT_GE(picture.height(), 649);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("dialog.png"));
+        runHost(dir, {QStringLiteral("--open"), QString::fromLatin1(dialog.name),
+                      QStringLiteral("--screenshot"), file});
+        const QImage picture(file);
+        EXPECT_GE(picture.width(), dialog.designed.width());
+        EXPECT_GE(picture.height(), dialog.designed.height());
+    }
 }
 
 // commission-host --open items: the performance item settings through the module's

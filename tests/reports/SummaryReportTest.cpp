@@ -694,7 +694,7 @@ protected:
             EXPECT_TRUE(drawn.categories[row].startsWith(view()->displayText(row, column("StaffName"))));
             EXPECT_DOUBLE_EQ(drawn.performance[row],
                              decimalOf(view()->value(row, column("PerformanceMoney"))).toDouble());
-            const bool rated = !view()->value(row, column("CommissionRate")).isNull();
+            const bool rated = !view()->displayText(row, column("CommissionRate")).isEmpty();
             EXPECT_DOUBLE_EQ(drawn.commission[row],
                              rated ? decimalOf(view()->value(row, column("RealCommissionMoney"))).toDouble()
                                    : 0.0);
@@ -728,7 +728,7 @@ TEST_F(SummaryChart, AManagerWithoutRateHasNoCommissionBarAndANoteInTheTooltip)
 {
     int unrated = -1;
     for (int row = 0; row < view()->rowCount() && unrated < 0; ++row) {
-        if (view()->value(row, column("CommissionRate")).isNull())
+        if (view()->displayText(row, column("CommissionRate")).isEmpty())
             unrated = row;
     }
     ASSERT_GE(unrated, 0) << "the demo venue has a sales manager without a rate";

@@ -203,8 +203,10 @@ TEST_F(StaffPerformRateSetFormTest, GivingARateMovesTheManagerToTheRateListAndDe
     const int rated = rowOf(*form->qrySelect, "StaffID", staffId);
     clickCell(*form->dbgrdhCommisionWine, rated, QStringLiteral("StaffName"));
     script = {press(yes)};
+    connection.resetRoundTrips();
     QTest::mouseClick(form->btnDel, Qt::LeftButton);
 
+    EXPECT_EQ(connection.roundTrips(), 3) << "the call, the rate list and the manager list once";
     ASSERT_EQ(responder->shown().size(), 2u);
     EXPECT_EQ(responder->shown().back().message, QStringLiteral("确定要删除[") + manager + QStringLiteral("]吗？(Y/N)"));
     EXPECT_EQ(storedRate(staffId), QString());

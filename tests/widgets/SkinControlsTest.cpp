@@ -222,7 +222,7 @@ TEST(DataSource, ReportsEveryChangeABoundControlShows)
     QSignalSpy changes(&source, &widgets::DataSource::dataChange);
     data.open({{QStringLiteral("ID"), db::FieldType::Integer}}, {{1}, {2}});
     const int afterOpen = int(changes.count());
-    EXPECT_GE(afterOpen, 1);
+    EXPECT_EQ(afterOpen, 1) << "opening on the first row is one change";
     data.next();
     EXPECT_EQ(changes.count(), afterOpen + 1);
     data.setValue(0, 0, 5); // not the current row

@@ -52,4 +52,28 @@ QVariant outputValue(const BatchResult& result, const ProcedureSignature& signat
     return {};
 }
 
+QStringList callEach(Connection& connection, const QString& procedure,
+                     const QVector<QList<NamedValue>>& calls)
+{
+    const ProcedureSignature& signature = connection.procedureSignature(procedure);
+    QVector<BatchStatement> statements;
+    statements.reserve(calls.size());
+    for (QList<NamedValue> values : calls) {
+        values << NamedValue(QStringLiteral("@ErrorCode"), -1)
+               << NamedValue(QStringLiteral("@ErrorMessage"), QVariant())
+               << NamedValue(QStringLiteral("@ExceptMessage"), QVariant());
+        statements.append(procedureCall(signature, values));
+    }
+    QStringList refusals;
+    for (const BatchResult& result : connection.batch(statements)) {
+        if (!result.ok())
+            refusals << result.error->message();
+        else if (outputValue(result, signature, u"@ErrorCode").toInt() != 0)
+            refusals << outputValue(result, signature, u"@ErrorMessage").toString();
+        else
+            refusals << QString();
+    }
+    return refusals;
+}
+
 } // namespace db

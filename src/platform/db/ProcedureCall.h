@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <QList>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 #include <utility>
@@ -19,5 +20,12 @@ BatchStatement procedureCall(const ProcedureSignature& signature, const QList<Na
 // An output parameter of a batched call from its result row (null when it has none).
 QVariant outputValue(const BatchResult& result, const ProcedureSignature& signature,
                      QStringView name);
+
+// Calls `procedure` once per list of values, all in one round trip (once its parameters
+// are known on the connection), each call with @ErrorCode -1 and both messages null, the
+// module's error convention. For each call, in order: an empty text when the procedure
+// took it, else why not (its @ErrorMessage, or the server's error).
+QStringList callEach(Connection& connection, const QString& procedure,
+                     const QVector<QList<NamedValue>>& calls);
 
 } // namespace db
