@@ -162,7 +162,8 @@ void openFirstTrace(HostWindow& window, const HostOptions& options)
 {
     auto* entry = window.currentReport()->findChild<QAction*>(QStringLiteral("N_CommissionTrace"));
     if (entry == nullptr) {
-        QApplication::exit(fail(QStringLiteral("the report has no commission trace")));
+        QApplication::exit(fail(QStringLiteral("the report has no commission trace"),
+                                QStringLiteral("该报表没有提成追溯")));
         return;
     }
     const QString file = options.screenshotFile;
@@ -171,7 +172,9 @@ void openFirstTrace(HostWindow& window, const HostOptions& options)
             widgets::ModalRunner::clearResponder();
             const bool written = writeScreenshot(&window, &trace, file);
             trace.close();
-            QApplication::exit(written ? 0 : fail(QStringLiteral("could not write %1").arg(file)));
+            QApplication::exit(written ? 0
+                                       : fail(QStringLiteral("could not write %1").arg(file),
+                                              QStringLiteral("无法写入文件 %1").arg(file)));
         });
     entry->trigger();
 }
