@@ -25,6 +25,8 @@ bool CommissionModule::load()
     }
     m_summary = reinterpret_cast<OpenReportExport>(m_library.resolve(summaryReportExportName));
     m_detail = reinterpret_cast<OpenReportExport>(m_library.resolve(detailReportExportName));
+    m_dialogs =
+        reinterpret_cast<OpenDialogExport>(m_library.resolve(referenceHostDialogExportName));
     if (m_summary == nullptr && m_detail == nullptr) {
         m_error = QStringLiteral("%1 exports neither %2 nor %3")
                       .arg(m_library.fileName(), QLatin1String(summaryReportExportName),

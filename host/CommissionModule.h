@@ -26,10 +26,14 @@ public:
     // The export that opens a report; null until load() succeeded or when the module
     // does not export it.
     OpenReportExport entry(ReportKind kind) const;
+    // The reference host's entry point that opens a settings dialog by name; null when
+    // the module has none.
+    OpenDialogExport dialogEntry() const { return m_dialogs; }
 
 private:
     QLibrary m_library;
     OpenReportExport m_summary = nullptr;
     OpenReportExport m_detail = nullptr;
+    OpenDialogExport m_dialogs = nullptr;
     QString m_error;
 };

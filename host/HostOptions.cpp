@@ -13,6 +13,19 @@ std::optional<int> parseInt(const QString& text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// "WIDTHxHEIGHT" in pixels, each at least 200.
+std::optional<QSize> parseSize(const QString& text)
+{
+    const QStringList parts = text.split(u'x');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const std::optional<int> width = parseInt(parts[0]);
+    const std::optional<int> height = parseInt(parts[1]);
+    if (!width || !height || *width < 200 || *height < 200)
+        return std::nullopt;
+    return QSize(*width, *height);
+}
+
 std::optional<ReportKind> parseReport(const QString& text)
 {
     if (text == QLatin1String("summary"))
@@ -39,10 +52,22 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
     const QCommandLineOption report(QStringLiteral("report"),
                                     QStringLiteral("Open this report at start: summary or detail."),
                                     QStringLiteral("KIND"));
+    const QCommandLineOption open(
+        QStringLiteral("open"),
+        QStringLiteral("Open this dialog of the module at start: deduction, items or uploads."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("Size of the host window in pixels."),
+                                  QStringLiteral("WIDTHxHEIGHT"), QStringLiteral("1280x800"));
     const QCommandLineOption click(
         QStringLiteral("click"),
-        QStringLiteral("Press the report's button of this component name once it is shown."),
+        QStringLiteral("Press the report's (or the dialog's) button of this component name once "
+                       "it is shown (several in the order given)."),
         QStringLiteral("NAME"));
+    const QCommandLineOption traceFirst(
+        QStringLiteral("trace-first"),
+        QStringLiteral("Open the commission trace (提成追溯) of the detail report's first row, "
+                       "after the press of --click."));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Render the window to this PNG file once the report is shown, then exit."),
@@ -67,7 +92,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         QStringLiteral("embedded-theme"),
         QStringLiteral("Skin theme file of the frame of embedded reports."),
         QStringLiteral("FILE"));
-    parser.addOptions({db, staff, report, click, screenshot, appTag, funcList, history, historyDb,
+    parser.addOptions({db, staff, report, open, size, click, traceFirst, screenshot, appTag, funcList, history, historyDb,
                        theme, embeddedTheme});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -80,7 +105,9 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
 
     HostOptions options;
     options.connectionString = parser.value(db);
-    options.clickButton = parser.value(click);
+    options.openDialog = parser.value(open);
+    options.clickButtons = parser.values(click);
+    options.traceFirst = parser.isSet(traceFirst);
     options.screenshotFile = parser.value(screenshot);
     options.themeFile = parser.value(theme);
     options.embeddedThemeFile = parser.value(embeddedTheme);
@@ -108,8 +135,25 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         return std::nullopt;
     }
     options.appTag = *tag;
-    // A button to press or a picture to take needs a report: the summary unless named.
-    if ((!options.clickButton.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report)
+    const std::optional<QSize> windowSize = parseSize(parser.value(size));
+    if (!windowSize) {
+        error = QStringLiteral("--size takes WIDTHxHEIGHT, not \"%1\"").arg(parser.value(size));
+        return std::nullopt;
+    }
+    options.windowSize = *windowSize;
+    // The trace is opened from the detail report.
+    if (options.traceFirst) {
+        if (options.report.value_or(ReportKind::Detail) != ReportKind::Detail ||
+            !options.openDialog.isEmpty()) {
+            error = QStringLiteral("--trace-first opens the trace from the detail report only");
+            return std::nullopt;
+        }
+        options.report = ReportKind::Detail;
+    }
+    // A button to press or a picture to take needs a report or a dialog: the summary
+    // unless named.
+    if ((!options.clickButtons.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report &&
+        options.openDialog.isEmpty())
         options.report = ReportKind::Summary;
     return options;
 }

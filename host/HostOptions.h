@@ -2,6 +2,7 @@
 
 #include "CommissionModule.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -12,11 +13,14 @@ struct HostOptions
     QString connectionString;
     std::optional<int> staffId;
     std::optional<ReportKind> report;
-    QString clickButton;
+    QString openDialog; // a settings dialog of the module, by its name (deduction, ...)
+    QStringList clickButtons; // pressed in this order once the report or dialog is shown
+    bool traceFirst = false; // the trace of the detail report's first row, after the clicks
     QString screenshotFile;
     QString themeFile;         // empty: the library's default theme
     QString embeddedThemeFile; // empty: the library's theme of embedded forms
     int appTag = 1;
+    QSize windowSize{1280, 800};
     bool funcList = false;
     bool history = false;
     QString historyConnectionString;

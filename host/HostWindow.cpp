@@ -48,6 +48,14 @@ bool HostWindow::openReport(ReportKind kind)
     return m_report != nullptr;
 }
 
+int HostWindow::openDialog(const QString& name)
+{
+    const OpenDialogExport open = m_module.dialogEntry();
+    if (open == nullptr)
+        return 0;
+    return open(m_record.record(), name.toUtf8().constData());
+}
+
 void HostWindow::closeReport()
 {
     delete m_report.data();

@@ -25,6 +25,9 @@ public:
 
     // Destroys the open report and opens this one; false when the module returned none.
     bool openReport(ReportKind kind);
+    // Shows the module's settings dialog of that name modally; the export's answer
+    // (1 shown, 0 no such dialog, -1 failed), or 0 when the module has no such entry.
+    int openDialog(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

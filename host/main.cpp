@@ -3,12 +3,15 @@
 #include "CommissionModule.h"
 #include "HostOptions.h"
 #include "HostWindow.h"
+#include "QtNoise.h"
 #include "StaffChooser.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/ChineseInterface.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/SkinTheme.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QHostAddress>
@@ -26,11 +29,13 @@ bool offscreen()
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
-int fail(const QString& message)
+// A failure the host cannot go on from: the operator's console gets it in English, the
+// user at the screen in Chinese.
+int fail(const QString& message, const QString& userMessage)
 {
     std::fprintf(stderr, "commission-host: %s\n", qPrintable(message));
     if (!offscreen())
-        QMessageBox::critical(nullptr, QStringLiteral("收银主机"), message);
+        QMessageBox::critical(nullptr, QStringLiteral("收银主机"), userMessage);
     return 1;
 }
 
@@ -107,29 +112,109 @@ void stopAtDialogs(HostWindow& window, const QString& screenshotFile)
     });
 }
 
-// What the options ask for once the window is up: the report, a press, a picture.
+// The dialog of --open, with --click pressed in it and with --screenshot pictured
+// alone, or, when the button opens a window of its own, with that window drawn over it.
+// Every window that comes up after the picture (a question of the closing among them)
+// is written to the log and closed, so that the host never waits for a user.
+void pictureDialog(const HostOptions& options, bool& written)
+{
+    widgets::ModalRunner::setResponder([options, &written](QDialog& dialog) {
+        widgets::ModalRunner::setResponder([&dialog, &written, options](QDialog& later) {
+            if (!written)
+                written = writeScreenshot(&dialog, &later, options.screenshotFile);
+            else
+                std::fprintf(stderr, "commission-host: closed a dialog: %s\n",
+                             qPrintable(widgets::ModalRunner::describe(later)));
+            later.close();
+        });
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(&dialog, name))
+                fail(QStringLiteral("the dialog has no button named %1").arg(name),
+                     QStringLiteral("对话框中没有名为 %1 的按钮").arg(name));
+        }
+        if (!written)
+            written = dialog.grab().save(options.screenshotFile, "PNG");
+    });
+}
+
+// --open: the settings dialog, shown modally; with --screenshot the host stops after it.
+void openStartDialog(HostWindow& window, const HostOptions& options)
+{
+    bool written = false;
+    if (!options.screenshotFile.isEmpty())
+        pictureDialog(options, written);
+    const int outcome = window.openDialog(options.openDialog);
+    if (outcome == 0)
+        fail(QStringLiteral("the module has no dialog named %1").arg(options.openDialog),
+             QStringLiteral("模块中没有名为 %1 的对话框").arg(options.openDialog));
+    if (options.screenshotFile.isEmpty())
+        return;
+    if (outcome == 1 && !written)
+        fail(QStringLiteral("could not write %1").arg(options.screenshotFile),
+             QStringLiteral("无法写入文件 %1").arg(options.screenshotFile));
+    QApplication::exit(outcome == 1 && written ? 0 : 1);
+}
+
+// --trace-first: the trace of the report's focused row (the first one after a query),
+// opened by its pop-up menu entry as a user opens it. With --screenshot the trace is
+// pictured over the report and closed, and the host stops.
+void openFirstTrace(HostWindow& window, const HostOptions& options)
+{
+    auto* entry = window.currentReport()->findChild<QAction*>(QStringLiteral("N_CommissionTrace"));
+    if (entry == nullptr) {
+        QApplication::exit(fail(QStringLiteral("the report has no commission trace"),
+                                QStringLiteral("该报表没有提成追溯")));
+        return;
+    }
+    const QString file = options.screenshotFile;
+    if (!file.isEmpty())
+        widgets::ModalRunner::setResponder([&window, file](QDialog& trace) {
+            widgets::ModalRunner::clearResponder();
+            const bool written = writeScreenshot(&window, &trace, file);
+            trace.close();
+            QApplication::exit(written ? 0
+                                       : fail(QStringLiteral("could not write %1").arg(file),
+                                              QStringLiteral("无法写入文件 %1").arg(file)));
+        });
+    entry->trigger();
+}
+
+// What the options ask for once the window is up: the report or dialog, a press, a
+// picture.
 void runStartActions(HostWindow& window, const HostOptions& options)
 {
+    if (!options.openDialog.isEmpty()) {
+        openStartDialog(window, options);
+        return;
+    }
     if (!options.report)
         return;
     if (!window.openReport(*options.report)) {
-        const int status = fail(QStringLiteral("the report did not open"));
+        const int status =
+            fail(QStringLiteral("the report did not open"), QStringLiteral("报表未能打开"));
         if (!options.screenshotFile.isEmpty())
             QApplication::exit(status);
         return;
     }
     QTimer::singleShot(0, &window, [&window, options] {
-        if (!options.clickButton.isEmpty() &&
-            !pressButton(window.currentReport(), options.clickButton)) {
-            QApplication::exit(
-                fail(QStringLiteral("the report has no button named %1").arg(options.clickButton)));
+        for (const QString& name : options.clickButtons) {
+            if (!pressButton(window.currentReport(), name)) {
+                QApplication::exit(
+                    fail(QStringLiteral("the report has no button named %1").arg(name),
+                         QStringLiteral("报表中没有名为 %1 的按钮").arg(name)));
+                return;
+            }
+        }
+        if (options.traceFirst) {
+            openFirstTrace(window, options);
             return;
         }
         if (options.screenshotFile.isEmpty())
             return;
         QTimer::singleShot(0, &window, [&window, file = options.screenshotFile] {
             if (!writeScreenshot(&window, nullptr, file)) {
-                QApplication::exit(fail(QStringLiteral("could not write %1").arg(file)));
+                QApplication::exit(fail(QStringLiteral("could not write %1").arg(file),
+                                        QStringLiteral("无法写入文件 %1").arg(file)));
                 return;
             }
             QApplication::exit(0);
@@ -143,19 +228,33 @@ widgets::SkinTheme loadTheme(const QString& file, const QString& builtInFile)
     return widgets::SkinTheme::fromFile(file.isEmpty() ? builtInFile : file);
 }
 
+// The options, read before the window system starts, so that --help and a mistaken option
+// are answered on a machine without a display too.
+std::optional<HostOptions> readOptions(int argc, char** argv, QString& error)
+{
+    const QCoreApplication console(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("commission-host"));
+    return HostOptions::parse(QCoreApplication::arguments(), error);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("commission-host"));
-
+    dropQtNoise();
     QString error;
-    const std::optional<HostOptions> options = HostOptions::parse(app.arguments(), error);
+    const std::optional<HostOptions> options = readOptions(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return error.startsWith(QLatin1String("Usage")) ? 0 : 2;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("commission-host"));
+    if (!widgets::installChineseInterface())
+        std::fprintf(stderr,
+                     "commission-host: Qt's Chinese translations are not installed "
+                     "(Debian package qt6-translations-l10n); Qt's own texts stay English\n");
 
     db::Connection connection;
     std::optional<StaffMember> staff;
@@ -164,10 +263,12 @@ int main(int argc, char** argv)
         staff = logIn(connection, *options);
         if (!staff)
             return options->staffId
-                       ? fail(QStringLiteral("no active staff member %1").arg(*options->staffId))
+                       ? fail(QStringLiteral("no active staff member %1").arg(*options->staffId),
+                              QStringLiteral("没有编号为 %1 的在职员工").arg(*options->staffId))
                        : 0;
     } catch (const db::Error& e) {
-        return fail(QStringLiteral("venue database: %1").arg(e.message()));
+        return fail(QStringLiteral("venue database: %1").arg(e.message()),
+                    QStringLiteral("无法使用门店数据库：%1").arg(e.message()));
     }
 
     widgets::SkinTheme theme;
@@ -177,7 +278,8 @@ int main(int argc, char** argv)
         embeddedTheme =
             loadTheme(options->embeddedThemeFile, widgets::SkinTheme::embeddedThemePath());
     } catch (const std::runtime_error& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return fail(QString::fromUtf8(e.what()),
+                    QStringLiteral("皮肤文件有误：%1").arg(QString::fromUtf8(e.what())));
     }
 
     HostSession session;
@@ -198,15 +300,17 @@ int main(int argc, char** argv)
                                      QString::number(session.staffId));
         connection.setSessionSetting(QStringLiteral("commission.machine_ip"), session.machineIp);
     } catch (const db::Error& e) {
-        return fail(QStringLiteral("venue database: %1").arg(e.message()));
+        return fail(QStringLiteral("venue database: %1").arg(e.message()),
+                    QStringLiteral("无法使用门店数据库：%1").arg(e.message()));
     }
 
     CommissionModule module;
     if (!module.load())
-        return fail(module.errorText());
+        return fail(module.errorText(),
+                    QStringLiteral("无法加载提成模块：%1").arg(module.errorText()));
 
     HostWindow window(module, session);
-    window.resize(1280, 800);
+    window.resize(options->windowSize);
     window.show();
     if (offscreen())
         stopAtDialogs(window, options->screenshotFile);

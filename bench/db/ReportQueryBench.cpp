@@ -63,7 +63,8 @@ std::string summaryCall(const BusinessDays& days)
 {
     return "CALL kq_hv_qmx7_querysellmanagercommisionsum(resulttype => 1, begindatetime => '" +
            days.first + "', enddatetime => '" + days.last +
-           "', deptid => 0, machineip => '10.0.0.9', apptag => 8, result1 => 'r1', result2 => 'r2')";
+           "', deptid => 0, machineip => '10.0.0.9', apptag => 8, result1 => 'r1', result2 => "
+           "'r2')";
 }
 
 // The report's transaction as the client sends it.
@@ -133,8 +134,9 @@ public:
         m_rateId = session.value("SELECT staffcommissionrateid FROM kq_tbl_qmx7_staffcommissionrate"
                                  " WHERE staffid = " +
                                  std::to_string(rateManager));
-        m_itemId = session.value("SELECT udfitemid FROM kq_tbl_qmx7_openbarcommissionuserdefineitems"
-                                 " WHERE udfitemname = '房费业绩'");
+        m_itemId =
+            session.value("SELECT udfitemid FROM kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                          " WHERE udfitemname = '房费业绩'");
     }
 
     void changeRate()
@@ -226,12 +228,13 @@ int runReportQueryBench()
         const Alternated warmSummary = alternate(session, summary, plainAggregate(days));
 
         SettingsChanges changes(session);
-        firstReportsAfter(session, detail, [&] { changes.changeFormula(); }, 1);
+        firstReportsAfter(
+            session, detail, [&] { changes.changeFormula(); }, 1);
         const qint64 sizeAfterOne = std::stoll(session.value(commissionTablesSize()));
-        const QVector<qint64> afterFormula =
-            firstReportsAfter(session, detail, [&] { changes.changeFormula(); }, coldRounds);
-        firstReportsAfter(session, detail, [&] { changes.changeFormula(); },
-                          recomputations - 1 - coldRounds);
+        const QVector<qint64> afterFormula = firstReportsAfter(
+            session, detail, [&] { changes.changeFormula(); }, coldRounds);
+        firstReportsAfter(
+            session, detail, [&] { changes.changeFormula(); }, recomputations - 1 - coldRounds);
         const qint64 sizeAfterTwenty = std::stoll(session.value(commissionTablesSize()));
 
         QVector<qint64> rateChanges;
@@ -251,15 +254,18 @@ int runReportQueryBench()
         }
 
         std::printf("db.detail_30_days_rows: %d\n", rows);
-        std::printf("db.detail_warm_ratio: %.3f\n", ratioOfMedians(warmDetail.report, warmDetail.baseline));
+        std::printf("db.detail_warm_ratio: %.3f\n",
+                    ratioOfMedians(warmDetail.report, warmDetail.baseline));
         std::printf("db.summary_warm_ratio: %.3f\n",
                     ratioOfMedians(warmSummary.report, warmSummary.baseline));
-        std::printf("db.detail_after_rate_change_ratio: %.3f\n", ratioOfMedians(afterRate, warmDetail.report));
+        std::printf("db.detail_after_rate_change_ratio: %.3f\n",
+                    ratioOfMedians(afterRate, warmDetail.report));
         std::printf("db.rate_change_ratio: %.3f\n", ratioOfMedians(rateChanges, warmDetail.report));
         std::printf("db.detail_after_formula_change_ratio: %.3f\n",
                     ratioOfMedians(afterFormula, warmDetail.report));
         std::printf("db.concurrent_reports_ratio: %.3f\n", ratioOfMedians(together, alone));
-        std::printf("db.table_growth_ratio: %.3f\n", double(sizeAfterTwenty) / double(sizeAfterOne));
+        std::printf("db.table_growth_ratio: %.3f\n",
+                    double(sizeAfterTwenty) / double(sizeAfterOne));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench db (report queries): %s\n", error.what());

@@ -4,7 +4,6 @@
 // leave the same buttons enabled, and the time of the batched opening over the
 // sequential one (medians of alternating rounds: the machine is shared).
 
-#include "HostStringPool.h"
 #include "framework/FormComponents.h"
 #include "framework/UnitBaseForm.h"
 #include "framework/UnitPub.h"
@@ -13,6 +12,7 @@
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
 #include "shell/UnitSysParameter.h"
+#include "support/BenchHost.h"
 #include "support/Measure.h"
 #include "support/TestDatabase.h"
 
@@ -101,22 +101,6 @@ QVector<bool> enabledStates(BenchForm& form)
     return states;
 }
 
-// The host record of the run, with its base directory as the one text field set.
-struct BenchHost
-{
-    THostContext record{};
-    HostStringPool texts;
-
-    BenchHost(db::Connection& connection, const QString& dir)
-    {
-        record.Connection = &connection;
-        record.StaffID = staffId;
-        record.AppTag = 1;
-        record.BaseDir = texts.add(dir);
-        HostContext = &record;
-    }
-};
-
 void withdraw(db::Connection& connection, const QString& key)
 {
     connection.run(
@@ -134,14 +118,14 @@ int main(int argc, char** argv)
         db::Connection connection;
         connection.open(database.connectionString());
         QTemporaryDir baseDir;
-        BenchHost host(connection, baseDir.path() + u'/');
+        bench::BenchHost host(connection, baseDir.path() + u'/', staffId);
         const QString prefix = GetModuleBaseName() + QStringLiteral(".BenchForm.");
         // Rights are the venue's administration, written by the owner.
         db::Connection owner;
         owner.open(database.ownerConnectionString());
         withdraw(owner, prefix + QStringLiteral("btn_3"));
         withdraw(owner, prefix + QStringLiteral("btn_7"));
-        withdraw(connection, prefix + QStringLiteral("nvgItems.Delete"));
+        withdraw(owner, prefix + QStringLiteral("nvgItems.Delete"));
 
         std::unique_ptr<BenchForm> batched;
         std::unique_ptr<BenchForm> sequential;

@@ -3,11 +3,11 @@
 #include "formula/FormulaItemLookup.h"
 
 #include <QString>
+#include <functional>
 
 namespace db {
 class Connection;
-struct BatchStatement;
-struct ProcedureSignature;
+class StoredProc;
 } // namespace db
 
 // The item lookup of a host form: its lookup procedure (parameters @ItemName,
@@ -18,13 +18,14 @@ class FormulaItemProcedureLookup : public FormulaItemLookup
 {
 public:
     FormulaItemProcedureLookup(db::Connection& connection, QString procedureName);
+    // On whatever connection the form's lookup component has when a formula is
+    // translated (the base form gives it the host's or the history connection only
+    // after the form's components exist).
+    FormulaItemProcedureLookup(const db::StoredProc& component, QString procedureName);
 
     QStringList lookupFields(const QStringList& itemNames) override;
 
 private:
-    db::BatchStatement callFor(const db::ProcedureSignature& signature,
-                               const QString& itemName) const;
-
-    db::Connection& m_connection;
+    std::function<db::Connection&()> m_connection;
     QString m_procedureName;
 };

@@ -3,7 +3,6 @@
 #include "formula/TFormulaTokenEditor.h"
 #include "platform/widgets/EventGuard.h"
 
-#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QMouseEvent>
 
@@ -35,35 +34,12 @@ void FormulaTokenButtons::provideMeasurements(FormulaEditorServices& services, c
     services.layoutRightLimit = [formulaArea] { return formulaArea->x() + formulaArea->width(); };
 }
 
-void FormulaTokenButtons::wireKeypad(const FormulaKeypad& keypad)
-{
-    TFormulaTokenEditor* editor = &m_editor;
-    for (QAbstractButton* digit : keypad.digits) {
-        connect(digit, &QAbstractButton::clicked, editor, [editor, digit] {
-            widgets::runGuarded([&] { editor->btnCalculatorClick(digit->text()); });
-        });
-    }
-    const QList<std::pair<QAbstractButton*, void (TFormulaTokenEditor::*)()>> keys = {
-        {keypad.point, &TFormulaTokenEditor::btnForPointClick},
-        {keypad.add, &TFormulaTokenEditor::btnForAddClick},
-        {keypad.sub, &TFormulaTokenEditor::btnForSubClick},
-        {keypad.mul, &TFormulaTokenEditor::btnForMulClick},
-        {keypad.div, &TFormulaTokenEditor::btnForDivClick},
-        {keypad.leftBracket, &TFormulaTokenEditor::btnLeftBracketClick},
-        {keypad.rightBracket, &TFormulaTokenEditor::btnRightBraketClick},
-        {keypad.del, &TFormulaTokenEditor::btnForDelClick}};
-    for (const auto& [button, handler] : keys) {
-        if (button != nullptr) {
-            connect(button, &QAbstractButton::clicked, editor,
-                    [editor, handler] { widgets::runGuarded([&] { (editor->*handler)(); }); });
-        }
-    }
-}
-
 void FormulaTokenButtons::createButton(FormulaToken* token)
 {
     auto* button = new TsuiButton(m_area);
     button->setObjectName(token->name);
+    // The themes draw a token without padding, so that its caption fits its width.
+    button->setProperty("formulaToken", true);
     if (m_theme != nullptr)
         button->setFileTheme(m_theme);
     button->setUIStyle(widgets::UIStyle::FromThemeFile);

@@ -11,7 +11,6 @@
 #include <QPoint>
 #include <QPointer>
 
-class QAbstractButton;
 class QWidget;
 class TFormulaTokenEditor;
 struct FormulaToken;
@@ -19,25 +18,9 @@ namespace widgets {
 class SkinTheme;
 }
 
-// The keypad of a host form: its ten digit keys, the point, the four operators, the
-// brackets and the delete key.
-struct FormulaKeypad
-{
-    QList<QAbstractButton*> digits;
-    QAbstractButton* point = nullptr;
-    QAbstractButton* add = nullptr;
-    QAbstractButton* sub = nullptr;
-    QAbstractButton* mul = nullptr;
-    QAbstractButton* div = nullptr;
-    QAbstractButton* leftBracket = nullptr;
-    QAbstractButton* rightBracket = nullptr;
-    QAbstractButton* del = nullptr;
-};
-
 // The widget side of a formula editor: one button per token on the formula area, named
 // as the token, placed where the engine lays it out, and handing its mouse presses,
-// moves and releases to the engine's drag handlers. It also wires the host's keypad to
-// the editor's key handlers.
+// moves and releases to the engine's drag handlers.
 class FormulaTokenButtons : public QObject
 {
     Q_OBJECT
@@ -52,7 +35,6 @@ public:
     static void provideMeasurements(FormulaEditorServices& services, const QWidget* form,
                                     const QWidget* formulaArea);
 
-    void wireKeypad(const FormulaKeypad& keypad);
     // The host's skin theme, given to every token button as to every skin control.
     void setTheme(const widgets::SkinTheme* theme) { m_theme = theme; }
 

@@ -57,16 +57,53 @@ void TFormulaTokenEditor::takeKey(const QString& caption, bool accepted, const Q
         showMessage(refusal);
 }
 
+// The key-rule table of the input states.
+bool TFormulaTokenEditor::stateTakes(FormulaKey key) const
+{
+    switch (key) {
+    case FormulaKey::Digit:
+        return isOneOf(FInputState, {stNone, stDigit, stSymbol, stPoint, stLBraket});
+    case FormulaKey::Point:
+        return FInputState == stDigit && FPointSign == 0;
+    case FormulaKey::Operator:
+        return !isOneOf(FInputState, {stNone, stSymbol, stLBraket});
+    case FormulaKey::LeftBracket:
+        return isOneOf(FInputState, {stNone, stSymbol, stPoint, stLBraket, stOther});
+    case FormulaKey::RightBracket:
+        return !isOneOf(FInputState, {stSymbol, stLBraket});
+    case FormulaKey::Delete:
+        return !m_tokens.isEmpty();
+    }
+    return false;
+}
+
+// What extending the last number refuses (AppendTargetButtonToList): a second point,
+// and any digit after a lone zero.
+bool TFormulaTokenEditor::lastNumberRefuses(FormulaKey key) const
+{
+    if (key != FormulaKey::Digit && key != FormulaKey::Point)
+        return false;
+    const QString last = lastTokenCaption().trimmed();
+    if (!beginsNumber(last))
+        return false;
+    return key == FormulaKey::Point ? last.contains(u'.') : last == u"0";
+}
+
+bool TFormulaTokenEditor::takesKey(FormulaKey key) const
+{
+    return stateTakes(key) && !lastNumberRefuses(key);
+}
+
 void TFormulaTokenEditor::btnCalculatorClick(const QString& keyCaptionText)
 {
-    const bool taken = isOneOf(FInputState, {stNone, stDigit, stSymbol, stPoint, stLBraket});
-    takeKey(keyCaption(keyCaptionText), taken, QStringLiteral("请先输入运算符！"));
+    takeKey(keyCaption(keyCaptionText), stateTakes(FormulaKey::Digit),
+            QStringLiteral("请先输入运算符！"));
 }
 
 void TFormulaTokenEditor::btnForPointClick()
 {
-    const bool taken = FInputState == stDigit && FPointSign == 0;
-    takeKey(keyCaption(QStringLiteral(".")), taken, QStringLiteral("请先输入参与计算数值！"));
+    takeKey(keyCaption(QStringLiteral(".")), stateTakes(FormulaKey::Point),
+            QStringLiteral("请先输入参与计算数值！"));
 }
 
 void TFormulaTokenEditor::operatorKey(const QString& caption)
@@ -101,14 +138,14 @@ void TFormulaTokenEditor::btnForDivClick()
 
 void TFormulaTokenEditor::btnLeftBracketClick()
 {
-    const bool taken = isOneOf(FInputState, {stNone, stSymbol, stPoint, stLBraket, stOther});
-    takeKey(keyCaption(QStringLiteral("(")), taken, QStringLiteral("请输入运算符！"));
+    takeKey(keyCaption(QStringLiteral("(")), stateTakes(FormulaKey::LeftBracket),
+            QStringLiteral("请输入运算符！"));
 }
 
 void TFormulaTokenEditor::btnRightBraketClick()
 {
-    const bool taken = !isOneOf(FInputState, {stSymbol, stLBraket});
-    takeKey(keyCaption(QStringLiteral(")")), taken, QStringLiteral("请输入运算字段或数值！"));
+    takeKey(keyCaption(QStringLiteral(")")), stateTakes(FormulaKey::RightBracket),
+            QStringLiteral("请输入运算字段或数值！"));
 }
 
 void TFormulaTokenEditor::dbgrdhSysDefineItemsDblClick(const QString& itemName)
@@ -141,6 +178,7 @@ void TFormulaTokenEditor::btnForDelClick()
     if (!m_states.isEmpty())
         m_states.pop();
     FInputState = m_states.isEmpty() ? stNone : m_states.top();
+    emit inputStateChanged();
     releaseToken(m_tokens.indexOf(last));
     if (m_tokens.isEmpty())
         ClearTargetButtons();
@@ -218,6 +256,7 @@ void TFormulaTokenEditor::classifyAndPush(const QString& caption)
         FPointSign = 0;
     }
     m_states.push(FInputState);
+    emit inputStateChanged();
 }
 
 void TFormulaTokenEditor::RefreshStateOfTStack()
@@ -234,6 +273,7 @@ void TFormulaTokenEditor::ResetInputState()
     m_states.push(stNone);
     FBraketSign = 0;
     FPointSign = 0;
+    emit inputStateChanged();
 }
 
 void TFormulaTokenEditor::ClearTargetButtons()

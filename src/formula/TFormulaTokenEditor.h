@@ -20,6 +20,9 @@
 // buttons of the formula area) follows the signals below. The token row and the
 // state stack belong to the host form's module; the editor works on them and
 // leaves them to their owner.
+// The keys of the keypad, as far as the rules tell them apart.
+enum class FormulaKey { Digit, Point, Operator, LeftBracket, RightBracket, Delete };
+
 class TFormulaTokenEditor : public QObject
 {
     Q_OBJECT
@@ -98,6 +101,10 @@ public:
     int pointSign() const { return FPointSign; }
     int buttonCounter() const { return FButtoni; }
     bool isDragging() const { return FMouseFlag; }
+    // Whether pressing the key now would change the row: the key rule of the input
+    // state and, for digits and the point, the rule of the number they would extend.
+    // A key this refuses shows its message, or nothing, when pressed.
+    bool takesKey(FormulaKey key) const;
 
 signals:
     // A new token is in the row; its view is to be created.
@@ -109,6 +116,8 @@ signals:
     // The row was laid out: positions and captions may have changed.
     void rowLaidOut();
     void displayTextChanged(const QString& text);
+    // The input state, the counters or the stack changed.
+    void inputStateChanged();
 
 private:
     void takeKey(const QString& caption, bool accepted, const QString& refusal);
@@ -119,6 +128,8 @@ private:
     void appendNewToken(const QString& caption);
     void placeNewToken(FormulaToken& token) const;
     void classifyAndPush(const QString& caption);
+    bool stateTakes(FormulaKey key) const;
+    bool lastNumberRefuses(FormulaKey key) const;
     void releaseToken(int index);
     void setDisplayText(const QString& text);
     std::optional<QString> analyzePiece(const QString& prev, const QString& piece,

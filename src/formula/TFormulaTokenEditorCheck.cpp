@@ -23,11 +23,6 @@ bool isOperator(QChar c)
     return c == u'*' || c == u'+' || c == u'-' || c == u'/';
 }
 
-QString unfinishedNumber(const QString& number)
-{
-    return QStringLiteral("数值“%1”的小数点后缺少数字！请检查公式").arg(number.trimmed());
-}
-
 QStringList itemNamesOf(const QStringList& pieces)
 {
     QStringList names;
@@ -105,10 +100,6 @@ bool TFormulaTokenEditor::AnalyzeFormula()
         classifyAndPush(cur);
         prev = cur;
     }
-    if (isOneOf(FInputState, {stDigit, stPoint}) && number.endsWith(u'.')) {
-        showMessage(unfinishedNumber(number));
-        return false;
-    }
     return true;
 }
 
@@ -159,10 +150,6 @@ std::optional<QString> TFormulaTokenEditor::analyzePiece(const QString& prev, co
     // point token dragged behind a number) must make one number.
     const bool numberPiece = first == u'.' || (first >= u'0' && first <= u'9');
     const QString written = numberPiece ? number + piece : piece;
-    // The database reads no number that ends in its point ("12."), as the keypad can
-    // leave one.
-    if (!numberPiece && number.endsWith(u'.'))
-        return unfinishedNumber(number);
     if (!isWellFormedToken(written))
         return QStringLiteral("公式中的“%1”无法识别！请检查公式")
             .arg(numberPiece ? written.trimmed() : trimmed);

@@ -108,6 +108,30 @@ void ModuleForm::FormKeyDown(int& key, Qt::KeyboardModifiers)
     }
 }
 
+void ModuleForm::FormClose(TCloseAction&) {}
+
+void ModuleForm::done(int result)
+{
+    // A close asked for while the handler runs belongs to the closing under way, which
+    // decides; a hidden form has nothing to close.
+    if (m_closing)
+        return;
+    if (!isVisible()) {
+        QDialog::done(result);
+        return;
+    }
+    TCloseAction action = TCloseAction::caNone;
+    m_closing = true;
+    const auto handlerEnded = qScopeGuard([this] { m_closing = false; });
+    RunGuarded([&] {
+        TCloseAction asked = TCloseAction::caHide;
+        FormClose(asked);
+        action = asked;
+    });
+    if (action == TCloseAction::caHide)
+        QDialog::done(result);
+}
+
 void ModuleForm::FormDestroy()
 {
     if (!m_behaviour.swallowDestroyFailures) {

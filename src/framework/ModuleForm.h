@@ -16,6 +16,12 @@
 // a concrete form with its own FormDestroy starts its destructor with BeginDestroy().
 // FormShow runs when the form is shown (inside a guard that shows its failure, except
 // under ShowModal and Show, whose caller gets it), FormKeyDown for its keys.
+//
+// Closing: FormClose runs on every way a shown form closes (Escape, the close box,
+// close(), accept(), reject(), done(), and the modal test responder, which rejects a
+// form it leaves open), because every one of them ends in done(). The handler may keep
+// the form open by setting the action to caNone; a failure that leaves it (shown by the
+// guard) keeps the form open too, as a closing the user has to repeat.
 
 #include "framework/BaseFormSupport.h"
 
@@ -25,6 +31,9 @@
 class TsuiForm;
 
 namespace framework {
+
+// What a closing form does once its close handler has run.
+enum class TCloseAction { caNone, caHide };
 
 class ModuleForm : public QDialog
 {
@@ -59,6 +68,10 @@ public:
     // Runs the destruction handler once (the destructor runs it otherwise).
     void BeginDestroy();
 
+    // Every way of closing ends here: the close handler first, then the closing
+    // unless the handler kept the form open.
+    void done(int result) override;
+
 protected:
     // Where the two base forms behave differently.
     struct Behaviour
@@ -86,6 +99,8 @@ protected:
     virtual void FormCreate();
     virtual void FormShow();
     virtual void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+    // The close handler; the base lets every closing happen.
+    virtual void FormClose(TCloseAction& Action);
     virtual void FormDestroy();
 
     void showEvent(QShowEvent* event) override;
@@ -103,6 +118,7 @@ private:
     bool m_created = false;
     bool m_destroyed = false;
     bool m_showRunByCaller = false;
+    bool m_closing = false;
 };
 
 } // namespace framework

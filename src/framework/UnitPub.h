@@ -61,6 +61,18 @@ void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
                       const QString& headerLeft, const QString& headerRight,
                       const QString& footerLeft, const QString& footerRight);
 
+// A kind of file the reports save: the dialog's caption and name, its filter, the suffix.
+struct ExportFileKind
+{
+    QString caption;
+    QString filter;
+    QString suffix;
+    QString dialogName;
+};
+// Asks where to save a file of this kind, suggesting the title as its name in the
+// user's documents folder (the same dialog for every export); empty when cancelled.
+QString AskExportFileName(QWidget* parent, const QString& title, const ExportFileKind& kind);
+
 // --- numeric input ----------------------------------------------------------------------
 // The value typed on the keypad dialog, or -1 when it was cancelled.
 long double InputNumber(int dataType, const QString& caption, int maxLength, double defaultValue,

@@ -55,13 +55,13 @@ void exportThroughModule(const QString& path, TcxGrid* grid, const QString& titl
 }
 
 // The title as a file name: characters no file system takes become "_".
-QString defaultFileName(const QString& title)
+QString defaultFileName(const QString& title, const QString& suffix)
 {
     QString name = title.trimmed();
     for (QChar& c : name)
         if (QStringView(u"\\/:*?\"<>|").contains(c) || c.unicode() < 0x20)
             c = u'_';
-    return (name.isEmpty() ? QStringLiteral("导出") : name) + QStringLiteral(".xlsx");
+    return (name.isEmpty() ? QStringLiteral("导出") : name) + u'.' + suffix;
 }
 
 // The user's documents folder, made when it is missing (a fresh account has none); the home
@@ -81,27 +81,14 @@ print::PageSetup printedPageSetup(TcxGrid* grid)
     return print::PageSetup();
 }
 
-QString askForFileName(TcxGrid* grid, const QString& title)
-{
-    const QString folder = exportFolder();
-    QFileDialog dialog(grid ? grid->window() : nullptr, QStringLiteral("导出Excel"),
-                       QDir(folder).filePath(defaultFileName(title)),
-                       QStringLiteral("Excel 工作簿 (*.xlsx)"));
-    dialog.setObjectName(QStringLiteral("dlgExportExcel"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.selectFile(QDir(folder).filePath(defaultFileName(title)));
-    if (widgets::ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
-}
+const ExportFileKind excelFile{QStringLiteral("导出Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                               QStringLiteral("xlsx"), QStringLiteral("dlgExportExcel")};
 
 void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine)
 {
     if (!grid || !grid->view())
         return;
-    const QString fileName = askForFileName(grid, title);
+    const QString fileName = AskExportFileName(grid ? grid->window() : nullptr, title, excelFile);
     if (fileName.isEmpty())
         return;
     grid::BandedTableView& view = *grid->view();
@@ -124,6 +111,20 @@ void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine
 }
 
 } // namespace
+
+QString AskExportFileName(QWidget* parent, const QString& title, const ExportFileKind& kind)
+{
+    const QString suggested = QDir(exportFolder()).filePath(defaultFileName(title, kind.suffix));
+    QFileDialog dialog(parent, kind.caption, suggested, kind.filter);
+    dialog.setObjectName(kind.dialogName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(kind.suffix);
+    dialog.selectFile(suggested);
+    if (widgets::ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
 
 void ExportGridToExcel(TcxGrid* grid, const QString& title, int intArg, bool flag1, bool flag2,
                        const QString& extraLine)

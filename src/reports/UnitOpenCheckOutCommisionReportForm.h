@@ -4,11 +4,14 @@
 // days and a department. Its grid's bands, columns and footer sums come from the layout
 // call of the report procedure; the data call fills the rows.
 
+#include "framework/ReportPiece.h"
 #include "framework/UnitBaseForm.h"
 
 #include <QString>
+#include <memory>
 
 class QLabel;
+class QSplitter;
 class TComboBoxCode;
 class TcxGrid;
 class TsuiButton;
@@ -27,6 +30,9 @@ namespace print {
 class ComponentPrinter;
 class GridReportLink;
 } // namespace print
+namespace reports {
+class CommissionChart;
+} // namespace reports
 namespace widgets {
 class DataSource;
 class DatePicker;
@@ -54,6 +60,8 @@ public:
     TComboBoxCode* cbbDept = nullptr;
     TsuiButton* btn_Query = nullptr;
     TsuiButton* btn_Reset = nullptr;
+    QSplitter* splChart = nullptr;
+    reports::CommissionChart* chtCommission = nullptr;
     TcxGrid* cxgrdPMCommisionReport = nullptr;
     grid::BandedTableView* cxgrdTableView1 = nullptr;
     TsuiPopupMenu* popMenu = nullptr;
@@ -61,6 +69,8 @@ public:
     TsuiPanel* pnlBottom = nullptr;
     TsuiButton* btn_Print = nullptr;
     TsuiButton* btn_Excel = nullptr;
+    TsuiButton* btnChart = nullptr;
+    TsuiButton* btnChartImage = nullptr;
     db::StoredProc* sp_OpenCheckOutCommisionReport = nullptr;
     widgets::DataSource* dsOpenCheckOutCommisionReport = nullptr;
     db::StoredProc* sp_Temp = nullptr;
@@ -79,9 +89,9 @@ private:
     void createComponents();
     void createTopBar(QWidget* client);
     void createGrid(QWidget* client);
+    void createChart(QWidget* client);
     void createBottomBar(QWidget* client);
     void createDataComponents();
-    void createPrinter();
     void connectHandlers();
 
     void btn_QueryClick();
@@ -89,17 +99,17 @@ private:
     void N_ResetColumnInfoClick();
     void btn_PrintClick();
     void btn_ExcelClick();
+    void btnChartClick();
+    void btnChartImageClick();
 
-    // Runs the report procedure: 0 the layout call into sp_Temp (its two result sets
-    // then in sp_ViewStyle and sp_ColumnDef), 1 the data call. False when it raised.
-    bool RunReportProcedure(int resultType);
-    // The layout call and the columns built from it, under the SQL-wait cursor.
-    void BuildReportLayout();
+    // The summary's inputs of the report procedure.
+    void SetReportParameters(db::StoredProc& proc) const;
     void PresetDates();
-    int SelectedDeptId() const;
     // The picker dates as "YYYY-MM-DD" for the print and export header lines.
     QString BeginDateText() const;
     QString EndDateText() const;
+
+    std::unique_ptr<framework::ReportPiece> m_report;
 };
 
 // The summary report opened by Fun_OpenBarPerfCommission; cleared when that form goes.

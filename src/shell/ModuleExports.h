@@ -4,6 +4,8 @@
 //
 //   Fun_OpenBarPerfCommission        opens the commission summary report
 //   Fun_OpenBarCommissionPerfDetail  opens the commission detail report
+//   ReferenceHost_OpenDialog         for the reference host only, not part of the host
+//                                    interface: opens a settings dialog by name
 //
 // Each takes the host's context record and a reserved argument that is never read,
 // creates its report form embedded in the record's ParentControl, sized to it and
@@ -36,8 +38,15 @@
 using OpenReportExport = QWidget*(COMMISSION_EXPORT_CALL*)(PHostContext context,
                                                            std::uint32_t reserved);
 
+// Opens the module's dialog of that name (deduction, ...) modally with the context
+// record and returns when it has closed: 1 when it was shown, 0 when the module has no
+// dialog of that name, -1 when opening it failed (the module showed why). The venue's
+// host never calls it; commission-host --open does, for its users and for pictures.
+using OpenDialogExport = int(COMMISSION_EXPORT_CALL*)(PHostContext context, const char* name);
+
 inline constexpr char summaryReportExportName[] = "Fun_OpenBarPerfCommission";
 inline constexpr char detailReportExportName[] = "Fun_OpenBarCommissionPerfDetail";
+inline constexpr char referenceHostDialogExportName[] = "ReferenceHost_OpenDialog";
 
 // The module's file name, without the platform's suffix, as the host loads it.
 inline constexpr char moduleFileBaseName[] = "D_QMX7_ZevivivAravezuza";

@@ -2,6 +2,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
+#include "support/SessionEnd.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -153,21 +154,6 @@ TEST_F(ConnectionTest, FailuresAreErrorsWithTheServersWords)
     }
 }
 
-// Ends the connection's session from another one, as a restart of the server does, and waits
-// until the backend is gone, so that its last words are there to read.
-void terminateSession(db::Connection& connection)
-{
-    const int pid = connection.run(QStringLiteral("SELECT pg_backend_pid()"))
-                        .first()
-                        .rows.first()
-                        .first()
-                        .toInt();
-    db::Connection admin;
-    admin.open(testsupport::suiteDatabase().ownerConnectionString());
-    // Waits until the backend is gone, so that its last words are there to read.
-    admin.run(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), {pid});
-}
-
 QString firstText(db::Connection& connection, const char* sql)
 {
     return connection.run(QString::fromUtf8(sql)).first().rows.first().first().toString();
@@ -176,7 +162,9 @@ QString firstText(db::Connection& connection, const char* sql)
 TEST_F(ConnectionTest, ALostSessionFailsOneCallInChineseAndTheNextOpensItAgain)
 {
     connection.setSessionSetting(QStringLiteral("commission.staff_id"), QStringLiteral("2003"));
-    terminateSession(connection);
+    connection.setSessionSetting(QStringLiteral("commission.machine_ip"),
+                                 QStringLiteral("10.0.0.7"));
+    testsupport::terminateSession(connection);
     try {
         openQuery(connection, "SELECT 1");
         FAIL() << "a query on a dropped connection succeeded";
@@ -187,7 +175,12 @@ TEST_F(ConnectionTest, ALostSessionFailsOneCallInChineseAndTheNextOpensItAgain)
         EXPECT_EQ(error.statement(), QStringLiteral("SELECT 1"));
     }
     EXPECT_FALSE(connection.isOpen());
-    EXPECT_EQ(firstText(connection, "SELECT current_setting('commission.staff_id')"), "2003");
+    // The session comes back with its settings: one round trip for them, one for the query.
+    connection.resetRoundTrips();
+    EXPECT_EQ(firstText(connection, "SELECT current_setting('commission.staff_id') || ' ' || "
+                                    "current_setting('commission.machine_ip')"),
+              "2003 10.0.0.7");
+    EXPECT_EQ(connection.roundTrips(), 2);
     EXPECT_TRUE(connection.isOpen());
 }
 
@@ -209,7 +202,7 @@ TEST_P(LostTransaction, KeepsTheConnectionClosedUntilTheCallerEndsIt)
     const LostTransactionCase c = GetParam();
     connection.run(QStringLiteral("BEGIN"));
     connection.run(QStringLiteral("CREATE TEMP TABLE kq_lost (n int)"));
-    terminateSession(connection);
+    testsupport::terminateSession(connection);
     EXPECT_THROW(connection.run(QStringLiteral("INSERT INTO kq_lost VALUES (1)")), db::Error);
     EXPECT_THROW(connection.run(QStringLiteral("INSERT INTO kq_lost VALUES (2)")), db::Error);
     EXPECT_FALSE(connection.isOpen());

@@ -1,6 +1,7 @@
 // The host with the real module, loaded by its file name from the host's folder, and
 // its summary export called the way the host calls it.
 #include "CommissionModule.h"
+#include "HostRun.h"
 #include "HostWindow.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/BandedHeader.h"
@@ -13,7 +14,6 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,6 +59,16 @@ protected:
         dialog.reject();
     }};
 };
+
+// commission-host offscreen on the suite database as staff member 1001, its files in
+// `dir`, with these further options; it must end with status 0.
+void runHost(const QTemporaryDir& dir, const QStringList& options)
+{
+    const HostRun run = runHostOffscreen(
+        QStringList{QStringLiteral("--staff"), QStringLiteral("1001")} + options, dir.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.console.toStdString();
+}
 
 // Pixels of text colour (dark grey to black) inside a region of a picture.
 int darkPixels(const QImage& picture, const QRect& region)
@@ -134,18 +144,8 @@ TEST_F(RealModule, theHostPressesAButtonAndWritesAScreenshotOfTheReport)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("summary.png"));
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
-    host.setProcessEnvironment(environment);
-    host.start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-host"),
-               {QStringLiteral("--db"), testsupport::suiteDatabase().connectionString(),
-                QStringLiteral("--staff"), QStringLiteral("1001"), QStringLiteral("--report"),
-                QStringLiteral("summary"), QStringLiteral("--click"), QStringLiteral("btn_Query"),
-                QStringLiteral("--screenshot"), file});
-    ASSERT_TRUE(host.waitForFinished(60000));
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    runHost(dir, {QStringLiteral("--report"), QStringLiteral("summary"), QStringLiteral("--click"),
+                  QStringLiteral("btn_Query"), QStringLiteral("--screenshot"), file});
     const QImage picture(file);
     ASSERT_EQ(picture.size(), QSize(1280, 800));
 
@@ -165,6 +165,62 @@ TEST_F(RealModule, theHostPressesAButtonAndWritesAScreenshotOfTheReport)
     };
     // Captions of the bands and columns, and the footer's sums, are dark text on a
     // light ground: a blank or cut region has next to none of it.
-    EXPECT_GT(darkPixels(picture, placeIn(grid->bandedHeader())), 400) << "the header shows its captions";
+    EXPECT_GT(darkPixels(picture, placeIn(grid->bandedHeader())), 400)
+        << "the header shows its captions";
     EXPECT_GT(darkPixels(picture, placeIn(grid->footerBar())), 100) << "the footer shows its sums";
+}
+
+// The reference host's own entry point: a settings dialog by name, shown modally, and
+// pictured whole at its designed size or more.
+TEST_F(RealModule, theHostOpensASettingsDialogByNameAndPicturesIt)
+{
+    const struct
+    {
+        const char* name;
+        const char* formName;
+        QSize designed;
+    } dialogs[] = {
+        {"deduction", "WineDeductSetForm", {1378, 649}},
+        {"rates", "StaffPerformRateSetForm", {1040, 529}},
+    };
+    HostWindow window(m_module, session(1001, QStringLiteral("张伟")));
+    EXPECT_EQ(window.openDialog(QStringLiteral("nosuch")), 0);
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        m_dialogs.clear();
+        EXPECT_EQ(window.openDialog(QString::fromLatin1(dialog.name)), 1);
+        EXPECT_EQ(m_dialogs, QStringList{QString::fromLatin1(dialog.formName)});
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("dialog.png"));
+        runHost(dir, {QStringLiteral("--open"), QString::fromLatin1(dialog.name),
+                      QStringLiteral("--screenshot"), file});
+        const QImage picture(file);
+        EXPECT_GE(picture.width(), dialog.designed.width());
+        EXPECT_GE(picture.height(), dialog.designed.height());
+    }
+}
+
+// commission-host --open items: the performance item settings through the module's
+// dialog table, with the first item's formula on the formula area and the trial run
+// ready beside it.
+TEST_F(RealModule, theHostOpensThePerformanceItemSettingsByName)
+{
+    HostWindow window(m_module, session(2003, QStringLiteral("周会计")));
+    QStringList tokens;
+    bool trialEnabled = false;
+    widgets::ScopedModalResponder look([&](QDialog& dialog) {
+        m_dialogs << dialog.objectName();
+        if (auto* area = dialog.findChild<QWidget*>(QStringLiteral("sgrpbxFormularItemInfo")))
+            for (const QAbstractButton* token : area->findChildren<QAbstractButton*>())
+                tokens << token->text();
+        if (auto* trial = dialog.findChild<QAbstractButton*>(QStringLiteral("btnTrialRun")))
+            trialEnabled = trial->isEnabled();
+        dialog.reject();
+    });
+    EXPECT_EQ(window.openDialog(QStringLiteral("items")), 1);
+    EXPECT_EQ(m_dialogs, QStringList{QStringLiteral("OpenBarCommissionSetForm")});
+    EXPECT_EQ(tokens, (QStringList{QStringLiteral("[酒水金额]"), QStringLiteral(" - "),
+                                   QStringLiteral("[商品扣减项]")}));
+    EXPECT_TRUE(trialEnabled);
 }

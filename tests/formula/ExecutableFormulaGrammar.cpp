@@ -55,7 +55,10 @@ private:
     {
         if (digits() == 0)
             return false;
-        return !take(u'.') || digits() > 0;
+        // A number may end in its point ("12."), as in SQL.
+        take(u'.');
+        digits();
+        return true;
     }
 
     qsizetype digits()

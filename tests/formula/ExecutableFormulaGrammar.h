@@ -6,6 +6,6 @@
 //   expression := term { ("+" | "-") term }
 //   term       := factor { ("*" | "/") factor }
 //   factor     := number | "[" field "]" | "(" expression ")" | "NULLIF(" expression ",0)"
-//   number     := digits [ "." digits ]
+//   number     := digits [ "." [ digits ] ]
 // with no blanks anywhere; a field is any run of characters other than "]".
 bool isExecutableFormula(const QString& text);

@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A ")" ahead of its "(" keeps the count even but not the expression.
         CheckCase{") + ( [A]", false, {"公式中的“)”没有对应的“(”！请检查公式"}},
         CheckCase{"[A] ) * ( [B]", false, {"公式中的“)”没有对应的“(”！请检查公式"}},
-        // The keypad leaves "12." as a number; the database reads none that ends in its point.
-        CheckCase{"[A] * 12.", false, {"数值“12.”的小数点后缺少数字！请检查公式"}},
-        CheckCase{"( [A] * 12. ) + 1", false, {"数值“12.”的小数点后缺少数字！请检查公式"}},
+        // The keypad leaves "12." as a number, which the database reads as one.
+        CheckCase{"[A] * 12.", true, {}},
+        CheckCase{"( [A] * 12. ) + 1", true, {}},
         CheckCase{"[A] * 12. [B]", false, {" 12.  and [B] 之间插入运算符号！"}},
         CheckCase{"[A] * 12.5", true, {}},
         // A stored text may hold anything; what the formula language does not know stops.

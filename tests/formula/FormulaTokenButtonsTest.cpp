@@ -2,6 +2,7 @@
 // engine lays the row out, driven by a wired keypad, and dragged with the mouse.
 #include "FormulaEditorFixture.h"
 
+#include "formula/FormulaKeypad.h"
 #include "formula/FormulaTokenButtons.h"
 #include "platform/widgets/TsuiGroupBox.h"
 
@@ -49,7 +50,7 @@ protected:
         keypad.leftBracket = key("(");
         keypad.rightBracket = key(")");
         keypad.del = key("←");
-        buttons->wireKeypad(keypad);
+        wireFormulaKeypad(keypad, *editor);
         form.show();
     }
 

@@ -2,7 +2,9 @@
 // layouts, rights, page visits, keys and themes.
 #include "FormFixture.h"
 #include "TestForms.h"
+#include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
+#include "platform/db/Error.h"
 #include "platform/grid/BandedColumn.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/ViewLayoutStore.h"
@@ -343,4 +345,135 @@ TEST_F(BaseForms, ThemeReachesEverySkinnedClassOfTheTable)
     EXPECT_TRUE(numberEdit->singleLineBorder());
     EXPECT_TRUE(groupBox->parentColor());
     EXPECT_EQ(unskinned->styleSheet(), unskinnedSheet);
+}
+
+namespace {
+
+// A dialog whose close handler counts its runs and keeps the form open while asked to.
+class ClosingForm : public TestForm
+{
+public:
+    int closeRuns = 0;
+    bool keepOpen = false;
+
+protected:
+    void FormClose(framework::TCloseAction& action) override
+    {
+        ++closeRuns;
+        if (keepOpen)
+            action = framework::TCloseAction::caNone;
+    }
+};
+
+struct CloseWay
+{
+    const char* name;
+    std::function<void(QDialog&)> close;
+};
+
+} // namespace
+
+TEST_F(BaseForms, CloseHandlerRunsOnEveryWayOfClosingAndMayKeepTheFormOpen)
+{
+    const std::vector<CloseWay> ways = {
+        {"Escape", [](QDialog& d) { QTest::keyClick(d.findChild<TsuiEdit*>("edtSearch"), Qt::Key_Escape); }},
+        {"close box",
+         [](QDialog& d) { QTest::mouseClick(d.findChild<TsuiForm*>()->closeButton(), Qt::LeftButton); }},
+        {"close()", [](QDialog& d) { d.close(); }},
+        {"reject()", [](QDialog& d) { d.reject(); }},
+        {"done()", [](QDialog& d) { d.done(QDialog::Accepted); }},
+        {"left open to the responder", nullptr},
+    };
+    for (const CloseWay& way : ways) {
+        for (const bool keepOpen : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (keepOpen ? ", kept open" : ""));
+            DialogResponder responder;
+            ClosingForm form;
+            form.keepOpen = keepOpen;
+            int runs = 0;
+            bool visible = false;
+            const auto observe = [&] {
+                runs = form.closeRuns;
+                visible = form.isVisible();
+            };
+            responder.setAction([&](QDialog& dialog) {
+                if (way.close) {
+                    way.close(dialog);
+                    observe();
+                }
+            });
+            form.ShowModal();
+            if (!way.close)
+                observe(); // the responder rejected the form it left open
+            EXPECT_EQ(runs, 1);
+            EXPECT_EQ(visible, keepOpen);
+        }
+    }
+}
+
+TEST_F(BaseForms, AFailingCloseHandlerKeepsTheFormOpen)
+{
+    class FailingClose : public TestForm
+    {
+    protected:
+        void FormClose(framework::TCloseAction&) override { throw std::runtime_error("磁盘已满"); }
+    };
+    DialogResponder responder;
+    FailingClose form;
+    responder.setAction([](QDialog& dialog) {
+        if (qobject_cast<TZorvanMessageDialog*>(&dialog) == nullptr)
+            dialog.close();
+    });
+    form.ShowModal();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(responder.messages().join("|").contains(QStringLiteral("磁盘已满")))
+        << responder.messages().join("|").toStdString();
+}
+
+namespace {
+
+// A dialog opened through its module variable, whose showing fails when asked to.
+class ModuleVariableForm : public TestForm
+{
+public:
+    explicit ModuleVariableForm(QWidget* owner) : TestForm(owner) { ++alive; }
+    ~ModuleVariableForm() override { --alive; }
+
+    static inline int alive = 0;
+    static inline bool failShowing = false;
+
+protected:
+    void FormShow() override
+    {
+        if (failShowing)
+            throw db::Error(QStringLiteral("连接已断开"));
+        TestForm::FormShow();
+    }
+};
+
+ModuleVariableForm* moduleVariableForm = nullptr;
+
+} // namespace
+
+TEST_F(BaseForms, AModuleDialogIsFreedAndItsVariableClearedHoweverShowingEnds)
+{
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "showing fails" : "closed by the user");
+        ModuleVariableForm::failShowing = fail;
+        DialogResponder responder;
+        bool prepared = false;
+        const auto open = [&] {
+            return framework::OpenModuleDialog<ModuleVariableForm>(
+                moduleVariableForm, [&](ModuleVariableForm& form) {
+                    prepared = moduleVariableForm == &form && ModuleVariableForm::alive == 1;
+                });
+        };
+        if (fail)
+            EXPECT_THROW(open(), db::Error);
+        else
+            EXPECT_FALSE(open()) << "no control gives OK";
+        EXPECT_TRUE(prepared);
+        EXPECT_EQ(moduleVariableForm, nullptr);
+        EXPECT_EQ(ModuleVariableForm::alive, 0);
+    }
 }

@@ -23,7 +23,11 @@ void MessageRecorder::answer(QDialog& dialog)
 {
     if (auto* message = qobject_cast<TZorvanMessageDialog*>(&dialog)) {
         m_messages.append({message->messageText(), message->detailText()});
-        QTest::mouseClick(message->button(1), Qt::LeftButton);
+        int answer = 1;
+        for (int number = 1; m_yes && number <= message->buttonCount(); ++number)
+            if (message->buttonResult(number) == 6)
+                answer = number;
+        QTest::mouseClick(message->button(answer), Qt::LeftButton);
         return;
     }
     if (m_other)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Answers the module's message dialogs while it lives: each one is recorded with its
-// texts and closed with a click on its first button, as a user reading it would.
+// texts and closed with a click on its first button, as a user reading it would, or
+// on "是(&Y)" for a question once the test has said it answers questions with yes.
 
 #include "platform/widgets/ModalRunner.h"
 
@@ -25,6 +26,7 @@ public:
     explicit MessageRecorder(std::function<void(QDialog&)> other = {});
 
     const QVector<ShownMessage>& messages() const { return m_messages; }
+    void answerQuestionsYes(bool yes) { m_yes = yes; }
     QStringList texts() const;
 
 private:
@@ -32,5 +34,6 @@ private:
 
     QVector<ShownMessage> m_messages;
     std::function<void(QDialog&)> m_other;
+    bool m_yes = false;
     widgets::ScopedModalResponder m_responder;
 };

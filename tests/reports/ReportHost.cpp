@@ -41,21 +41,21 @@ ReportHost::~ReportHost()
     close();
 }
 
-OpenReportExport ReportHost::summaryExport()
+OpenReportExport ReportHost::exportNamed(const char* name)
 {
     static QLibrary module(CommissionModule::defaultFilePath());
     if (!module.isLoaded() && !module.load())
         throw std::runtime_error(module.errorString().toStdString());
-    auto entry = reinterpret_cast<OpenReportExport>(module.resolve(summaryReportExportName));
+    auto entry = reinterpret_cast<OpenReportExport>(module.resolve(name));
     if (entry == nullptr)
-        throw std::runtime_error("the module does not export Fun_OpenBarPerfCommission");
+        throw std::runtime_error(std::string("the module does not export ") + name);
     return entry;
 }
 
-QWidget* ReportHost::openSummary()
+QWidget* ReportHost::open(const char* exportName)
 {
     delete m_report.data();
-    m_report = summaryExport()(m_record.record(), 0);
+    m_report = exportNamed(exportName)(m_record.record(), 0);
     QApplication::processEvents();
     return m_report;
 }

@@ -27,9 +27,11 @@ public:
     ReportHost(db::Connection& connection, const QString& baseDir);
     ~ReportHost() override;
 
-    // Opens the summary report through its export, destroying the one open before; null
-    // when the export returned none.
-    QWidget* openSummary();
+    // Opens a report through the export of this name, destroying the one open before;
+    // null when the export returned none.
+    QWidget* open(const char* exportName);
+    QWidget* openSummary() { return open(summaryReportExportName); }
+    QWidget* openDetail() { return open(detailReportExportName); }
     // Destroys the window with the report in it, as closing the host does.
     void close();
 
@@ -49,7 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static OpenReportExport summaryExport();
+    static OpenReportExport exportNamed(const char* name);
 
     std::unique_ptr<QWidget> m_window;
     QWidget* m_panel = nullptr;

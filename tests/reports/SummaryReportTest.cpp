@@ -2,6 +2,7 @@
 // it, the report opened through its export on the suite's venue database, and driven
 // with clicks on its buttons.
 #include "MessageRecorder.h"
+#include "ReportFixture.h"
 #include "ReportHost.h"
 #include "SummaryDatabase.h"
 #include "platform/controls/TComboBoxCode.h"
@@ -15,27 +16,30 @@
 #include "platform/print/GridReportLink.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/TsuiPopupMenu.h"
+#include "support/SessionEnd.h"
 #include "support/TestDatabase.h"
 #include "support/XlsxReader.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QStandardPaths>
+#include <QToolTip>
+#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable texts in failure messages.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -456,15 +460,6 @@ TEST_F(SummaryReport, AColumnDraggedInItsBandMovesAloneAndComesBackInTheOrderSho
     EXPECT_EQ(column("StaffName")->width(), 177);
 }
 
-// Output of a command-line tool run on a file the test had written.
-QString toolOutput(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QString withoutBlanks(QString text)
 {
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -536,23 +531,13 @@ TEST_F(SummaryReport, ExportsAnEmptyGridWithThePickerDatesInTheTitle)
     EXPECT_TRUE(strings.contains(QStringLiteral("未审核提成")));
 }
 
-// The closest a shared test cluster comes to a restart under the report: the report's own
-// session is ended by the server (pg_terminate_backend sends what a shutting-down server
-// sends, "terminating connection due to administrator command"), and no other suite's
-// session is touched.
+// The closest a shared test cluster comes to a restart under the report: the server ends
+// the report's own session, and no other suite's.
 TEST_F(SummaryReport, AQueryAfterTheSessionWasLostReturnsRowsAndTheFailedOneSaidSoOnce)
 {
     ASSERT_NE(open(), nullptr);
     setRange(yesterday.addDays(-6), yesterday);
-    const int pid = database->connection()
-                        .run(QStringLiteral("SELECT pg_backend_pid()"))
-                        .first()
-                        .rows.first()
-                        .first()
-                        .toInt();
-    db::Connection admin;
-    admin.open(testsupport::suiteDatabase().connectionString());
-    admin.run(QStringLiteral("SELECT pg_terminate_backend($1, 5000)"), {pid});
+    testsupport::terminateSession(database->connection());
 
     host->click("btn_Query");
     ASSERT_EQ(messages->messages().size(), 1) << messages->texts().join(u'|').toStdString();
@@ -635,6 +620,178 @@ TEST_F(SummaryReport, TheFirstExportOnAFreshAccountKeepsTheGridsFormatsAndTheRep
          {"paperSize=\"9\"", "fitToHeight=\"0\"", "orientation=\"landscape\""})
         EXPECT_TRUE(pageSetup.contains(QString::fromUtf8(attribute))) << pageSetup.toStdString();
     EXPECT_TRUE(sheet.workbookXml().contains(QStringLiteral("Sheet1!$1:$4")));
+}
+
+// --- the chart ------------------------------------------------------------------------
+
+// What the chart draws: its manager categories and the two amounts of each.
+struct DrawnChart
+{
+    QStringList categories;
+    QList<double> performance;
+    QList<double> commission;
+};
+
+DrawnChart drawnChart(QWidget* report)
+{
+    DrawnChart drawn;
+    auto* view = report->findChild<QChartView*>();
+    if (view == nullptr)
+        return drawn;
+    for (QAbstractAxis* axis : view->chart()->axes(Qt::Horizontal)) {
+        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
+            drawn.categories = categories->categories();
+    }
+    for (QAbstractSeries* series : view->chart()->series()) {
+        for (QBarSet* set : static_cast<QBarSeries*>(series)->barSets()) {
+            QList<double>* target = set->label() == QStringLiteral("业绩金额")   ? &drawn.performance
+                                    : set->label() == QStringLiteral("实际提成") ? &drawn.commission
+                                                                                 : nullptr;
+            for (int i = 0; target != nullptr && i < set->count(); ++i)
+                target->append(set->at(i));
+        }
+    }
+    return drawn;
+}
+
+class SummaryChart : public SummaryReport
+{
+protected:
+    void SetUp() override
+    {
+        SummaryReport::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NE(open(), nullptr);
+        setRange(yesterday.addDays(-6), yesterday);
+        host->click("btn_Query");
+        ASSERT_GT(view()->rowCount(), 3);
+        host->click("btnChart");
+        ASSERT_TRUE(chartView()->isVisible());
+    }
+
+    QChartView* chartView() const { return host->report()->findChild<QChartView*>(); }
+
+    // The chart against the grid row by row: a category per row in the grid's order,
+    // and the grid's amounts as the bars.
+    void expectChartIsTheGrid()
+    {
+        const DrawnChart drawn = drawnChart(host->report());
+        ASSERT_EQ(drawn.categories.size(), view()->rowCount());
+        ASSERT_EQ(drawn.performance.size(), view()->rowCount());
+        ASSERT_EQ(drawn.commission.size(), view()->rowCount());
+        for (int row = 0; row < view()->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_TRUE(drawn.categories[row].startsWith(view()->displayText(row, column("StaffName"))));
+            EXPECT_DOUBLE_EQ(drawn.performance[row],
+                             decimalOf(view()->value(row, column("PerformanceMoney"))).toDouble());
+            const bool rated = !view()->displayText(row, column("CommissionRate")).isEmpty();
+            EXPECT_DOUBLE_EQ(drawn.commission[row],
+                             rated ? decimalOf(view()->value(row, column("RealCommissionMoney"))).toDouble()
+                                   : 0.0);
+        }
+    }
+};
+
+TEST_F(SummaryChart, HasABarGroupPerGridRowInTheGridsOrderWithoutARoundTrip)
+{
+    database->connection().resetRoundTrips();
+    expectChartIsTheGrid();
+
+    view()->toggleSort(column("PerformanceMoney"));
+    view()->toggleSort(column("PerformanceMoney")); // descending
+    expectChartIsTheGrid();
+    const DrawnChart sorted = drawnChart(host->report());
+    EXPECT_TRUE(std::is_sorted(sorted.performance.rbegin(), sorted.performance.rend()));
+
+    // A column filter that keeps all managers but two leaves those two out.
+    QStringList kept;
+    for (int row = 2; row < view()->rowCount(); ++row)
+        kept << view()->displayText(row, column("StaffName"));
+    const int before = view()->rowCount();
+    view()->setColumnFilter(column("StaffName"), kept);
+    ASSERT_EQ(view()->rowCount(), before - 2);
+    expectChartIsTheGrid();
+    EXPECT_EQ(database->connection().roundTrips(), 0) << "the chart reads the grid's rows";
+}
+
+TEST_F(SummaryChart, AManagerWithoutRateHasNoCommissionBarAndANoteInTheTooltip)
+{
+    int unrated = -1;
+    for (int row = 0; row < view()->rowCount() && unrated < 0; ++row) {
+        if (view()->displayText(row, column("CommissionRate")).isEmpty())
+            unrated = row;
+    }
+    ASSERT_GE(unrated, 0) << "the demo venue has a sales manager without a rate";
+    const DrawnChart drawn = drawnChart(host->report());
+    EXPECT_EQ(drawn.commission[unrated], 0.0);
+    EXPECT_TRUE(drawn.categories[unrated].contains(QStringLiteral("未设比例")));
+
+    QBarSeries* series = nullptr;
+    for (QAbstractSeries* s : chartView()->chart()->series())
+        series = static_cast<QBarSeries*>(s);
+    for (const int row : {0, unrated}) {
+        emit series->hovered(true, row, series->barSets().last());
+        const QString tip = QToolTip::text();
+        EXPECT_TRUE(tip.contains(view()->displayText(row, column("PerformanceMoney")))) << tip.toStdString();
+        EXPECT_EQ(tip.contains(QStringLiteral("未设置提成比例")), row == unrated) << tip.toStdString();
+    }
+}
+
+TEST_F(SummaryChart, HidingThePanelLeavesTheGridAsItWas)
+{
+    auto* grid = host->component<TcxGrid>("cxgrdPMCommisionReport");
+    const auto heightAfterClick = [&](const char* button) {
+        host->click(button);
+        QApplication::processEvents();
+        return grid->height();
+    };
+    const int alone = heightAfterClick("btnChart");
+    EXPECT_FALSE(chartView()->isVisible());
+    view()->setFocusedRow(2);
+    const int rows = view()->rowCount();
+    const int withChart = heightAfterClick("btnChart");
+    EXPECT_LT(withChart, alone - 100) << "the chart takes a part of the grid's place";
+    EXPECT_EQ(heightAfterClick("btnChart"), alone);
+    EXPECT_EQ(view()->rowCount(), rows);
+    EXPECT_EQ(view()->focusedRow(), 2);
+}
+
+TEST_F(SummaryChart, IsSavedAsAPictureAndPrintedAboveTheTable)
+{
+    const QString picture = baseDir.filePath(QStringLiteral("chart.png"));
+    const QString pdf = baseDir.filePath(QStringLiteral("chart.pdf"));
+    auto* printer = host->component<print::ComponentPrinter>("print_CheckOutCharge");
+    messages.reset(); // one responder at a time: the new one replaces the fixture's
+    messages = std::make_unique<MessageRecorder>([&](QDialog& dialog) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(&dialog)) {
+            EXPECT_EQ(chooser->directory().absolutePath(),
+                      QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                          .absolutePath())
+                << "the folder the Excel export suggests";
+            chooser->selectFile(picture);
+            dialog.accept();
+        } else if (qobject_cast<QPrintPreviewDialog*>(&dialog)) {
+            printer->printToPdf(pdf);
+        }
+    });
+    host->click("btnChartImage");
+    const QImage saved(picture);
+    EXPECT_EQ(saved.size(), chartView()->size());
+
+    const auto imagesOnFirstPage = [&] {
+        const QString list = toolOutput(QStringLiteral("pdfimages"),
+                                        {QStringLiteral("-list"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), pdf});
+        return list.split(u'\n', Qt::SkipEmptyParts).size() - 2; // two header lines
+    };
+    host->click("btn_Print");
+    EXPECT_EQ(imagesOnFirstPage(), 1) << "the chart above the table";
+    host->click("btnChart");
+    host->click("btn_Print");
+    EXPECT_EQ(imagesOnFirstPage(), 0) << "a hidden chart is not printed";
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
 }
 
 } // namespace

@@ -26,25 +26,27 @@ protected:
     // Every figure of the range's unapproved rows and their item values, one text.
     QString figures()
     {
-        return scalar(
-                   "SELECT string_agg(format('%s:%s/%s/%s/%s/%s/%s', d.openbarcheckoutid,"
-                   "  d.performancemoney, d.winecommisionmoney, d.commissionrate, d.commissionmoney,"
-                   "  d.realcommissionmoney,"
-                   "  (SELECT string_agg(v.udfitemid || '=' || coalesce(v.itemvalue::text, 'null'), ','"
-                   "                     ORDER BY v.udfitemid)"
-                   "     FROM kq_tbl_sellmanagercommissionitemvalue v"
-                   "    WHERE v.openbarcheckoutid = d.openbarcheckoutid)), ';' ORDER BY d.openbarcheckoutid)"
-                   "  FROM kq_tbl_sellmanagercommissiondetail d"
-                   " WHERE d.businessdate BETWEEN $1::date AND $2::date AND d.checkstatus = 0",
-                   {first, last})
+        return scalar("SELECT string_agg(format('%s:%s/%s/%s/%s/%s/%s', d.openbarcheckoutid,"
+                      "  d.performancemoney, d.winecommisionmoney, d.commissionrate, "
+                      "d.commissionmoney,"
+                      "  d.realcommissionmoney,"
+                      "  (SELECT string_agg(v.udfitemid || '=' || coalesce(v.itemvalue::text, "
+                      "'null'), ','"
+                      "                     ORDER BY v.udfitemid)"
+                      "     FROM kq_tbl_sellmanagercommissionitemvalue v"
+                      "    WHERE v.openbarcheckoutid = d.openbarcheckoutid)), ';' ORDER BY "
+                      "d.openbarcheckoutid)"
+                      "  FROM kq_tbl_sellmanagercommissiondetail d"
+                      " WHERE d.businessdate BETWEEN $1::date AND $2::date AND d.checkstatus = 0",
+                      {first, last})
             .toString();
     }
 
     // The range's unapproved rows computed afresh, every one of them.
     void computeAfresh()
     {
-        ownerExec(QStringLiteral(
-            "UPDATE kq_tbl_sellmanagercommissiondetail SET settingsversion = 0 WHERE checkstatus = 0"));
+        ownerExec(QStringLiteral("UPDATE kq_tbl_sellmanagercommissiondetail SET settingsversion = "
+                                 "0 WHERE checkstatus = 0"));
         ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_commissionday SET settingsversion = 0"));
         queryDetail(first, last);
     }
@@ -66,11 +68,12 @@ protected:
         const QVariant rateId = scalar(
             "SELECT staffcommissionrateid FROM kq_tbl_qmx7_staffcommissionrate WHERE staffid = $1",
             {staff});
-        const ProcedureCall change = call(QStringLiteral("KQ_HV_QMX7_StaffCommissionRateSet"),
-                                          {{"@SetSign", rateId.isValid() ? 1 : 0},
-                                           {"@StaffID", staff},
-                                           {"@StaffCommissionRateID", rateId.isValid() ? rateId : -1},
-                                           {"@CommissionRate", rate}});
+        const ProcedureCall change =
+            call(QStringLiteral("KQ_HV_QMX7_StaffCommissionRateSet"),
+                 {{"@SetSign", rateId.isValid() ? 1 : 0},
+                  {"@StaffID", staff},
+                  {"@StaffCommissionRateID", rateId.isValid() ? rateId : -1},
+                  {"@CommissionRate", rate}});
         ASSERT_EQ(change.outcome.errorCode, 0) << change.outcome.errorMessage.toStdString();
     }
 
@@ -89,23 +92,26 @@ TEST_F(Recomputation, EachChangeGivesTheFiguresOfAComputationAfresh)
         {"a rate for a manager without", [&] { changeRate(1007, "3"); }},
         {"a performance formula",
          [&] {
-             ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
-                                      " SET formula = '[RoomFee]*0.7' WHERE udfitemname = '房费业绩'"));
+             ownerExec(
+                 QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                " SET formula = '[RoomFee]*0.7' WHERE udfitemname = '房费业绩'"));
          }},
         {"a product added to the deduction",
          [&] {
-             ownerExec(QStringLiteral(
-                 "INSERT INTO kq_tbl_winecommisionsetdetail (commisionsetid, commisionsign, winetype,"
-                 " materialid, materialsortid)"
-                 " SELECT s.commisionsetid, 99, 0, m.materialid, m.materialsortid"
-                 "   FROM kq_tbl_winecommisionset s, kq_tbl_material m"
-                 "  WHERE s.commisionsign = 99 AND m.materialpy = 'QDPJYD'"));
+             ownerExec(
+                 QStringLiteral("INSERT INTO kq_tbl_winecommisionsetdetail (commisionsetid, "
+                                "commisionsign, winetype,"
+                                " materialid, materialsortid)"
+                                " SELECT s.commisionsetid, 99, 0, m.materialid, m.materialsortid"
+                                "   FROM kq_tbl_winecommisionset s, kq_tbl_material m"
+                                "  WHERE s.commisionsign = 99 AND m.materialpy = 'QDPJYD'"));
          }},
         {"a new checkout with lines",
          [&] {
              addCheckout(990001, last, 1002, "880", "488", 4);
-             addLine(990001, scalar("SELECT materialid FROM kq_tbl_material WHERE materialpy = 'ZHS12N'")
-                                 .toInt(),
+             addLine(990001,
+                     scalar("SELECT materialid FROM kq_tbl_material WHERE materialpy = 'ZHS12N'")
+                         .toInt(),
                      1);
          }},
         {"a changed line",
@@ -144,8 +150,10 @@ TEST_F(Recomputation, ARateChangeWritesOnlyThatManagersUnapprovedRows)
 {
     queryDetail(first, last);
     const QString others = rowVersions(QStringLiteral("d.sellmanagerid <> 1003"));
-    const QString approved = rowVersions(QStringLiteral("d.sellmanagerid = 1003 AND d.checkstatus = 1"));
-    const QString unapproved = rowVersions(QStringLiteral("d.sellmanagerid = 1003 AND d.checkstatus = 0"));
+    const QString approved =
+        rowVersions(QStringLiteral("d.sellmanagerid = 1003 AND d.checkstatus = 1"));
+    const QString unapproved =
+        rowVersions(QStringLiteral("d.sellmanagerid = 1003 AND d.checkstatus = 0"));
     ASSERT_FALSE(approved.isEmpty());
     ASSERT_FALSE(unapproved.isEmpty());
 
@@ -153,17 +161,20 @@ TEST_F(Recomputation, ARateChangeWritesOnlyThatManagersUnapprovedRows)
     queryDetail(first, last);
 
     EXPECT_EQ(rowVersions(QStringLiteral("d.sellmanagerid <> 1003")), others);
-    EXPECT_EQ(rowVersions(QStringLiteral("d.sellmanagerid = 1003 AND d.checkstatus = 1")), approved);
-    const QString rewritten = rowVersions(QStringLiteral("d.sellmanagerid = 1003 AND d.checkstatus = 0"));
+    EXPECT_EQ(rowVersions(QStringLiteral("d.sellmanagerid = 1003 AND d.checkstatus = 1")),
+              approved);
+    const QString rewritten =
+        rowVersions(QStringLiteral("d.sellmanagerid = 1003 AND d.checkstatus = 0"));
     EXPECT_EQ(rewritten.count(u','), unapproved.count(u','));
     for (const QString& row : rewritten.split(u','))
         EXPECT_FALSE(unapproved.split(u',').contains(row)) << row.toStdString();
-    EXPECT_EQ(scalar("SELECT count(*) FROM kq_tbl_sellmanagercommissiondetail d"
-                     " WHERE d.sellmanagerid = 1003 AND d.checkstatus = 0"
-                     "   AND (d.commissionrate <> 4.5"
-                     "        OR d.commissionmoney <> kq_fn_qmx7_commission(d.performancemoney, 4.5))")
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM kq_tbl_sellmanagercommissiondetail d"
+               " WHERE d.sellmanagerid = 1003 AND d.checkstatus = 0"
+               "   AND (d.commissionrate <> 4.5"
+               "        OR d.commissionmoney <> kq_fn_qmx7_commission(d.performancemoney, 4.5))")
+            .toInt(),
+        0);
 }
 
 // A second workstation's report of the range, on a connection of its own, in a thread
@@ -176,21 +187,13 @@ public:
         m_thread = std::thread([=, this] {
             db::Connection connection;
             connection.open(conninfo);
-            m_pid = connection.run(QStringLiteral("SELECT pg_backend_pid()")).first().rows.first().first().toInt();
+            m_pid = connection.run(QStringLiteral("SELECT pg_backend_pid()"))
+                        .first()
+                        .rows.first()
+                        .first()
+                        .toInt();
             connection.run(QStringLiteral("SET lock_timeout = '20s'"));
-            const auto moment = [](const QString& day) {
-                return QDateTime(QDate::fromString(day, Qt::ISODate), QTime(0, 0));
-            };
-            m_outcome = callProcedure(connection, QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionDetail"),
-                                      {{"@ResultType", 1},
-                                       {"@BeginDateTime", moment(first)},
-                                       {"@EndDateTime", moment(last)},
-                                       {"@CheckStatus", -1},
-                                       {"@DeptID", 0},
-                                       {"@StaffID", -1},
-                                       {"@MachineIp", "10.0.0.8"},
-                                       {"@AppTag", 8}})
-                            .outcome;
+            m_outcome = callDetailQuery(connection, first, last).outcome;
         });
     }
     ~SecondWorkstation() { finish(); }
@@ -214,7 +217,8 @@ TEST_F(Recomputation, AReportWithNothingToComputePassesAComputationUnderWay)
     queryDetail(first, last);
     // The owner starts computing the last day again and keeps its transaction open.
     owner.run(QStringLiteral("BEGIN"));
-    owner.run(QStringLiteral("UPDATE kq_tbl_qmx7_commissionday SET settingsversion = 0 WHERE businessdate = $1::date"),
+    owner.run(QStringLiteral("UPDATE kq_tbl_qmx7_commissionday SET settingsversion = 0 WHERE "
+                             "businessdate = $1::date"),
               {last});
     owner.run(QStringLiteral("CALL kq_hv_qmx7_computecommission($1::date, $1::date)"), {last});
 
@@ -229,18 +233,26 @@ TEST_F(Recomputation, TwoWorkstationsComputeTheSameDaysOnce)
     ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
                              " SET formula = '[RoomFee]*0.4' WHERE udfitemname = '房费业绩'"));
     owner.run(QStringLiteral("BEGIN"));
-    const QString computing = owner.run(QStringLiteral("SELECT txid_current()::text")).first().rows.first().first().toString();
-    owner.run(QStringLiteral("CALL kq_hv_qmx7_computecommission($1::date, $2::date)"), {first, last});
+    const QString computing = owner.run(QStringLiteral("SELECT txid_current()::text"))
+                                  .first()
+                                  .rows.first()
+                                  .first()
+                                  .toString();
+    owner.run(QStringLiteral("CALL kq_hv_qmx7_computecommission($1::date, $2::date)"),
+              {first, last});
 
     SecondWorkstation second(moduleConnectionString(), first, last);
     // The second waits for the days the first is computing.
     for (int attempt = 0; attempt < 2000; ++attempt) {
         if (second.pid() != 0 &&
-            scalar("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted", {second.pid()}).toInt() > 0)
+            scalar("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted", {second.pid()})
+                    .toInt() > 0)
             break;
         QThread::msleep(5);
     }
-    EXPECT_GT(scalar("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted", {second.pid()}).toInt(), 0);
+    EXPECT_GT(scalar("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted", {second.pid()})
+                  .toInt(),
+              0);
     owner.run(QStringLiteral("COMMIT"));
     EXPECT_EQ(second.finish().errorCode, 0);
 

@@ -122,19 +122,49 @@ void VenueTest::queryDetail(const QString& day)
 
 void VenueTest::queryDetail(const QString& first, const QString& last)
 {
+    const ProcedureCall detail = callDetailQuery(connection, first, last);
+    ASSERT_EQ(detail.outcome.errorCode, 0) << detail.outcome.errorMessage.toStdString();
+}
+
+ProcedureCall callDetailQuery(db::Connection& connection, const QString& first, const QString& last)
+{
     const auto moment = [](const QString& day) {
         return QDateTime(QDate::fromString(day, Qt::ISODate), QTime(0, 0));
     };
-    const ProcedureCall detail = call(QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionDetail"),
-                                      {{"@ResultType", 1},
-                                       {"@BeginDateTime", moment(first)},
-                                       {"@EndDateTime", moment(last)},
-                                       {"@CheckStatus", -1},
-                                       {"@DeptID", 0},
-                                       {"@StaffID", -1},
-                                       {"@MachineIp", "10.0.0.9"},
-                                       {"@AppTag", 8}});
-    ASSERT_EQ(detail.outcome.errorCode, 0) << detail.outcome.errorMessage.toStdString();
+    return callProcedure(connection, QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionDetail"),
+                         {{"@ResultType", 1},
+                          {"@BeginDateTime", moment(first)},
+                          {"@EndDateTime", moment(last)},
+                          {"@CheckStatus", -1},
+                          {"@DeptID", 0},
+                          {"@StaffID", -1},
+                          {"@MachineIp", "10.0.0.9"},
+                          {"@AppTag", 8}});
+}
+
+QString VenueTest::commissionChecksum()
+{
+    return scalar(QStringLiteral(
+                      "SELECT md5(concat_ws('|',"
+                      " (SELECT string_agg(d::text, ',' ORDER BY d.openbarcheckoutid)"
+                      "    FROM kq_tbl_sellmanagercommissiondetail d),"
+                      " (SELECT string_agg(v::text, ',' ORDER BY v.openbarcheckoutid, v.udfitemid)"
+                      "    FROM kq_tbl_sellmanagercommissionitemvalue v),"
+                      " (SELECT string_agg(l::text, ',' ORDER BY l.ledgerid)"
+                      "    FROM kq_tbl_qmx7_realcommissionledger l),"
+                      " (SELECT string_agg(p::text, ',' ORDER BY p.payoutid)"
+                      "    FROM kq_tbl_qmx7_commissionpayout p),"
+                      " (SELECT string_agg(u::text, ',' ORDER BY u.openbarcheckoutid)"
+                      "    FROM kq_tbl_qmx7_commissionupload u),"
+                      " (SELECT string_agg(i::text, ',' ORDER BY i.udfitemid)"
+                      "    FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i),"
+                      " (SELECT string_agg(s::text, ',' ORDER BY s.commisionsetid)"
+                      "    FROM kq_tbl_winecommisionset s),"
+                      " (SELECT string_agg(y::text, ',' ORDER BY y.businessdate)"
+                      "    FROM kq_tbl_qmx7_commissionday y),"
+                      " (SELECT string_agg(c::text, ',' ORDER BY c.settingsversion)"
+                      "    FROM kq_tbl_qmx7_commissionstate c)))"))
+        .toString();
 }
 
 QVariant fieldOf(const db::ResultSet& set, int row, const QString& name)

@@ -31,6 +31,9 @@ struct ProcedureCall
 };
 
 ProcedureCall callProcedure(db::Connection& connection, const QString& name, const Inputs& inputs);
+// The detail report's data call over the business days first to last, every filter "all".
+ProcedureCall callDetailQuery(db::Connection& connection, const QString& first,
+                              const QString& last);
 
 // Every fixture class works in its own clone of the demo database, shared by its tests.
 // `connection` is the module's login role, as the module connects; fixtures that write
@@ -62,6 +65,9 @@ protected:
     void addLine(qint64 checkoutId, int materialId, int quantity);
     // Computes the commission of the day by the detail report's data call.
     void queryDetail(const QString& day);
+    // A checksum of every table that commission is computed into, paid from or
+    // configured by.
+    QString commissionChecksum();
     // The same over the business days first to last.
     void queryDetail(const QString& first, const QString& last);
 

@@ -328,3 +328,21 @@ TEST_F(GridFixture, CellEventsChangeWhatIsDrawn)
 }
 
 } // namespace
+
+TEST_F(GridFixture, KeyDownHearsKeysFirstAndMayConsumeThem)
+{
+    fill(10);
+    build(grid);
+    grid.show();
+    data.setCurrentRow(2);
+    QList<int> heard;
+    QObject::connect(&grid, &TDBGridEh::keyDown, [&](int& key, Qt::KeyboardModifiers) {
+        heard << key;
+        if (key == Qt::Key_Return)
+            key = 0;
+    });
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(heard, (QList<int>{Qt::Key_Return, Qt::Key_Down}));
+    EXPECT_EQ(data.currentRow(), 3) << "a key left alone is the grid's";
+}

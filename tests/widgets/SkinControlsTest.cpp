@@ -1,4 +1,5 @@
 #include "platform/db/DataSet.h"
+#include "platform/widgets/ChineseInterface.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/ModalRunner.h"
@@ -8,10 +9,12 @@
 #include "platform/widgets/TsuiNumberEdit.h"
 #include "platform/widgets/TsuiPageControl.h"
 
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest-spi.h>
@@ -50,16 +53,20 @@ TEST(SkinTheme, ExpandsNamedValuesIntoTheSheet)
     EXPECT_EQ(theme.color(QStringLiteral("missing"), Qt::red), QColor(Qt::red));
 }
 
-TEST(SkinTheme, MalformedDeclarationsNameTheirLine)
+TEST(SkinTheme, MalformedFilesNameTheirLine)
 {
     const struct
     {
         const char* text;
         const char* message;
-    } cases[] = {{"@color face nocolour;", "test:1"},
-                 {"\n@metric size big;", "test:2"},
-                 {"@font f Arial 12;", "test:1"},
-                 {"@shade x 1;", "unknown declaration"}};
+    } cases[] = {
+        {"@color face nocolour;", "test:1"},
+        {"\n@metric size big;", "test:2"},
+        {"@font f Arial 12;", "test:1"},
+        {"@shade x 1;", "unknown declaration"},
+        {"TsuiButton {\n color: red;\nTsuiEdit { color: red; }", "test:1: \"{\" is never"},
+        {"/* { */\nTsuiButton { }\n}", "test:3: \"}\" without"},
+        {"@color a #ffffff;\nTsuiButton { color: @b; }", "test:2: \"@b\" is not declared"}};
     for (const auto& c : cases) {
         try {
             widgets::SkinTheme::fromText(QString::fromUtf8(c.text), QStringLiteral("test"));
@@ -222,7 +229,7 @@ TEST(DataSource, ReportsEveryChangeABoundControlShows)
     QSignalSpy changes(&source, &widgets::DataSource::dataChange);
     data.open({{QStringLiteral("ID"), db::FieldType::Integer}}, {{1}, {2}});
     const int afterOpen = int(changes.count());
-    EXPECT_GE(afterOpen, 1);
+    EXPECT_EQ(afterOpen, 1) << "opening on the first row is one change";
     data.next();
     EXPECT_EQ(changes.count(), afterOpen + 1);
     data.setValue(0, 0, 5); // not the current row
@@ -235,3 +242,27 @@ TEST(DataSource, ReportsEveryChangeABoundControlShows)
 }
 
 } // namespace
+
+// The calendar as it drops down, in the host's Chinese: every row of days, the last one
+// too, has room for its text.
+TEST(DatePicker, TheDroppedDownCalendarFitsItsLastRow)
+{
+    widgets::installChineseInterface();
+    widgets::DatePicker picker;
+    picker.setDate(QDate(2026, 3, 5));
+    picker.resize(140, 24);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(picker.width() - 8, picker.height() / 2));
+    QCalendarWidget* calendar = picker.calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    const auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    const int rows = days->model()->rowCount();
+    const QRect lastRow(0, days->rowViewportPosition(rows - 1), days->viewport()->width(),
+                        days->rowHeight(rows - 1));
+    EXPECT_TRUE(days->viewport()->rect().contains(lastRow));
+    EXPECT_GE(lastRow.height(), days->fontMetrics().height() + 6);
+    const QPoint bottom = days->viewport()->mapTo(calendar->window(), lastRow.bottomLeft());
+    EXPECT_LT(bottom.y(), calendar->window()->height());
+}

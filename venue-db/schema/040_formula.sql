@@ -450,39 +450,19 @@ BEGIN
      ORDER BY d.winetype DESC, d.commisionsetdetailid;
 END $$;
 
--- The first setting that the computation needs and that is missing or invalid, with a
--- message that names it; code 0 and a null message when every one is there:
---   1 a performance item's formula is invalid (also one naming an unknown item),
---   2 a deduction item that a performance formula uses has an empty or invalid formula,
---   3 that deduction item has no products or categories.
--- KQ_FN_QMX7_IsValidCommission and every procedure that computes or pays use this one
--- function, so they agree on what is valid.
-CREATE FUNCTION kq_fn_qmx7_commissionsettingserror(OUT code int, OUT message text)
+-- The first of the deduction sets `sets` that cannot be evaluated, with a message that
+-- names it: code 2 its formula is empty or invalid, 3 it has no products or categories;
+-- code 0 and a null message when every one can.
+CREATE FUNCTION kq_fn_qmx7_deductionsetserror(sets int[], OUT code int, OUT message text)
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
-  v_item record;
   v_set record;
-  v_sets int[] := '{}';
   v_error text;
 BEGIN
   code := 0;
-  FOR v_item IN
-    SELECT i.udfitemname, t.errormessage, t.deductionsets
-      FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
-           kq_fn_qmx7_translateformula(i.formula, 'checkout') t
-     ORDER BY i.udfitemid
-  LOOP
-    IF v_item.errormessage IS NOT NULL THEN
-      code := 1;
-      message := format('业绩项目“%s”的公式不正确：%s。请在“销售经理业绩设置”中修改该项目的公式',
-                        left(v_item.udfitemname, 50), v_item.errormessage);
-      RETURN;
-    END IF;
-    v_sets := v_sets || v_item.deductionsets;
-  END LOOP;
   FOR v_set IN
     SELECT s.commisionsetid, s.commisionsetname, s.formula FROM kq_tbl_winecommisionset s
-     WHERE s.commisionsetid = ANY (v_sets) ORDER BY s.commisionsetid
+     WHERE s.commisionsetid = ANY (sets) ORDER BY s.commisionsetid
   LOOP
     IF btrim(v_set.formula) = '' THEN
       code := 2;
@@ -503,6 +483,37 @@ BEGIN
       RETURN;
     END IF;
   END LOOP;
+END $$;
+
+-- The first setting that the computation needs and that is missing or invalid, with a
+-- message that names it; code 0 and a null message when every one is there:
+--   1 a performance item's formula is invalid (also one naming an unknown item),
+--   2 a deduction item that a performance formula uses has an empty or invalid formula,
+--   3 that deduction item has no products or categories.
+-- KQ_FN_QMX7_IsValidCommission and every procedure that computes or pays use this one
+-- function, so they agree on what is valid.
+CREATE FUNCTION kq_fn_qmx7_commissionsettingserror(OUT code int, OUT message text)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_item record;
+  v_sets int[] := '{}';
+BEGIN
+  code := 0;
+  FOR v_item IN
+    SELECT i.udfitemname, t.errormessage, t.deductionsets
+      FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
+           kq_fn_qmx7_translateformula(i.formula, 'checkout') t
+     ORDER BY i.udfitemid
+  LOOP
+    IF v_item.errormessage IS NOT NULL THEN
+      code := 1;
+      message := format('业绩项目“%s”的公式不正确：%s。请在“销售经理业绩设置”中修改该项目的公式',
+                        left(v_item.udfitemname, 50), v_item.errormessage);
+      RETURN;
+    END IF;
+    v_sets := v_sets || v_item.deductionsets;
+  END LOOP;
+  SELECT * INTO code, message FROM kq_fn_qmx7_deductionsetserror(v_sets);
 END $$;
 
 -- 0 when every stored formula can be evaluated; otherwise the code of

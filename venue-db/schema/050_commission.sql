@@ -244,7 +244,9 @@ CREATE PROCEDURE kq_hv_qmx7_computecommission(
   begindate date, enddate date,
   INOUT errorcode int DEFAULT NULL,
   INOUT errormessage text DEFAULT NULL)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
+-- Each statement planned for the days and ids at hand, not once for any.
+SET plan_cache_mode = force_custom_plan AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
   v_item record;
@@ -254,6 +256,7 @@ DECLARE
   v_settings record;
   v_firstid bigint;
   v_lastid bigint;
+  v_itemvalues text;
 BEGIN
   errorcode := 0; errormessage := '';
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
@@ -355,24 +358,31 @@ BEGIN
     USING v_set.commisionsetid, v_firstid, v_lastid;
   END LOOP;
 
+  -- Every performance item in one pass over the checkouts: one row of values per item.
   v_performanceformula := '';
+  v_itemvalues := '';
   FOR v_item IN
     SELECT i.udfitemid, i.udfitemname, i.formula, t.sqlexpr
       FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i, kq_fn_qmx7_translateformula(i.formula, 'checkout') t
      WHERE t.sqlexpr IS NOT NULL
      ORDER BY i.udfitemid
   LOOP
-    EXECUTE format($q$
-      INSERT INTO kq_itemvalue
-      SELECT c.openbarcheckoutid, $1, %s
-        FROM kq_tbl_openbarcheckout c JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
-       WHERE c.businessdate BETWEEN $2 AND $3$q$,
-      v_item.sqlexpr)
-    USING v_item.udfitemid, begindate, enddate;
+    v_itemvalues := v_itemvalues || CASE WHEN v_itemvalues = '' THEN '' ELSE ', ' END
+      || format('(%s, (%s)::numeric)', v_item.udfitemid, v_item.sqlexpr);
     v_performanceformula := v_performanceformula
       || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
       || v_item.udfitemname || '=' || v_item.formula;
   END LOOP;
+  IF v_itemvalues <> '' THEN
+    EXECUTE format($q$
+      INSERT INTO kq_itemvalue
+      SELECT c.openbarcheckoutid, v.udfitemid, v.itemvalue
+        FROM kq_tbl_openbarcheckout c
+        JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
+       CROSS JOIN LATERAL (VALUES %s) v(udfitemid, itemvalue)
+       WHERE c.businessdate BETWEEN $1 AND $2$q$, v_itemvalues)
+    USING begindate, enddate;
+  END IF;
 
   -- The work tables hold any value a formula of the grammar's length can reach; what does
   -- not fit the money columns is refused before the first write.

@@ -72,11 +72,11 @@ $$;
 CALL kq_hv_qmx7_addreportband('summary', 1, '销售经理', 200, 1, -1, 1);
 CALL kq_hv_qmx7_addreportcolumn('summary', 2, 1, 'DeptName', '部门', 90, 'text');
 CALL kq_hv_qmx7_addreportcolumn('summary', 3, 1, 'StaffName', '销售经理', 110, 'centre');
-CALL kq_hv_qmx7_addreportband('summary', 4, '业绩', 490, 2, -1, 0);
+CALL kq_hv_qmx7_addreportband('summary', 4, '业绩', 510, 2, -1, 0);
 CALL kq_hv_qmx7_addreportcolumn('summary', 5, 2, 'CheckoutCount', '开台数', 70, 'money');
 CALL kq_hv_qmx7_addreportcolumn('summary', 6, 2, 'ConsumeMoney', '消费金额', 110, 'money');
 CALL kq_hv_qmx7_addreportcolumn('summary', 7, 2, 'ReceivedMoney', '实收金额', 110, 'money');
-CALL kq_hv_qmx7_addreportcolumn('summary', 8, 2, 'WineCommisionMoney', '商品扣减', 90, 'money');
+CALL kq_hv_qmx7_addreportcolumn('summary', 8, 2, 'WineCommisionMoney', '商品扣减', 110, 'money');
 CALL kq_hv_qmx7_addreportcolumn('summary', 9, 2, 'PerformanceMoney', '业绩金额', 110, 'money');
 CALL kq_hv_qmx7_addreportband('summary', 10, '提成', 525, 3, -1, 0);
 CALL kq_hv_qmx7_addreportcolumn('summary', 11, 3, 'CommissionRate', '提成比例(%)', 105, 'centre');
@@ -87,9 +87,9 @@ CALL kq_hv_qmx7_addreportcolumn('summary', 15, 3, 'UncheckedMoney', '未审核�
 UPDATE kq_tbl_qmx7_reportcolumn SET footerformat = '0', groupfooterformat = '0'
  WHERE reportname = 'summary' AND fieldname = 'CheckoutCount';
 
-CALL kq_hv_qmx7_addreportband('detail', 1, '开台信息', 520, 1, -1, 1);
+CALL kq_hv_qmx7_addreportband('detail', 1, '开台信息', 540, 1, -1, 1);
 CALL kq_hv_qmx7_addreportcolumn('detail', 2, 1, 'OpenBarCheckoutID', '流水号', 70, 'number');
-CALL kq_hv_qmx7_addreportcolumn('detail', 3, 1, 'OpenBarCheckoutVoucher', '开台单号', 130, 'count');
+CALL kq_hv_qmx7_addreportcolumn('detail', 3, 1, 'OpenBarCheckoutVoucher', '开台单号', 150, 'count');
 CALL kq_hv_qmx7_addreportcolumn('detail', 4, 1, 'BusinessDate', '营业日', 90, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('detail', 5, 1, 'RoomName', '房台', 70, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('detail', 6, 1, 'CheckoutTime', '结账时间', 160, 'centre');
@@ -112,9 +112,9 @@ CALL kq_hv_qmx7_addreportcolumn('detail', 22, 5, 'CheckStaffName', '审核人', 
 CALL kq_hv_qmx7_addreportcolumn('detail', 23, 5, 'CheckTime', '审核时间', 160, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('detail', 24, 5, 'UploadStatusName', '上传状态', 90, 'centre');
 
-CALL kq_hv_qmx7_addreportband('uploadfailure', 1, '开台信息', 390, 1, -1, 1);
+CALL kq_hv_qmx7_addreportband('uploadfailure', 1, '开台信息', 410, 1, -1, 1);
 CALL kq_hv_qmx7_addreportcolumn('uploadfailure', 2, 1, 'OpenBarCheckoutID', '流水号', 70, 'number');
-CALL kq_hv_qmx7_addreportcolumn('uploadfailure', 3, 1, 'OpenBarCheckoutVoucher', '开台单号', 130, 'count');
+CALL kq_hv_qmx7_addreportcolumn('uploadfailure', 3, 1, 'OpenBarCheckoutVoucher', '开台单号', 150, 'count');
 CALL kq_hv_qmx7_addreportcolumn('uploadfailure', 4, 1, 'BusinessDate', '营业日', 90, 'centre');
 CALL kq_hv_qmx7_addreportcolumn('uploadfailure', 5, 1, 'RoomName', '房台', 100, 'centre');
 CALL kq_hv_qmx7_addreportband('uploadfailure', 6, '销售经理', 290, 2, -1, 0);
@@ -253,6 +253,8 @@ BEGIN
     CALL kq_hv_qmx7_computecommission(v_begin, v_end, errorcode, errormessage);
   END IF;
   v_ok := errorcode = 0;
+  -- A plan made for this call's days.
+  PERFORM set_config('plan_cache_mode', 'force_custom_plan', true);
   -- The checkouts and their commission rows are summed per manager each on its own, over
   -- the range's rows only, and the few sums joined: every checkout of the range has its
   -- row once the range is computed.
@@ -335,9 +337,11 @@ BEGIN
   END IF;
   v_ok := errorcode = 0;
   -- Enough memory to sort a month of a large venue without spilling to disk, and a plan
-  -- for fetching every row (the client fetches them all at once).
+  -- for fetching every row (the client fetches them all at once) made for this call's
+  -- days: a plan cached for any range reads a month as if it were a few rows.
   PERFORM set_config('work_mem', '64MB', true);
   PERFORM set_config('cursor_tuple_fraction', '1', true);
+  PERFORM set_config('plan_cache_mode', 'force_custom_plan', true);
   -- The sort keys lead the row: the sort compares them without walking the texts.
   OPEN result1 FOR
     SELECT c.businessdate, c.checkouttime, c.openbarcheckoutid, c.openbarcheckoutvoucher, c.roomname,

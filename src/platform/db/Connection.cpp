@@ -167,10 +167,19 @@ void Connection::reopenLostSession()
         throw Error(QStringLiteral("与数据库的连接已断开，重新连接失败：") + error.message());
     }
     m_lost = Lost::No;
+    if (m_sessionSettings.isEmpty())
+        return;
+    // Every setting the session had, again, in one round trip.
+    QStringList calls;
+    QVector<QVariant> values;
     for (auto setting = m_sessionSettings.constBegin(); setting != m_sessionSettings.constEnd();
-         ++setting)
-        runOne(QStringLiteral("SELECT set_config($1, $2, false)"), {setting.key(), setting.value()},
-               0);
+         ++setting) {
+        calls.append(QStringLiteral("set_config($%1, $%2, false)")
+                         .arg(values.size() + 1)
+                         .arg(values.size() + 2));
+        values << setting.key() << setting.value();
+    }
+    runOne(QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")), values, 0);
 }
 
 // After a session lost inside the caller's transaction, the caller's ROLLBACK ends it (the

@@ -66,6 +66,10 @@ class BandedTableView : public QObject
 public:
     using IndicatorDrawHandler = std::function<void(BandedTableView* sender, QPainter* canvas,
                                                     IndicatorCellInfo& cell, bool& done)>;
+    // Asked once when the user commits an edited value (Enter, leaving the cell, closing
+    // the editor), before the value is stored in the record; false keeps the stored one.
+    using EditCommitHandler =
+        std::function<bool(const BandedColumn* column, int record, const QVariant& value)>;
 
     explicit BandedTableView(QObject* parent = nullptr);
     ~BandedTableView() override;
@@ -165,6 +169,12 @@ public:
     // Called by the cell editor while the user changes its value.
     void notifyEditValueChanged(BandedColumn* column, QWidget* editor);
     void notifyEditorClosed(QWidget* editor);
+    void setOnEditCommit(EditCommitHandler handler) { m_editCommitHandler = std::move(handler); }
+    // Called by the model with a committed value; true when it may be stored.
+    bool acceptEdit(const BandedColumn* column, int record, const QVariant& value) const
+    {
+        return !m_editCommitHandler || m_editCommitHandler(column, record, value);
+    }
 
     // --- painting ---
     void setOnCustomDrawIndicatorCell(IndicatorDrawHandler handler);
@@ -231,6 +241,7 @@ private:
     QPointer<QWidget> m_editor;
     BandedColumn* m_editorColumn = nullptr;
     IndicatorDrawHandler m_indicatorHandler;
+    EditCommitHandler m_editCommitHandler;
     std::unique_ptr<HeaderPainter> m_painter;
     QMetaObject::Connection m_dataConnections[4];
 };

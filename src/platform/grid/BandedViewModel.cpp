@@ -79,7 +79,7 @@ bool BandedViewModel::setData(const QModelIndex& index, const QVariant& value, i
     const BandedColumn* col = m_view->visibleColumns().at(index.column());
     db::DataSet* data = m_view->dataSet();
     const int field = data ? data->fieldIndex(col->fieldName()) : -1;
-    if (record < 0 || field < 0)
+    if (record < 0 || field < 0 || !m_view->acceptEdit(col, record, value))
         return false;
     data->setValue(record, field, value);
     return true;

@@ -42,6 +42,14 @@ QVariant fieldValueOf(db::FieldType type, const QVariant& edited, int decimals)
     }
 }
 
+// The decimal at exactly `decimals` places, as the editor showed it.
+db::Decimal withDecimals(const db::Decimal& value, int decimals)
+{
+    const db::Decimal zero = *db::Decimal::parse(
+        decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0"));
+    return value.rounded(decimals) + zero;
+}
+
 } // namespace
 
 GridCellDelegate::GridCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -119,6 +127,18 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     else if (auto* line = qobject_cast<QLineEdit*>(editor))
         edited = line->text();
     const db::FieldType type = data->field(field).type;
+    // A numeric field takes the typed text as an exact decimal, not the editor's double.
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor);
+        spin && type == db::FieldType::Numeric) {
+        QString typed = spin->cleanText();
+        typed.remove(spin->locale().groupSeparator());
+        typed.replace(spin->locale().decimalPoint(), QStringLiteral("."));
+        const auto exact = db::Decimal::parse(typed.trimmed());
+        if (exact)
+            model->setData(index, QVariant::fromValue(withDecimals(*exact, spin->decimals())),
+                           Qt::EditRole);
+        return;
+    }
     if (qobject_cast<QLineEdit*>(editor) && type == db::FieldType::Numeric) {
         const auto exact = db::Decimal::parse(edited.toString().trimmed());
         if (!exact)

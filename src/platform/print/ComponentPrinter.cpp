@@ -48,7 +48,8 @@ int ComponentPrinter::paint(QPrinter& printer) const
     const GridReportLink* link = currentLink();
     if (!link || !link->component() || !link->component()->view())
         return 0;
-    GridReportRenderer renderer(*link->component()->view(), link->pageSetup());
+    GridReportRenderer renderer(*link->component()->view(), link->pageSetup(),
+                                link->leadingImage());
     renderer.render(printer);
     return renderer.pageCount();
 }

@@ -3,6 +3,7 @@
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/PageSetup.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 
@@ -20,10 +21,15 @@ public:
     void setComponent(TcxGrid* grid) { m_component = grid; }
     PageSetup& pageSetup() { return m_pageSetup; }
     const PageSetup& pageSetup() const { return m_pageSetup; }
+    // A picture printed above the table on the first page (none when null), such as a
+    // chart of the rows.
+    const QImage& leadingImage() const { return m_leadingImage; }
+    void setLeadingImage(const QImage& image) { m_leadingImage = image; }
 
 private:
     QPointer<TcxGrid> m_component;
     PageSetup m_pageSetup;
+    QImage m_leadingImage;
 };
 
 } // namespace print

@@ -30,8 +30,9 @@ Qt::Alignment horizontalOf(Qt::Alignment alignment)
 
 } // namespace
 
-GridReportRenderer::GridReportRenderer(grid::BandedTableView& view, const PageSetup& setup)
-    : m_view(view), m_setup(setup)
+GridReportRenderer::GridReportRenderer(grid::BandedTableView& view, const PageSetup& setup,
+                                       const QImage& leadingImage)
+    : m_view(view), m_setup(setup), m_leadingImage(leadingImage)
 {
     m_gridFont = QFont(QStringLiteral("WenQuanYi Zen Hei"));
     m_gridFont.setPixelSize(12);
@@ -43,6 +44,7 @@ GridReportRenderer::Geometry GridReportRenderer::geometryFor(const QPrinter& pri
 {
     Geometry g;
     const double dpi = printer.resolution();
+    g.dpi = dpi;
     const double pxPerMm = dpi / 25.4;
     const QPageLayout layout = printer.pageLayout();
     g.paper = QRectF(layout.fullRectPixels(int(dpi)));
@@ -71,21 +73,52 @@ double GridReportRenderer::headerBlockHeight() const
            (m_view.optionsView()->header() ? headerRowHeight : 0);
 }
 
+QRectF GridReportRenderer::leadingImageRect() const
+{
+    if (m_leadingImage.isNull() || m_leadingImage.width() <= 0)
+        return QRectF();
+    const double pixelsPerScreenPixel = m_geometry.dpi / screenDpi;
+    QSizeF size(m_leadingImage.width() * pixelsPerScreenPixel,
+                m_leadingImage.height() * pixelsPerScreenPixel);
+    const QSizeF room(m_geometry.content.width(), m_geometry.content.height() / 2);
+    if (size.width() > room.width() || size.height() > room.height())
+        size.scale(room, Qt::KeepAspectRatio);
+    return QRectF(QPointF((room.width() - size.width()) / 2, 0), size);
+}
+
+int GridReportRenderer::firstRowOfPage(int page) const
+{
+    return page == 0 ? 0 : m_rowsOnFirstPage + (page - 1) * m_rowsPerPage;
+}
+
+int GridReportRenderer::rowsOfPage(int page) const
+{
+    return page == 0 ? m_rowsOnFirstPage : m_rowsPerPage;
+}
+
 int GridReportRenderer::paginate(const QPrinter& printer)
 {
     m_geometry = geometryFor(printer);
     m_columnLeft = {0};
     for (const grid::BandedColumn* column : m_view.visibleColumns())
         m_columnLeft.append(m_columnLeft.last() + column->width());
+    m_leadingRect = leadingImageRect();
+    m_leadingHeight =
+        m_leadingRect.isEmpty() ? 0 : (m_leadingRect.height() / m_geometry.scale) + rowHeight;
     const double area = m_geometry.content.height() / m_geometry.scale;
     const double forRows = area - headerBlockHeight();
     m_rowsPerPage = std::max(1, int(std::floor(forRows / rowHeight)));
+    m_rowsOnFirstPage = std::max(1, int(std::floor((forRows - m_leadingHeight) / rowHeight)));
     const int rows = m_view.rowCount();
-    m_pages = std::max(1, (rows + m_rowsPerPage - 1) / m_rowsPerPage);
+    m_pages = rows <= m_rowsOnFirstPage
+                  ? 1
+                  : 1 + (rows - m_rowsOnFirstPage + m_rowsPerPage - 1) / m_rowsPerPage;
     m_footerOnOwnPage = false;
     if (m_view.optionsView()->footer() && rows > 0) {
-        const int onLast = rows - (m_pages - 1) * m_rowsPerPage;
-        if (onLast * rowHeight + footerRowHeight > forRows) {
+        const int last = m_pages - 1;
+        const int onLast = rows - firstRowOfPage(last);
+        const double room = forRows - (last == 0 ? m_leadingHeight : 0);
+        if (onLast * rowHeight + footerRowHeight > room) {
             ++m_pages;
             m_footerOnOwnPage = true;
         }
@@ -211,15 +244,20 @@ void GridReportRenderer::paintPage(QPainter& painter, int page)
     paintTitle(painter, m_geometry.footer, m_setup.footer, page);
     painter.save();
     painter.translate(m_geometry.content.topLeft());
+    const bool leading = page == 0 && !m_leadingRect.isEmpty();
+    if (leading)
+        painter.drawImage(m_leadingRect, m_leadingImage);
     painter.scale(m_geometry.scale, m_geometry.scale);
+    if (leading)
+        painter.translate(0, m_leadingHeight);
     QPen pen(Qt::black);
     pen.setCosmetic(true);
     pen.setWidthF(0.5);
     painter.setPen(pen);
     painter.setFont(m_gridFont);
     const double rowsTop = paintGridHeader(painter);
-    const int first = page * m_rowsPerPage;
-    const int last = std::min(m_view.rowCount(), first + m_rowsPerPage);
+    const int first = std::min(m_view.rowCount(), firstRowOfPage(page));
+    const int last = std::min(m_view.rowCount(), first + rowsOfPage(page));
     double top = rowsTop;
     // Column lines are drawn once per run of rows between group rows, which span the width.
     double runTop = rowsTop;

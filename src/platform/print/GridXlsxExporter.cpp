@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <array>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -102,6 +103,10 @@ struct ColumnPlan
     lxw_format* dateTime = nullptr;
     lxw_format* footer = nullptr;
     lxw_format* groupFooter = nullptr;
+    // Without a pattern of its own, a decimal cell keeps its places: a format per scale,
+    // made when the first value of that scale comes.
+    bool patterned = false;
+    std::array<lxw_format*, 39> byScale{};
 };
 
 class SheetWriter
@@ -117,6 +122,7 @@ public:
             plan.field = data ? data->fieldIndex(column->fieldName()) : -1;
             const uint8_t align = alignmentOf(column->cellAlignment());
             plan.align = align;
+            plan.patterned = !column->numberPattern().isEmpty();
             const bool dateColumn = column->editorKind() == grid::BandedColumn::ekDateEdit;
             plan.text = m_formats.get(Style::Cell, QString(), align);
             plan.number = m_formats.get(
@@ -240,7 +246,7 @@ private:
         ++m_row;
     }
 
-    void writeValue(int c, const QVariant& value, const ColumnPlan& plan, lxw_format* numberFormat)
+    void writeValue(int c, const QVariant& value, ColumnPlan& plan, lxw_format* numberFormat)
     {
         if (value.isNull())
             return;
@@ -274,8 +280,7 @@ private:
         if (value.typeId() == qMetaTypeId<db::Decimal>()) {
             const db::Decimal number = value.value<db::Decimal>();
             check(worksheet_write_number(m_sheet, m_row, col, number.toDouble(),
-                                         decimalFormat(number, plan.column->numberPattern(),
-                                                       Style::Cell, plan.align, numberFormat)));
+                                         cellDecimalFormat(plan, number, numberFormat)));
             return;
         }
         const QByteArray text = value.toString().toUtf8();
@@ -320,6 +325,17 @@ private:
         if (!pattern.isEmpty() || value.scale() == 0)
             return patterned;
         return m_formats.get(style, QStringLiteral("0.") + QString(value.scale(), u'0'), align);
+    }
+
+    lxw_format* cellDecimalFormat(ColumnPlan& plan, const db::Decimal& value, lxw_format* patterned)
+    {
+        if (plan.patterned || value.scale() <= 0 || value.scale() >= int(plan.byScale.size()))
+            return decimalFormat(value, plan.column->numberPattern(), Style::Cell, plan.align,
+                                 patterned);
+        lxw_format*& format = plan.byScale[std::size_t(value.scale())];
+        if (!format)
+            format = decimalFormat(value, QString(), Style::Cell, plan.align, patterned);
+        return format;
     }
 
     void writeSummary(int c, const QVariant& value, const QString& pattern, Style style,

@@ -31,6 +31,7 @@ void DataSource::onReset()
 {
     if (!m_enabled)
         return;
+    m_reportedRow = m_dataSet ? m_dataSet->currentRow() : -1;
     emit dataReset();
     emit dataChange();
 }
@@ -40,6 +41,9 @@ void DataSource::onCurrentRowChanged(int row)
     if (!m_enabled)
         return;
     emit currentRowChanged(row);
+    if (row == m_reportedRow)
+        return;
+    m_reportedRow = row;
     emit dataChange();
 }
 

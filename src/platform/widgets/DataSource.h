@@ -12,7 +12,9 @@ namespace widgets {
 // Links data-aware controls to a data set. It follows the data set and reports every
 // change that a bound control must show as dataChange() (the system's OnDataChange):
 // the content was replaced, opened, closed or reordered, the current row moved, or a
-// value of the current row changed. A disabled source reports nothing.
+// value of the current row changed. A disabled source reports nothing. One change is
+// one report: the row that a data set names along with its reset, or a move to the row
+// just reported, is no second change.
 class DataSource : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,8 @@ private:
 
     QPointer<db::DataSet> m_dataSet;
     bool m_enabled = true;
+    // The current row at the last report of a change.
+    int m_reportedRow = -1;
 };
 
 } // namespace widgets

@@ -1,6 +1,16 @@
 #include "platform/widgets/DatePicker.h"
 
+#include <QCalendarWidget>
+
 namespace widgets {
+
+namespace {
+
+// Rows of the calendar: the weekday names and six weeks.
+constexpr int calendarRows = 7;
+constexpr int rowMargin = 8;
+
+} // namespace
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
 {
@@ -8,6 +18,19 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
     setCalendarPopup(true);
     setDate(QDate::currentDate());
     applySkin();
+    fitCalendarRows();
+}
+
+// The calendar asks for barely its text's height per row, which leaves the last week
+// touching the pop-up's edge: each row gets the text's height and a margin.
+void DatePicker::fitCalendarRows()
+{
+    QCalendarWidget* calendar = calendarWidget();
+    const QWidget* navigation =
+        calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    const int navigationHeight = navigation ? navigation->sizeHint().height() : 0;
+    calendar->setMinimumHeight(navigationHeight +
+                               calendarRows * (calendar->fontMetrics().height() + rowMargin));
 }
 
 } // namespace widgets

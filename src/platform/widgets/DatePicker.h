@@ -19,6 +19,9 @@ public:
 
 protected:
     QWidget* skinnedWidget() override { return this; }
+
+private:
+    void fitCalendarRows();
 };
 
 } // namespace widgets

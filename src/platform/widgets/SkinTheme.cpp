@@ -17,16 +17,19 @@ public:
 
     void parse(const QString& text)
     {
-        QString sheet;
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
             const QString line = lines.at(i).trimmed();
             if (line.startsWith(QLatin1Char('@')) && !line.startsWith(QLatin1String("@{")))
                 declare(line, i + 1);
             else
-                sheet += lines.at(i) + QLatin1Char('\n');
+                m_sheet.append({i + 1, withoutComments(lines.at(i))});
         }
-        m_theme.m_styleSheet = expand(sheet);
+        checkBraces();
+        QString sheet;
+        for (const SheetLine& line : m_sheet)
+            sheet += expand(line) + QLatin1Char('\n');
+        m_theme.m_styleSheet = sheet;
     }
 
 private:
@@ -99,29 +102,77 @@ private:
         m_values[name] = value;
     }
 
-    // Replaces @name and @{name}; an undeclared name stays as written, so that Qt
-    // reports it where it does not belong.
-    QString expand(const QString& sheet) const
+    struct SheetLine
+    {
+        int number;
+        QString text;
+    };
+
+    // A line of the sheet without its comments, which may run over several lines; what
+    // comments hold (braces, "@") is not part of the sheet.
+    QString withoutComments(const QString& line)
+    {
+        QString kept;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QStringView rest = QStringView(line).mid(i);
+            if (m_inComment) {
+                if (rest.startsWith(u"*/")) {
+                    m_inComment = false;
+                    ++i;
+                }
+            } else if (rest.startsWith(u"/*")) {
+                m_inComment = true;
+                ++i;
+            } else {
+                kept += line.at(i);
+            }
+        }
+        return kept;
+    }
+
+    // Qt drops a whole sheet it cannot parse without a word: an unbalanced brace is
+    // reported here, at its line.
+    void checkBraces() const
+    {
+        int depth = 0;
+        int opened = 0;
+        for (const SheetLine& line : m_sheet) {
+            for (const QChar c : line.text) {
+                if (c == u'{' && depth++ == 0)
+                    opened = line.number;
+                if (c == u'}' && --depth < 0)
+                    fail(line.number, QStringLiteral("\"}\" without its \"{\""));
+            }
+        }
+        if (depth > 0)
+            fail(opened, QStringLiteral("\"{\" is never closed"));
+    }
+
+    // Replaces @name and @{name}; a name the file does not declare is an error.
+    QString expand(const SheetLine& line) const
     {
         static const QRegularExpression reference(QStringLiteral(R"(@\{(\w+)\}|@(\w+))"));
         QString out;
         qsizetype last = 0;
-        auto it = reference.globalMatch(sheet);
+        auto it = reference.globalMatch(line.text);
         while (it.hasNext()) {
             const auto match = it.next();
             const QString name = match.hasCaptured(1) ? match.captured(1) : match.captured(2);
-            out += sheet.mid(last, match.capturedStart() - last);
             const auto value = m_values.find(name);
-            out += value != m_values.end() ? value->second : match.captured(0);
+            if (value == m_values.end())
+                fail(line.number, QStringLiteral("\"%1\" is not declared").arg(match.captured(0)));
+            out += line.text.mid(last, match.capturedStart() - last) + value->second;
             last = match.capturedEnd();
         }
-        out += sheet.mid(last);
+        out += line.text.mid(last);
         return out;
     }
 
     SkinTheme& m_theme;
     QString m_origin;
     std::map<QString, QString> m_values;
+    QList<SheetLine> m_sheet;
+    bool m_inComment = false;
 };
 
 SkinTheme SkinTheme::fromText(const QString& text, const QString& origin)

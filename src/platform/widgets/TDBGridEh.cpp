@@ -9,6 +9,7 @@
 #include "platform/widgets/TMemTableEh.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSettings>
 
@@ -585,6 +586,17 @@ void TDBGridEh::cancelMode()
     }
     stopAutoScroll();
     setState(QAbstractItemView::NoState);
+}
+
+void TDBGridEh::keyPressEvent(QKeyEvent* event)
+{
+    int key = event->key();
+    emit keyDown(key, event->modifiers());
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void TDBGridEh::mouseDoubleClickEvent(QMouseEvent* event)

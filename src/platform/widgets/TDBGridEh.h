@@ -32,7 +32,8 @@ class TMemTableEh;
 // column and row lines each on or off, multi-line titles (a title breaks at "|").
 //
 // Events (Qt signals; handlers run on direct connections and may change the
-// arguments): getCellParams, then drawColumnCell, for every data cell drawn.
+// arguments): getCellParams, then drawColumnCell, for every data cell drawn; keyDown
+// for every key pressed in the grid.
 //
 // Sorting: with title sorting on, a click on a title sorts the rows the data set
 // already holds (no query) by that column; a second click reverses it; a click with
@@ -166,10 +167,14 @@ signals:
     void cellDoubleClicked(int row, int column);
     void cellClicked(int row, int column);
     void titleClicked(int column);
+    // OnKeyDown: a key pressed while the grid has the focus, before the grid handles
+    // it. A handler that sets the key to 0 consumes it.
+    void keyDown(int& key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,0 +1,157 @@
+// The detail report as a user meets it on the large venue, through the plug-in's export:
+//
+//   reports.detail_open_ratio      opening the report, querying the last 30 business
+//                                  days and painting its rows, over the detail
+//                                  procedure's own call for the same days (medians);
+//   reports.approve_round_trips    approving 1,000 selected rows: the approval call and
+//                                  the query again.
+
+#include "CommissionModule.h"
+#include "HostContextRecord.h"
+#include "platform/controls/TZorvanMessageDialog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/grid/BandedTableView.h"
+#include "platform/grid/TcxGrid.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/ModalRunner.h"
+#include "platform/widgets/TsuiButton.h"
+#include "support/DetailReportCall.h"
+#include "support/Measure.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using bench::BusinessDays;
+using bench::median;
+using bench::nanosecondsOf;
+
+constexpr int rounds = 5;
+constexpr int approvedRows = 1000;
+
+// A host window with its report panel and the record the host fills.
+struct BenchHost
+{
+    QWidget window;
+    QWidget* panel = nullptr;
+    HostContextRecord record;
+    OpenReportExport openDetail = nullptr;
+
+    BenchHost(db::Connection& connection, CommissionModule& module, const QString& baseDir)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        panel = new QWidget(&window);
+        layout->addWidget(panel);
+        window.resize(1280, 800);
+        window.show();
+        HostSession session;
+        session.connection = &connection;
+        session.mainWindow = &window;
+        session.parentControl = panel;
+        session.staffId = 2003;
+        session.userName = QStringLiteral("郑浩");
+        session.machineIp = QStringLiteral("10.0.0.9");
+        session.appTag = 1;
+        session.baseDir = baseDir;
+        record.fill(session);
+        openDetail = module.entry(ReportKind::Detail);
+    }
+};
+
+template <typename T> T* part(QWidget* report, const char* name)
+{
+    T* found = report->findChild<T*>(QString::fromUtf8(name));
+    if (found == nullptr)
+        throw std::runtime_error(std::string("the detail report has no ") + name);
+    return found;
+}
+
+// Opens the report, queries the days and paints the grid; the report is returned open.
+std::unique_ptr<QWidget> openOnDays(BenchHost& host, const BusinessDays& days)
+{
+    std::unique_ptr<QWidget> report(host.openDetail(host.record.record(), 0));
+    if (!report)
+        throw std::runtime_error("the detail report did not open");
+    part<widgets::DatePicker>(report.get(), "dtp_BeginDate")->setDate(days.first.date());
+    part<widgets::DatePicker>(report.get(), "dtp_EndDate")->setDate(days.last.date());
+    part<TsuiButton>(report.get(), "btn_Query")->click();
+    part<TcxGrid>(report.get(), "cxgrdPMCommisionReport")->repaint();
+    return report;
+}
+
+// Selects the first unapproved rows with a rate, up to `count`; their number.
+int selectUnapproved(QWidget* report, int count)
+{
+    auto* view = part<grid::BandedTableView>(report, "cxgrdTableView1");
+    const db::DataSet* data = view->dataSet();
+    const int status = data->requireField(u"CheckStatus");
+    const int rate = data->requireField(u"CommissionRate");
+    view->clearSelection();
+    int selected = 0;
+    for (int row = 0; row < view->rowCount() && selected < count; ++row) {
+        const int record = view->recordOfRow(row);
+        if (data->value(record, status).toInt() != 0 || data->value(record, rate).isNull())
+            continue;
+        view->selectRow(row, true);
+        ++selected;
+    }
+    return selected;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    try {
+        CommissionModule module;
+        if (!module.load())
+            throw std::runtime_error(module.errorText().toStdString());
+        testsupport::TestDatabase database(testsupport::TestDatabase::Kind::Large);
+        db::Connection connection;
+        connection.open(database.connectionString());
+        QTemporaryDir baseDir;
+        BenchHost host(connection, module, baseDir.path() + u'/');
+        const BusinessDays days = bench::lastThirtyDays(connection);
+        // What the load left to compute is computed once, before either side is timed.
+        const int rows = bench::detailRows(connection, days);
+
+        QVector<qint64> openTimes;
+        QVector<qint64> procedureTimes;
+        for (int round = 0; round < rounds; ++round) {
+            openTimes.append(nanosecondsOf([&] { openOnDays(host, days); }));
+            procedureTimes.append(nanosecondsOf([&] { bench::detailRows(connection, days); }));
+        }
+        std::unique_ptr<QWidget> report = openOnDays(host, days);
+        const int shown = part<grid::BandedTableView>(report.get(), "cxgrdTableView1")->rowCount();
+        if (shown != rows)
+            throw std::runtime_error("the report shows " + std::to_string(shown) +
+                                     " rows, the "
+                                     "procedure returns " +
+                                     std::to_string(rows));
+
+        const int selected = selectUnapproved(report.get(), approvedRows);
+        widgets::ScopedModalResponder yes([](QDialog& dialog) {
+            if (auto* question = qobject_cast<TZorvanMessageDialog*>(&dialog))
+                question->button(2)->click(); // "是(&Y)"
+        });
+        const qint64 approveTrips = bench::roundTripsOf(
+            connection, [&] { part<TsuiButton>(report.get(), "btnCheck")->click(); });
+
+        std::printf("reports.detail_open_rows: %d\n", rows);
+        std::printf("reports.detail_open_ratio: %.3f\n",
+                    double(median(openTimes)) / double(median(procedureTimes)));
+        std::printf("reports.approve_selected_rows: %d\n", selected);
+        std::printf("reports.approve_round_trips: %lld\n", approveTrips);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench reports: %s\n", error.what());
+        return 1;
+    }
+}

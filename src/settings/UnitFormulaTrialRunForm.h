@@ -1,0 +1,73 @@
+#pragma once
+
+// The trial window of the performance item settings: the edited formula evaluated over
+// the checkouts of a range of business days (by default the seven before the current
+// one), per sales manager beside the item's stored formula, with the commission each
+// would give at the manager's current rate and a total row. Nothing is stored.
+
+#include "framework/UnitBaseForm.h"
+#include "settings/FormulaTrialRun.h"
+
+class QLabel;
+class TDBGridEh;
+class TsuiButton;
+class TsuiPanel;
+
+namespace db {
+class StoredProc;
+} // namespace db
+namespace widgets {
+class DataSource;
+class DatePicker;
+struct CellParams;
+} // namespace widgets
+
+class TFormulaTrialRunForm : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* formName = "FormulaTrialRunForm";
+    static constexpr const char* formCaption = "公式试算";
+    // How many business days before the current one the window starts with.
+    static constexpr int defaultDays = 7;
+
+    explicit TFormulaTrialRunForm(QWidget* AOwner = nullptr);
+    ~TFormulaTrialRunForm() override;
+
+    // What to try; set before the window is shown.
+    void setTrial(const FormulaTrial& trial);
+
+    // Components, in creation order.
+    TsuiPanel* pnlTop = nullptr;
+    QLabel* lblItem = nullptr;
+    QLabel* lblFormula = nullptr;
+    QLabel* lblBusiTime = nullptr;
+    widgets::DatePicker* dtp_BeginDate = nullptr;
+    QLabel* lblDateTo = nullptr;
+    widgets::DatePicker* dtp_EndDate = nullptr;
+    TsuiButton* btn_Query = nullptr;
+    TDBGridEh* dbgrdhTrialRun = nullptr;
+    TsuiPanel* pnlBottom = nullptr;
+    QLabel* lblNote = nullptr;
+    TsuiButton* btn_Close = nullptr;
+    db::StoredProc* spTrialRun = nullptr;
+    widgets::DataSource* dsTrialRun = nullptr;
+
+    void btn_QueryClick();
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+
+private:
+    void createComponents();
+    void createTopBar(QWidget* client);
+    void createGrid(QWidget* client);
+    void createBottomBar(QWidget* client);
+    void connectHandlers();
+    void dbgrdhTrialRunGetCellParams(widgets::CellParams& params);
+    void PresetDates();
+
+    FormulaTrial m_trial;
+};

@@ -1,0 +1,516 @@
+#include "settings/UnitStaffPerformRateSetForm.h"
+
+#include "framework/EventGuard.h"
+#include "framework/ModuleDialog.h"
+#include "framework/SilentAbort.h"
+#include "framework/UnitPub.h"
+#include "platform/controls/TDictionaryExEdit.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/StoredProc.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/GridCellEvents.h"
+#include "platform/widgets/ImageList.h"
+#include "platform/widgets/TDBGridEh.h"
+#include "platform/widgets/TMemTableEh.h"
+#include "platform/widgets/TsuiArrowButton.h"
+#include "platform/widgets/TsuiForm.h"
+#include "platform/widgets/TsuiGroupBox.h"
+#include "settings/SettingsFormParts.h"
+#include "shell/UnitDefineAndInit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+TStaffPerformRateSetForm* StaffPerformRateSetForm = nullptr;
+
+namespace {
+
+// The sales managers (business right 7) without a rate; the department filter follows.
+const QString managersWithoutRateFrom = QStringLiteral(
+    " FROM KQ_TBL_StaffAuthGroupRef b  JOIN KQ_TBL_BussAuthGroupRef c ON "
+    "b.BussAuthGroupID=c.BussAuthGroupID  JOIN KQ_TBL_Staff a ON b.StaffID = a.StaffID  WHERE "
+    "c.AuthCodeID = 7 and NOT EXISTS(SELECT 1 FROM KQ_TBL_QMX7_StaffCommissionRate WHERE "
+    "StaffID = a.StaffID)");
+const QString rateListSql =
+    QStringLiteral(" SELECT * FROM KQ_V_QMX7_StaffCommissionRateInfo ORDER BY DeptID, StaffID ");
+const QString editFieldName = QStringLiteral("Edit");
+
+// The edit column's image: a pencil.
+QPixmap editImage()
+{
+    QPixmap image(16, 16);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(8, 8);
+    painter.rotate(45);
+    painter.setPen(QColor(70, 90, 120));
+    painter.setBrush(QColor(245, 190, 70));
+    painter.drawRect(QRectF(-2.5, -7, 5, 10));
+    painter.setBrush(QColor(70, 90, 120));
+    painter.drawPolygon(QPolygonF({QPointF(-2.5, 3), QPointF(2.5, 3), QPointF(0, 7)}));
+    return image;
+}
+
+widgets::GridColumn centredColumn(const QString& field, const QString& title, int width)
+{
+    widgets::GridColumn column;
+    column.fieldName = field;
+    column.title = title;
+    column.width = width;
+    column.alignment = Qt::AlignCenter;
+    return column;
+}
+
+} // namespace
+
+TStaffPerformRateSetForm::TStaffPerformRateSetForm(QWidget* AOwner) : TBaseForm(AOwner)
+{
+    setObjectName(QString::fromUtf8(formName));
+    setWindowTitle(QString::fromUtf8(formCaption));
+    createImages();
+    createComponents();
+    createDataComponents();
+    connectHandlers();
+    FinishCreate();
+}
+
+// --- components -------------------------------------------------------------------------
+
+void TStaffPerformRateSetForm::createImages()
+{
+    imglstLV = new widgets::ImageList(QSize(16, 16), this);
+    imglstLV->setObjectName(QStringLiteral("imglstLV"));
+    imglstLV->add(settings::treeNodeImage(QColor(240, 200, 90), true));
+    imglstLV->add(settings::treeNodeImage(QColor(240, 200, 90), true));
+    imglstLV->add(settings::treeNodeImage(QColor(150, 190, 235), false));
+    imglstEdit = new widgets::ImageList(QSize(16, 16), this);
+    imglstEdit->setObjectName(QStringLiteral("imglstEdit"));
+    imglstEdit->add(editImage());
+}
+
+void TStaffPerformRateSetForm::createComponents()
+{
+    QWidget* client = suiForm1->clientArea();
+    auto* row = new QHBoxLayout(client);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(2);
+    row->addWidget(createManagerList());
+    const settings::ArrowStrip arrows = settings::makeArrowStrip(client);
+    btnAdd = arrows.btnAdd;
+    btnAddAll = arrows.btnAddAll;
+    btnDel = arrows.btnDel;
+    btnDelAll = arrows.btnDelAll;
+    row->addWidget(arrows.strip);
+    row->addWidget(createRateList(), 1);
+}
+
+QWidget* TStaffPerformRateSetForm::createManagerList()
+{
+    sgrpbxleft = settings::makeGroup(QStringLiteral("sgrpbxleft"), QStringLiteral("销售经理列表"),
+                                     suiForm1->clientArea());
+    sgrpbxleft->setMinimumWidth(524);
+    auto* lists = new QHBoxLayout(sgrpbxleft);
+    lists->setContentsMargins(3, 18, 3, 3);
+    lists->setSpacing(3);
+
+    dbgrdhDept = settings::makeGrid(QStringLiteral("dbgrdhDept"), sgrpbxleft);
+    dbgrdhDept->setFixedWidth(270);
+    widgets::GridColumn deptName;
+    deptName.fieldName = QStringLiteral("DeptName");
+    deptName.title = QStringLiteral("部门");
+    deptName.width = 243;
+    deptName.imageList = imglstLV;
+    deptName.showImageAndText = true;
+    deptName.titleImageIndex = 0;
+    dbgrdhDept->addColumn(deptName);
+
+    auto* managerColumn = new QVBoxLayout;
+    dbgrdhSellManager = settings::makeGrid(QStringLiteral("dbgrdhSellManager"), sgrpbxleft);
+    dbgrdhSellManager->addColumn(QStringLiteral("StaffName"), QStringLiteral("销售经理"), 174);
+    dbgrdhSellManager->setRowNumbersVisible(true);
+    auto* locate = new QHBoxLayout;
+    lblSearchSellmanager = new QLabel(QStringLiteral("快速定位"), sgrpbxleft);
+    lblSearchSellmanager->setObjectName(QStringLiteral("lblSearchSellmanager"));
+    edtSearchSellmanager = settings::makeQuickLocate(
+        QStringLiteral("edtSearchSellmanager"),
+        {{QStringLiteral("StaffName"), QStringLiteral("销售经理"), 100},
+         {QStringLiteral("StaffSpellCode"), QStringLiteral("拼音"), 72},
+         {QStringLiteral("StaffID"), QString(), 80, false}},
+        QStringLiteral("StaffSpellCode"), QStringLiteral("StaffID"), sgrpbxleft);
+    locate->addWidget(lblSearchSellmanager);
+    locate->addWidget(edtSearchSellmanager, 1);
+    managerColumn->addWidget(dbgrdhSellManager, 1);
+    managerColumn->addLayout(locate);
+
+    lists->addWidget(dbgrdhDept);
+    lists->addLayout(managerColumn, 1);
+    return sgrpbxleft;
+}
+
+QWidget* TStaffPerformRateSetForm::createRateList()
+{
+    sgrpbxRateList = settings::makeGroup(QStringLiteral("sgrpbxRateList"),
+                                         QStringLiteral("销售经理提成比例列表"), suiForm1->clientArea());
+    auto* column = new QVBoxLayout(sgrpbxRateList);
+    column->setContentsMargins(3, 18, 3, 3);
+    dbgrdhCommisionWine = settings::makeGrid(QStringLiteral("dbgrdhCommisionWine"), sgrpbxRateList);
+    dbgrdhCommisionWine->addColumn(QStringLiteral("DeptName"), QStringLiteral("部门"), 86);
+    dbgrdhCommisionWine->addColumn(centredColumn(QStringLiteral("StaffName"), QStringLiteral("销售经理"), 150));
+    dbgrdhCommisionWine->addColumn(
+        centredColumn(QStringLiteral("CommissionRate"), QStringLiteral("提成比例"), 83));
+    widgets::GridColumn edit = centredColumn(editFieldName, QStringLiteral("编辑"), 97);
+    edit.imageList = imglstEdit;
+    dbgrdhCommisionWine->addColumn(edit);
+    dbgrdhCommisionWine->setRowNumbersVisible(true);
+    column->addWidget(dbgrdhCommisionWine);
+    return sgrpbxRateList;
+}
+
+void TStaffPerformRateSetForm::createDataComponents()
+{
+    using settings::makeQuery;
+    using settings::makeSource;
+    qryDept = makeQuery("qryDept", this);
+    const settings::TreeTable depts =
+        settings::makeTreeTable("dtstdrvrhDept", "mtblhDept", qryDept, QStringLiteral("DeptID"),
+                                QStringLiteral("FatherDeptID"), this);
+    dtstdrvrhDept = depts.driver;
+    mtblhDept = depts.table;
+    dsDept = makeSource("dsDept", mtblhDept, this);
+    qrySellManagerSelect = makeQuery("qrySellManagerSelect", this);
+    dsSellManagerSelect = makeSource("dsSellManagerSelect", qrySellManagerSelect, this);
+    qrySelect = makeQuery("qrySelect", this);
+    dsSelect = makeSource("dsSelect", qrySelect, this);
+    spSetStaffCommissionRate = new db::StoredProc(this);
+    spSetStaffCommissionRate->setObjectName(QStringLiteral("spSetStaffCommissionRate"));
+}
+
+void TStaffPerformRateSetForm::connectHandlers()
+{
+    using framework::Guarded;
+    dbgrdhDept->setDataSource(dsDept);
+    dbgrdhSellManager->setDataSource(dsSellManagerSelect);
+    dbgrdhCommisionWine->setDataSource(dsSelect);
+
+    // The tree and the rate list share one handler. Closing either list before it is
+    // read again is no change of department: the reopening that follows reports one.
+    connect(dsDept, &widgets::DataSource::dataChange, this, Guarded([this] {
+                if (mtblhDept->isOpen())
+                    dsDeptDataChange();
+            }));
+    connect(dsSelect, &widgets::DataSource::dataChange, this, Guarded([this] {
+                if (qrySelect->isOpen())
+                    dsDeptDataChange();
+            }));
+    connect(edtSearchSellmanager, &TDictionaryExEdit::selected, this,
+            Guarded([this](const QString&) { edtSearchSellmanagerSelected(); }));
+    connect(btnAdd, &QPushButton::clicked, this, Guarded([this](bool) { btnAddClick(); }));
+    connect(btnAddAll, &QPushButton::clicked, this, Guarded([this](bool) { btnAddAllClick(); }));
+    connect(btnDel, &QPushButton::clicked, this, Guarded([this](bool) { btnDelClick(); }));
+    connect(btnDelAll, &QPushButton::clicked, this, Guarded([this](bool) { btnDelAllClick(); }));
+    connect(dbgrdhCommisionWine, &TDBGridEh::cellClicked, this,
+            Guarded([this](int, int column) { dbgrdhCommisionWineCellClick(column); }));
+
+    connect(dbgrdhDept, &TDBGridEh::getCellParams, this,
+            [this](widgets::CellParams& params) { dbgrdhDeptColumns0GetCellParams(params); });
+    connect(dbgrdhDept, &TDBGridEh::drawColumnCell, this,
+            [this](widgets::CellDrawArgs& args) { dbgrdhDeptDrawColumnCell(args); });
+    connect(dbgrdhCommisionWine, &TDBGridEh::getCellParams, this,
+            [this](widgets::CellParams& params) { dbgrdhCommisionWineColumns2GetCellParams(params); });
+}
+
+// --- life cycle -------------------------------------------------------------------------
+
+// The designed client area of 1040 by 529, or more where the grids' columns need it,
+// so that no column is cut.
+void TStaffPerformRateSetForm::resizeToContent()
+{
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    const QSize client = suiForm1->clientArea()->layout()->minimumSize().expandedTo(QSize(1040, 529));
+    const int frame = 2 * suiForm1->borderWidth();
+    resize(client.width() + frame, client.height() + frame + suiForm1->titleBarHeight());
+}
+
+void TStaffPerformRateSetForm::FormCreate()
+{
+    TBaseForm::FormCreate();
+    RelayoutForm(this);
+    for (TDBGridEh* grid : {dbgrdhDept, dbgrdhSellManager, dbgrdhCommisionWine})
+        StyleGrid(grid, false);
+    for (int i = 0; i < dbgrdhDept->columnCount(); ++i)
+        dbgrdhDept->setColumnAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
+    for (TDBGridEh* grid : {dbgrdhDept, dbgrdhSellManager, dbgrdhCommisionWine})
+        settings::fitWidthToColumns(grid);
+    // The department grid is 270 wide, or as wide as its column needs.
+    dbgrdhDept->setFixedWidth(qMax(270, dbgrdhDept->minimumWidth()));
+    resizeToContent();
+}
+
+void TStaffPerformRateSetForm::FormShow()
+{
+    try {
+        TBaseForm::FormShow();
+        LoadDepts();
+        RefreshSellManagerList();
+        RefreshRateList();
+    } catch (const SilentAbort&) {
+        // The opening ends here; the dialog shows with the lists it has.
+    }
+}
+
+// --- lists ------------------------------------------------------------------------------
+
+void TStaffPerformRateSetForm::LoadDepts()
+{
+    try {
+        qryDept->close();
+        qryDept->setSql(QStringLiteral("exec KQ_HV_GetDept "));
+        qryDept->open();
+        mtblhDept->close();
+        mtblhDept->open();
+    } catch (const db::Error&) {
+        ShowMessageDialog(QStringLiteral("获取部门信息失败"), QString(), 1, 0, false);
+        throw SilentAbort();
+    }
+}
+
+QString TStaffPerformRateSetForm::managersWithoutRateSql(const QString& columns) const
+{
+    QString sql = QStringLiteral(" SELECT ") + columns + managersWithoutRateFrom;
+    if (FDeptID > 0)
+        sql += QStringLiteral(" and a.DeptID IN (SELECT DeptID FROM KQ_FN_GetDeptSubTree(") +
+               QString::number(FDeptID) + QStringLiteral("))");
+    return sql;
+}
+
+void TStaffPerformRateSetForm::RefreshSellManagerList()
+{
+    qrySellManagerSelect->close();
+    qrySellManagerSelect->setSql(managersWithoutRateSql(QStringLiteral("a.StaffName, a.StaffID")));
+    qrySellManagerSelect->open();
+}
+
+void TStaffPerformRateSetForm::RefreshRateList()
+{
+    qrySelect->close();
+    qrySelect->setSql(rateListSql);
+    qrySelect->open();
+}
+
+// Reopening the rate list reads the manager list again through the data-change handler
+// whenever a department is current; only without one is it read here.
+void TStaffPerformRateSetForm::RefreshBothLists()
+{
+    RefreshRateList();
+    if (mtblhDept->currentRow() < 0)
+        RefreshSellManagerList();
+}
+
+void TStaffPerformRateSetForm::dsDeptDataChange()
+{
+    if (mtblhDept->currentRow() < 0)
+        return;
+    FDeptID = mtblhDept->fieldValue(u"DeptID").toInt();
+    RefreshSellManagerList();
+    edtSearchSellmanager->setSql(
+        managersWithoutRateSql(QStringLiteral("a.StaffName, a.StaffID, a.StaffSpellCode")));
+}
+
+void TStaffPerformRateSetForm::edtSearchSellmanagerSelected()
+{
+    const int staffId = settings::integerOr(edtSearchSellmanager->SelectedValue(), 0);
+    if (dbgrdhSellManager->isEnabled() && dbgrdhSellManager->isVisible())
+        dbgrdhSellManager->setFocus();
+    qrySellManagerSelect->locate(u"StaffID", staffId);
+    edtSearchSellmanager->Clear();
+}
+
+// --- actions ----------------------------------------------------------------------------
+
+std::optional<double> TStaffPerformRateSetForm::AskRate(double defaultRate) const
+{
+    const long double typed = InputNumber(1, QStringLiteral("比例:"), 5, defaultRate, 2);
+    if (typed == -1)
+        return std::nullopt;
+    if (typed < 0) {
+        ShowMessageDialog(QStringLiteral("提成比例不能为负数！"), QString(), 1, 0, false);
+        return std::nullopt;
+    }
+    return double(typed);
+}
+
+std::optional<double> TStaffPerformRateSetForm::AskNewRate()
+{
+    iSetSign = ssAdd;
+    if (!settings::listHasRows(qrySellManagerSelect))
+        return std::nullopt;
+    return AskRate(0);
+}
+
+void TStaffPerformRateSetForm::btnAddClick()
+{
+    if (const std::optional<double> rate = AskNewRate()) {
+        ExecStaffCommissionRateSet(ssAdd, *rate);
+        RefreshBothLists();
+    }
+}
+
+void TStaffPerformRateSetForm::btnAddAllClick()
+{
+    if (const std::optional<double> rate = AskNewRate()) {
+        AddRateToListedManagers(*rate);
+        RefreshBothLists();
+    }
+}
+
+int TStaffPerformRateSetForm::editColumn() const
+{
+    return dbgrdhCommisionWine->columnByField(editFieldName);
+}
+
+void TStaffPerformRateSetForm::dbgrdhCommisionWineCellClick(int column)
+{
+    if (column != editColumn())
+        return;
+    iSetSign = ssChange;
+    if (!settings::listHasRows(qrySelect))
+        return;
+    const std::optional<double> rate = AskRate(qrySelect->fieldText(u"CommissionRate").toDouble());
+    if (!rate)
+        return;
+    ExecStaffCommissionRateSet(ssChange, *rate);
+    RefreshBothLists();
+}
+
+void TStaffPerformRateSetForm::btnDelClick()
+{
+    const QString name =
+        settings::listHasRows(qrySelect) ? qrySelect->fieldText(u"StaffName") : QString();
+    if (!settings::askYes(QStringLiteral("确定要删除[") + name + QStringLiteral("]吗？(Y/N)")))
+        return;
+    ExecStaffCommissionRateSet(ssDelete, 0);
+    RefreshBothLists();
+}
+
+void TStaffPerformRateSetForm::btnDelAllClick()
+{
+    if (!settings::askYes(QStringLiteral("确定要删除所有已设置的信息吗？(Y/N)")))
+        return;
+    ExecStaffCommissionRateSet(ssDeleteAll, 0);
+    RefreshBothLists();
+}
+
+// Giving a rate needs a current manager and an open rate list; the other codes need a
+// current rated row and an open manager list.
+bool TStaffPerformRateSetForm::CanStore(int code) const
+{
+    if (!qrySellManagerSelect->isOpen() || !qrySelect->isOpen())
+        return false;
+    return code == ssAdd ? !qrySellManagerSelect->isEmpty() : !qrySelect->isEmpty();
+}
+
+QList<db::NamedValue> TStaffPerformRateSetForm::RateCallValues(int code, int staffId, int rateId,
+                                                               double rate)
+{
+    return {{QStringLiteral("@SetSign"), code},
+            {QStringLiteral("@StaffID"), staffId},
+            {QStringLiteral("@StaffCommissionRateID"), rateId},
+            {QStringLiteral("@CommissionRate"), rate}};
+}
+
+// One rate change. A refusal of the procedure shows its message, with the open
+// transaction checked, as every procedure of the module does; a failing call shows
+// "异常". The caller reads both lists again either way.
+void TStaffPerformRateSetForm::ExecStaffCommissionRateSet(int code, double rate)
+{
+    if (!CanStore(code))
+        return;
+    const bool giving = code == ssAdd;
+    const int staffId = giving ? qrySellManagerSelect->fieldValue(u"StaffID").toInt()
+                               : qrySelect->fieldValue(u"StaffID").toInt();
+    const int rateId = code == ssChange || code == ssDelete
+                           ? qrySelect->fieldValue(u"StaffCommissionRateID").toInt()
+                           : -1;
+    try {
+        spSetStaffCommissionRate->close();
+        spSetStaffCommissionRate->setProcedureName(QString::fromUtf8(rateProcedure));
+        spSetStaffCommissionRate->refreshParameters();
+        for (const db::NamedValue& value : RateCallValues(code, staffId, rateId, rate))
+            spSetStaffCommissionRate->setParameter(value.first, value.second);
+        db::prepareErrorParameters(*spSetStaffCommissionRate);
+        spSetStaffCommissionRate->execute();
+    } catch (const db::Error& error) {
+        ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
+        return;
+    }
+    const db::ProcedureOutcome outcome = db::readOutcome(*spSetStaffCommissionRate);
+    if (outcome.failed())
+        ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
+}
+
+void TStaffPerformRateSetForm::AddRateToListedManagers(double rate)
+{
+    if (!CanStore(ssAdd))
+        return;
+    qrySellManagerSelect->disableControls();
+    const auto thaw = qScopeGuard([this] { qrySellManagerSelect->enableControls(); });
+    const int idField = qrySellManagerSelect->requireField(u"StaffID");
+    const int nameField = qrySellManagerSelect->requireField(u"StaffName");
+    QVector<QList<db::NamedValue>> calls;
+    for (int row = 0; row < qrySellManagerSelect->rowCount(); ++row)
+        calls.append(RateCallValues(ssAdd, qrySellManagerSelect->value(row, idField).toInt(), -1, rate));
+    QStringList outcomes;
+    try {
+        outcomes = db::callEach(*spSetStaffCommissionRate->connection(),
+                                QString::fromUtf8(rateProcedure), calls);
+    } catch (const db::Error& error) {
+        ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
+        return;
+    }
+    QStringList refusals;
+    for (int row = 0; row < outcomes.size(); ++row) {
+        if (!outcomes[row].isEmpty())
+            refusals << qrySellManagerSelect->value(row, nameField).toString() +
+                            QStringLiteral("：") + outcomes[row];
+    }
+    ShowRefusals(refusals);
+}
+
+void TStaffPerformRateSetForm::ShowRefusals(const QStringList& refusals) const
+{
+    if (refusals.isEmpty())
+        return;
+    ShowMessageDialog(QStringLiteral("有%1个销售经理未能设置提成比例").arg(refusals.size()),
+                      refusals.join(u'\n'), 1, 1, false);
+}
+
+// --- cells ------------------------------------------------------------------------------
+
+void TStaffPerformRateSetForm::dbgrdhDeptColumns0GetCellParams(widgets::CellParams& params)
+{
+    settings::setTreeNodeImage(*mtblhDept, params);
+}
+
+void TStaffPerformRateSetForm::dbgrdhCommisionWineColumns2GetCellParams(widgets::CellParams& params)
+{
+    if (params.column == editColumn() && settings::listHasRows(qrySelect))
+        params.imageIndex = 0;
+}
+
+void TStaffPerformRateSetForm::dbgrdhDeptDrawColumnCell(widgets::CellDrawArgs& args)
+{
+    settings::highlightTreeCell(args);
+}
+
+// --- the module -------------------------------------------------------------------------
+
+bool ShowStaffPerformRateSetForm()
+{
+    return framework::OpenModuleDialog<TStaffPerformRateSetForm>(StaffPerformRateSetForm);
+}

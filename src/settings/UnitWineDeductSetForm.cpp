@@ -1,0 +1,800 @@
+#include "settings/UnitWineDeductSetForm.h"
+
+#include "formula/FormulaItemProcedureLookup.h"
+#include "formula/FormulaKeypad.h"
+#include "formula/FormulaTokenButtons.h"
+#include "formula/TFormulaTokenEditor.h"
+#include "framework/EventGuard.h"
+#include "framework/ModuleDialog.h"
+#include "framework/SilentAbort.h"
+#include "framework/UnitPub.h"
+#include "platform/controls/TCustomMsgList.h"
+#include "platform/controls/TDictionaryExEdit.h"
+#include "platform/db/Query.h"
+#include "platform/db/Sql.h"
+#include "platform/db/StoredProc.h"
+#include "platform/widgets/DataSource.h"
+#include "platform/widgets/GridCellEvents.h"
+#include "platform/widgets/ImageList.h"
+#include "platform/widgets/TDBGridEh.h"
+#include "platform/widgets/TDataSetDriverEh.h"
+#include "platform/widgets/TMemTableEh.h"
+#include "platform/widgets/TsuiArrowButton.h"
+#include "platform/widgets/TsuiButton.h"
+#include "platform/widgets/TsuiForm.h"
+#include "platform/widgets/TsuiGroupBox.h"
+#include "platform/widgets/TsuiMemo.h"
+#include "settings/WineCommisionBatch.h"
+#include "shell/UnitDefineAndInit.h"
+#include "settings/SettingsFormParts.h"
+#include "shell/UnitSysParameter.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+TWineDeductSetForm* WineDeductSetForm = nullptr;
+FormulaTokenList WineDeductTokens;
+TInputStateStack WineDeductStates;
+
+namespace {
+
+const QString deductSetIdSql =
+    QStringLiteral("SELECT top 1 CommisionSetID FROM KQ_TBL_WineCommisionSet WHERE CommisionSign = 99");
+const QString setEntryProcedure = QStringLiteral("KQ_HV_SetWineCommision");
+
+using settings::askYes;
+using settings::fitWidthToColumns;
+using settings::integerOr;
+using settings::listHasRows;
+using settings::makeGrid;
+using settings::makeGroup;
+
+QString number(int value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+// The item lookup of the deduction formula, on the connection the form's components
+// were given when the form was created.
+class TWineDeductSetForm::ItemLookup : public FormulaItemLookup
+{
+public:
+    explicit ItemLookup(const db::Query& connected) : m_connected(connected) {}
+
+    QStringList lookupFields(const QStringList& itemNames) override
+    {
+        FormulaItemProcedureLookup lookup(*m_connected.connection(),
+                                          QString::fromUtf8(itemLookupProcedure));
+        return lookup.lookupFields(itemNames);
+    }
+
+private:
+    const db::Query& m_connected;
+};
+
+TWineDeductSetForm::TWineDeductSetForm(QWidget* AOwner) : TBaseForm(AOwner)
+{
+    setObjectName(QString::fromUtf8(formName));
+    setWindowTitle(QString::fromUtf8(formCaption));
+    createDataComponents();
+    createEditor();
+    createComponents();
+    connectHandlers();
+    FinishCreate();
+}
+
+TWineDeductSetForm::~TWineDeductSetForm()
+{
+    BeginDestroy();
+    // The token buttons live on the formula area; the row goes before the widgets do.
+    delete m_tokenButtons;
+    m_editor.reset();
+}
+
+// --- components -------------------------------------------------------------------------
+
+void TWineDeductSetForm::createEditor()
+{
+    m_itemLookup = std::make_unique<ItemLookup>(*qryTemp);
+    FormulaEditorServices services;
+    services.showMessage = [](const QString& message) {
+        ShowMessageDialog(message, QString(), 1, 0, false);
+    };
+    services.itemLookup = m_itemLookup.get();
+    // The formula area does not exist yet; the measurements ask for it when they run.
+    services.measureCaption = [this](const QString& caption) {
+        return QFontMetrics(font()).horizontalAdvance(caption);
+    };
+    services.layoutRightLimit = [this] {
+        return sgrpbxFormularItemInfo->x() + sgrpbxFormularItemInfo->width();
+    };
+    m_editor = std::make_unique<TFormulaTokenEditor>(WineDeductTokens, WineDeductStates, services);
+}
+
+void TWineDeductSetForm::createComponents()
+{
+    QWidget* client = suiForm1->clientArea();
+    auto* layout = new QHBoxLayout(client);
+    layout->setContentsMargins(4, 4, 4, 4);
+    splSettings = new QSplitter(Qt::Horizontal, client);
+    splSettings->setObjectName(QStringLiteral("splSettings"));
+    splSettings->setChildrenCollapsible(false);
+    splSettings->addWidget(createProductSettings());
+    splSettings->addWidget(createFormulaSettings());
+    splSettings->setSizes({849, 1378 - 849});
+    layout->addWidget(splSettings);
+}
+
+QWidget* TWineDeductSetForm::createProductSettings()
+{
+    sgrpbxleft = makeGroup(QStringLiteral("sgrpbxleft"), QStringLiteral("商品设置"), nullptr);
+    auto* row = new QHBoxLayout(sgrpbxleft);
+    row->setContentsMargins(3, 18, 3, 3);
+    row->setSpacing(2);
+
+    sgrpbxMaterialList =
+        makeGroup(QStringLiteral("sgrpbxMaterialList"), QStringLiteral("商品列表"), sgrpbxleft);
+    auto* lists = new QHBoxLayout(sgrpbxMaterialList);
+    lists->setContentsMargins(3, 18, 3, 3);
+    lists->setSpacing(3);
+    auto* sortColumn = new QVBoxLayout;
+    dbgrdhWineSort = makeGrid(QStringLiteral("dbgrdhWineSort"), sgrpbxMaterialList);
+    dbgrdhWineSort->setFixedWidth(270);
+    imgWineSort = new widgets::ImageList(QSize(16, 16), this);
+    imgWineSort->setObjectName(QStringLiteral("imgWineSort"));
+    imgWineSort->add(settings::treeNodeImage(QColor(240, 200, 90), true));
+    imgWineSort->add(settings::treeNodeImage(QColor(240, 200, 90), true));
+    imgWineSort->add(settings::treeNodeImage(QColor(150, 190, 235), false));
+    widgets::GridColumn sortName;
+    sortName.fieldName = QStringLiteral("MaterialSortName");
+    sortName.title = QStringLiteral("商品类别");
+    sortName.width = 230;
+    sortName.imageList = imgWineSort;
+    sortName.showImageAndText = true;
+    sortName.titleImageIndex = 0;
+    dbgrdhWineSort->addColumn(sortName);
+    btnAddWineSort = new TsuiButton(QStringLiteral("添加类别"), sgrpbxMaterialList);
+    btnAddWineSort->setObjectName(QStringLiteral("btnAddWineSort"));
+    btnAddWineSort->setMinimumHeight(32);
+    sortColumn->addWidget(dbgrdhWineSort, 1);
+    sortColumn->addWidget(btnAddWineSort);
+
+    auto* productColumn = new QVBoxLayout;
+    dbgrdhMaterialInfo = makeGrid(QStringLiteral("dbgrdhMaterialInfo"), sgrpbxMaterialList);
+    dbgrdhMaterialInfo->addColumn(QStringLiteral("MaterialName"), QStringLiteral("商品名称"), 174);
+    dbgrdhMaterialInfo->setRowNumbersVisible(true);
+    auto* locate = new QHBoxLayout;
+    lblSearchMaterialName = new QLabel(QStringLiteral("快速定位"), sgrpbxMaterialList);
+    lblSearchMaterialName->setObjectName(QStringLiteral("lblSearchMaterialName"));
+    lcbSearchMaterialName = settings::makeQuickLocate(
+        QStringLiteral("lcbSearchMaterialName"),
+        {{QStringLiteral("MaterialName"), QStringLiteral("物品名称"), 100},
+         {QStringLiteral("MaterialPY"), QStringLiteral("拼音"), 72},
+         {QStringLiteral("MaterialID"), QStringLiteral("物品编码"), 80, false}},
+        QStringLiteral("MaterialPY"), QStringLiteral("MaterialID"), sgrpbxMaterialList);
+    locate->addWidget(lblSearchMaterialName);
+    locate->addWidget(lcbSearchMaterialName, 1);
+    productColumn->addWidget(dbgrdhMaterialInfo, 1);
+    productColumn->addLayout(locate);
+    lists->addLayout(sortColumn);
+    lists->addLayout(productColumn, 1);
+
+    sgrpbxCommisionWine = makeGroup(QStringLiteral("sgrpbxCommisionWine"),
+                                    QStringLiteral("扣减商品列表"), sgrpbxleft);
+    auto* entries = new QVBoxLayout(sgrpbxCommisionWine);
+    entries->setContentsMargins(3, 18, 3, 3);
+    dbgrdhCommisionWine = makeGrid(QStringLiteral("dbgrdhCommisionWine"), sgrpbxCommisionWine);
+    dbgrdhCommisionWine->addColumn(QStringLiteral("WineTypeName"), QStringLiteral("类型"), 60);
+    dbgrdhCommisionWine->addColumn(QStringLiteral("MaterialName"), QStringLiteral("商品名称"), 150);
+    dbgrdhCommisionWine->addColumn(QStringLiteral("MaterialUnit"), QStringLiteral("单位"), 60);
+    dbgrdhCommisionWine->setRowNumbersVisible(true);
+    entries->addWidget(dbgrdhCommisionWine);
+
+    row->addWidget(sgrpbxMaterialList, 1);
+    row->addWidget(createArrowStrip());
+    row->addWidget(sgrpbxCommisionWine);
+    return sgrpbxleft;
+}
+
+QWidget* TWineDeductSetForm::createArrowStrip()
+{
+    const settings::ArrowStrip arrows = settings::makeArrowStrip(sgrpbxleft);
+    btnAdd = arrows.btnAdd;
+    btnAddAll = arrows.btnAddAll;
+    btnDel = arrows.btnDel;
+    btnDelAll = arrows.btnDelAll;
+    return arrows.strip;
+}
+
+QWidget* TWineDeductSetForm::createFormulaSettings()
+{
+    sgrpbxFormula =
+        makeGroup(QStringLiteral("sgrpbxFormula"), QStringLiteral("业绩计算公式"), nullptr);
+    auto* row = new QHBoxLayout(sgrpbxFormula);
+    row->setContentsMargins(3, 18, 3, 3);
+    row->setSpacing(3);
+    dbgrdhSysDefineItems = makeGrid(QStringLiteral("dbgrdhSysDefineItems"), sgrpbxFormula);
+    dbgrdhSysDefineItems->addColumn(QStringLiteral("ItemName"), QStringLiteral("计算项"), 200,
+                                    Qt::AlignCenter);
+    dbgrdhSysDefineItems->setRowNumbersVisible(true);
+
+    // The formula area stands at the left edge of its column: the layout's right
+    // limit is the area's Left plus its Width.
+    auto* column = new QWidget(sgrpbxFormula);
+    column->setObjectName(QStringLiteral("pnlFormula"));
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    pnlKeypad = new FormulaKeypadPanel(*m_editor, column);
+    sgrpbxFormularItemInfo = makeGroup(QStringLiteral("sgrpbxFormularItemInfo"),
+                                       QStringLiteral("项目公式："), column);
+    sgrpbxFormularItemInfo->setMinimumWidth(FormulaKeypadPanel::panelWidth);
+    auto* areaLayout = new QVBoxLayout(sgrpbxFormularItemInfo);
+    areaLayout->setContentsMargins(2, 2, 2, 2);
+    areaLayout->addStretch(1);
+    mmoUserDefineItemsCn = new TsuiMemo(sgrpbxFormularItemInfo);
+    mmoUserDefineItemsCn->setObjectName(QStringLiteral("mmoUserDefineItemsCn"));
+    mmoUserDefineItemsCn->setFixedHeight(81);
+    areaLayout->addWidget(mmoUserDefineItemsCn);
+    stack->addWidget(pnlKeypad, 0, Qt::AlignLeft);
+    stack->addWidget(sgrpbxFormularItemInfo, 1);
+
+    m_tokenButtons = new FormulaTokenButtons(*m_editor, sgrpbxFormularItemInfo, this);
+    row->addWidget(dbgrdhSysDefineItems);
+    row->addWidget(column, 1);
+    return sgrpbxFormula;
+}
+
+void TWineDeductSetForm::createDataComponents()
+{
+    using settings::makeQuery;
+    using settings::makeSource;
+    qryWineSort = makeQuery("qryWineSort", this);
+    const settings::TreeTable sorts =
+        settings::makeTreeTable("dtstdrvrhWineSort", "mtblhWineSort", qryWineSort,
+                                QStringLiteral("MaterialSortID"),
+                                QStringLiteral("FatherMaterialSortID"), this);
+    dtstdrvrhWineSort = sorts.driver;
+    mtblhWineSort = sorts.table;
+    dsWineSort = makeSource("dsWineSort", mtblhWineSort, this);
+    qryMaterialInfo = makeQuery("qryMaterialInfo", this);
+    dsMaterialInfo = makeSource("dsMaterialInfo", qryMaterialInfo, this);
+    qryCommisionWine = makeQuery("qryCommisionWine", this);
+    dsCommisionWine = makeSource("dsCommisionWine", qryCommisionWine, this);
+    qrySysDefineItems = makeQuery("qrySysDefineItems", this);
+    dsSysDefineItems = makeSource("dsSysDefineItems", qrySysDefineItems, this);
+    spSetWineCommision = new db::StoredProc(this);
+    spSetWineCommision->setObjectName(QStringLiteral("spSetWineCommision"));
+    qryTemp = makeQuery("qryTemp", this);
+
+    cstmsglstMaterialCombin = new TCustomMsgList(this);
+    cstmsglstMaterialCombin->setObjectName(QStringLiteral("cstmsglstMaterialCombin"));
+    TCustomMsgItems& messages = cstmsglstMaterialCombin->Items();
+    messages.add(QStringLiteral("GetMaterialSort"), QStringLiteral("获取物品类别失败"));
+    messages.add(QStringLiteral("DeleteMaterial"), QStringLiteral("确实要删除"));
+    messages.add(QStringLiteral("DeleteAllMaterial"), QStringLiteral("确定要删除所有商品吗？(Y/N)"));
+    messages.add(QStringLiteral("ADDAllMaterial"), QStringLiteral("确定要添加所有商品吗？(Y/N)"));
+}
+
+void TWineDeductSetForm::connectHandlers()
+{
+    using framework::Guarded;
+    dbgrdhWineSort->setDataSource(dsWineSort);
+    dbgrdhMaterialInfo->setDataSource(dsMaterialInfo);
+    dbgrdhCommisionWine->setDataSource(dsCommisionWine);
+    dbgrdhSysDefineItems->setDataSource(dsSysDefineItems);
+
+    connect(dsWineSort, &widgets::DataSource::dataChange, this,
+            Guarded([this] { dsWineSortDataChange(); }));
+    connect(dbgrdhWineSort, &TDBGridEh::cellDoubleClicked, this,
+            Guarded([this](int, int) { dbgrdhWineSortDblClick(); }));
+    connect(btnAddWineSort, &QPushButton::clicked, this,
+            Guarded([this](bool) { btnAddWineSortClick(); }));
+    connect(dbgrdhMaterialInfo, &TDBGridEh::cellDoubleClicked, this,
+            Guarded([this](int, int) { dbgrdhMaterialInfoDblClick(); }));
+    connect(dbgrdhMaterialInfo, &TDBGridEh::keyDown, this,
+            Guarded([this](int& key, Qt::KeyboardModifiers) { dbgrdhMaterialInfoKeyDown(key); }));
+    connect(btnAdd, &QPushButton::clicked, this, Guarded([this](bool) { btnAddClick(); }));
+    connect(btnAddAll, &QPushButton::clicked, this, Guarded([this](bool) { btnAddAllClick(); }));
+    connect(btnDel, &QPushButton::clicked, this, Guarded([this](bool) { btnDelClick(); }));
+    connect(dbgrdhCommisionWine, &TDBGridEh::cellDoubleClicked, this,
+            Guarded([this](int, int) { btnDelClick(); }));
+    connect(btnDelAll, &QPushButton::clicked, this, Guarded([this](bool) { btnDelAllClick(); }));
+    connect(lcbSearchMaterialName, &TDictionaryExEdit::selected, this,
+            Guarded([this](const QString&) { lcbSearchMaterialNameSelected(); }));
+    connect(dbgrdhSysDefineItems, &TDBGridEh::cellDoubleClicked, this,
+            Guarded([this](int, int) { dbgrdhSysDefineItemsDblClick(); }));
+    connect(m_editor.get(), &TFormulaTokenEditor::displayTextChanged, mmoUserDefineItemsCn,
+            &TsuiMemo::setText);
+
+    connect(dbgrdhWineSort, &TDBGridEh::getCellParams, this,
+            [this](widgets::CellParams& params) { dbgrdhWineSortColumns0GetCellParams(params); });
+    connect(dbgrdhWineSort, &TDBGridEh::drawColumnCell, this,
+            [this](widgets::CellDrawArgs& args) { dbgrdhWineSortDrawColumnCell(args); });
+    for (TDBGridEh* grid : {dbgrdhMaterialInfo, dbgrdhCommisionWine, dbgrdhSysDefineItems})
+        connect(grid, &TDBGridEh::drawColumnCell, this, &settings::highlightFocusedCell);
+}
+
+// --- life cycle -------------------------------------------------------------------------
+
+// The designed client area of 1378 by 649, or more where the grids' columns, the
+// keypad and the formula area need it, so that no column is cut.
+void TWineDeductSetForm::resizeToContent()
+{
+    // The layouts still hold the sizes from before the grids were styled.
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    const QSize client = suiForm1->clientArea()->layout()->minimumSize().expandedTo(QSize(1378, 649));
+    const int frame = 2 * suiForm1->borderWidth();
+    resize(client.width() + frame, client.height() + frame + suiForm1->titleBarHeight());
+}
+
+void TWineDeductSetForm::FormCreate()
+{
+    TBaseForm::FormCreate();
+    m_tokenButtons->setTheme(HostContext->Theme);
+    for (TDBGridEh* grid :
+         {dbgrdhWineSort, dbgrdhMaterialInfo, dbgrdhCommisionWine, dbgrdhSysDefineItems})
+        StyleGrid(grid, false);
+    for (TDBGridEh* grid : {dbgrdhMaterialInfo, dbgrdhCommisionWine, dbgrdhSysDefineItems})
+        SetGridSortable(grid);
+    for (int i = 0; i < dbgrdhWineSort->columnCount(); ++i)
+        dbgrdhWineSort->setColumnAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
+    for (TDBGridEh* grid : {dbgrdhMaterialInfo, dbgrdhCommisionWine, dbgrdhSysDefineItems})
+        fitWidthToColumns(grid);
+    resizeToContent();
+    RelayoutForm(this);
+    // Qt draws every widget double-buffered; the area only has to take the mouse.
+    sgrpbxFormularItemInfo->setEnabled(true);
+    mmoUserDefineItemsCn->setEnabled(false);
+}
+
+void TWineDeductSetForm::FormShow()
+{
+    try {
+        TBaseForm::FormShow();
+        if (FCommisionSetID == -1)
+            CreateDeductSet();
+        LoadBaseItems();
+        m_editor->ClearTargetButtons();
+        LoadDeductFormula();
+        LoadMaterialSorts();
+        RefreshMaterialList();
+        RefreshCommisionWineList();
+        FCommisionType = 0;
+        FCommisionValue = 0;
+    } catch (const SilentAbort&) {
+        // The opening ends here and the dialog shows what it has loaded so far.
+    }
+}
+
+void TWineDeductSetForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
+{
+    if (parentWidget() == nullptr)
+        TBaseForm::FormKeyDown(key, shift);
+}
+
+// A formula that passes is stored on every close. One that the check or the item
+// lookup refuses would be thrown away with the dialog: the user may keep the dialog
+// open to mend it.
+//
+// A formula the opening never loaded (it ended early) is not the user's: storing the
+// empty row would wipe the stored formula, so such a closing stores nothing.
+void TWineDeductSetForm::FormClose(framework::TCloseAction& Action)
+{
+    if (m_formulaLoaded && !btnSaveClick() &&
+        ShowMessageDialog(QStringLiteral("公式有误，放弃修改并关闭吗？(Y/N)"), QString(), 2, 0,
+                          false) != 6) {
+        Action = framework::TCloseAction::caNone;
+        return;
+    }
+    m_editor->ClearTargetButtons();
+}
+
+void TWineDeductSetForm::FormDestroy()
+{
+    TBaseForm::FormDestroy();
+    if (WineDeductSetForm == this)
+        WineDeductSetForm = nullptr;
+}
+
+// --- opening ----------------------------------------------------------------------------
+
+void TWineDeductSetForm::CreateDeductSet()
+{
+    const QString statement =
+        QStringLiteral("EXEC KQ_HV_SetWineCommisionGroup ") + number(FCommisionSetID) +
+        QStringLiteral(",") + QStringLiteral(" '商品扣减项',") + QStringLiteral(" 0,") +
+        QStringLiteral(" 0,") + QStringLiteral(" '销售经理业绩',") + QStringLiteral(" '',") +
+        QStringLiteral(" '',") + db::sql::quoteText(HostText(HostContext->MachineIp)) +
+        QStringLiteral(",") + number(HostContext->AppTag) + QStringLiteral(",") +
+        QStringLiteral("-1,") + QStringLiteral("NULL,") + QStringLiteral("NULL,") +
+        QStringLiteral("99");
+    int setId = -1;
+    try {
+        qryTemp->close();
+        qryTemp->setSql(statement);
+        qryTemp->execSql();
+        setId = integerOr(GetSingleValue(deductSetIdSql), -1);
+    } catch (const db::Error&) {
+        setId = -1;
+    }
+    // No set to read back is the same failure as a statement that failed.
+    if (setId == -1) {
+        ShowMessageDialog(QStringLiteral("生成商品扣减项失败"), QString(), 1, 0, false);
+        throw SilentAbort();
+    }
+    FCommisionSetID = setId;
+}
+
+void TWineDeductSetForm::LoadBaseItems()
+{
+    qrySysDefineItems->close();
+    qrySysDefineItems->setSql(QStringLiteral(" SELECT * FROM dbo.KQ_FN_GetWineCommisionBaseItem() "));
+    qrySysDefineItems->open();
+}
+
+void TWineDeductSetForm::LoadDeductFormula()
+{
+    if (FCommisionSetID == -1)
+        return;
+    qryTemp->close();
+    qryTemp->setSql(QStringLiteral(" select CFormula from KQ_TBL_WineCommisionSet where CommisionSetID=") +
+                    number(FCommisionSetID));
+    qryTemp->open();
+    m_editor->LoadFormulaTokens(qryTemp->isEmpty() ? QString() : qryTemp->fieldText(u"CFormula"));
+    m_formulaLoaded = true;
+}
+
+void TWineDeductSetForm::LoadMaterialSorts()
+{
+    try {
+        qryWineSort->close();
+        qryWineSort->setSql(QStringLiteral("EXEC KQ_HV_GetMaterialSort 1, -1, 1, 0, 1 "));
+        qryWineSort->open();
+    } catch (const db::Error&) {
+        ShowMessageDialog(MessageCaption(QStringLiteral("GetMaterialSort")), QString(), 1, 0, false);
+        throw SilentAbort();
+    }
+    mtblhWineSort->close();
+    mtblhWineSort->open();
+}
+
+void TWineDeductSetForm::dsWineSortDataChange()
+{
+    if (mtblhWineSort->currentRow() < 0)
+        return;
+    FMaterialSortID = mtblhWineSort->fieldValue(u"MaterialSortID").toInt();
+    RefreshMaterialList();
+    SetQuickLocateQuery();
+}
+
+// The products of the chosen subtree (all for the top node) without a product entry.
+// Given again after every change of the entries, so that the box reads its rows anew
+// and no longer offers a product just entered.
+void TWineDeductSetForm::SetQuickLocateQuery()
+{
+    if (mtblhWineSort->currentRow() < 0)
+        return;
+    const QString sortId = number(mtblhWineSort->fieldValue(u"MaterialSortID").toInt());
+    lcbSearchMaterialName->setSql(
+        QStringLiteral("SELECT MaterialID,MaterialSortID,MaterialName,MaterialPY, MaterialUnit "
+                       "FROM KQ_V_Material a WHERE Status = 0 and SortType=1 and not exists(select "
+                       "1 from KQ_TBL_WineCommisionSetDetail b where b.MaterialID=a.MaterialID     "
+                       "       and b.WineType=0 and CommisionSetID = ") +
+        number(FCommisionSetID) + QStringLiteral(") ") + QStringLiteral("AND (MaterialSortID in ") +
+        QStringLiteral("(select MaterialSortID from dbo.KQ_FN_GetMaterialSortSubTree(%1)) or -1 = %1)")
+            .arg(sortId));
+}
+
+void TWineDeductSetForm::RefreshMaterialList()
+{
+    dsMaterialInfo->setDataSet(nullptr);
+    const auto reattach = qScopeGuard([this] { dsMaterialInfo->setDataSet(qryMaterialInfo); });
+    if (mtblhWineSort->currentRow() >= 0)
+        FMaterialSortID = mtblhWineSort->fieldValue(u"MaterialSortID").toInt();
+    QString sql = QStringLiteral("select * from KQ_V_Material a where SortType=1 and Status=0 and  "
+                                 "not exists(select 1 from KQ_TBL_WineCommisionSetDetail b where "
+                                 "b.MaterialID=a.MaterialID  and b.WineType=0 and CommisionSetID = ") +
+                  number(FCommisionSetID) + QStringLiteral(")");
+    if (FMaterialSortID > 0)
+        sql += QStringLiteral(" and MaterialSortID in (select MaterialSortID from "
+                              "KQ_FN_GetMaterialSortSubTree(") +
+               number(FMaterialSortID) + QStringLiteral("))");
+    sql += QStringLiteral(" order by SerialNumber");
+    qryMaterialInfo->close();
+    qryMaterialInfo->setSql(sql);
+    qryMaterialInfo->open();
+}
+
+void TWineDeductSetForm::RefreshCommisionWineList()
+{
+    try {
+        qryCommisionWine->close();
+        qryCommisionWine->setSql(QStringLiteral("exec KQ_HV_GetWineCommisionDetail %1,%2")
+                                     .arg(FCommisionSetID)
+                                     .arg(FCommisionSign));
+        qryCommisionWine->open();
+    } catch (const db::Error&) {
+        ShowMessageDialog(QStringLiteral("获取提成商品列表失败"), QString(), 1, 0, false);
+    }
+}
+
+// --- entries ----------------------------------------------------------------------------
+
+QString TWineDeductSetForm::MessageCaption(const QString& name) const
+{
+    const TCustomMsgItem* item = cstmsglstMaterialCombin->Items().ItemByName(name);
+    return item != nullptr ? item->Caption : QString();
+}
+
+void TWineDeductSetForm::TakeCurrentProduct()
+{
+    FMaterialID = qryMaterialInfo->fieldValue(u"MaterialID").toInt();
+    FMaterialSortID = integerOr(
+        GetSingleValue(QStringLiteral("select MaterialSortID from KQ_TBL_Material where MaterialID=") +
+                       number(FMaterialID)),
+        -1);
+}
+
+void TWineDeductSetForm::AddCurrentProduct()
+{
+    iSetSign = 0;
+    FWineType = 0;
+    TakeCurrentProduct();
+    if (ExecSetWineCommision())
+        RefreshMaterialList();
+}
+
+void TWineDeductSetForm::dbgrdhMaterialInfoDblClick()
+{
+    if (listHasRows(qryMaterialInfo) && btnAdd->isEnabled())
+        AddCurrentProduct();
+}
+
+void TWineDeductSetForm::btnAddClick()
+{
+    dbgrdhMaterialInfoDblClick();
+    if (lcbSearchMaterialName->isEnabled() && lcbSearchMaterialName->isVisible())
+        lcbSearchMaterialName->setFocus();
+}
+
+void TWineDeductSetForm::dbgrdhMaterialInfoKeyDown(int& key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    key = 0;
+    btnAddClick();
+}
+
+void TWineDeductSetForm::btnAddAllClick()
+{
+    if (!listHasRows(qryMaterialInfo) || !askYes(MessageCaption(QStringLiteral("ADDAllMaterial"))))
+        return;
+    iSetSign = 0;
+    FWineType = 0;
+    AddAllListedProducts();
+}
+
+void TWineDeductSetForm::btnAddWineSortClick()
+{
+    iSetSign = 0;
+    FWineType = 1;
+    FMaterialID = -1;
+    if (mtblhWineSort->currentRow() < 0)
+        return;
+    FMaterialSortID = mtblhWineSort->fieldValue(u"MaterialSortID").toInt();
+    if (FMaterialSortID != -1)
+        ExecSetWineCommision();
+}
+
+void TWineDeductSetForm::dbgrdhWineSortDblClick()
+{
+    if (btnAddWineSort->isEnabled())
+        btnAddWineSortClick();
+}
+
+void TWineDeductSetForm::btnDelClick()
+{
+    if (!listHasRows(qryCommisionWine) || !btnDel->isEnabled())
+        return;
+    const QString question = MessageCaption(QStringLiteral("DeleteMaterial")) + u'[' +
+                             qryCommisionWine->fieldText(u"MaterialName") +
+                             QStringLiteral("]吗？(Y/N)");
+    if (askYes(question))
+        DeleteEntries(1);
+}
+
+void TWineDeductSetForm::btnDelAllClick()
+{
+    if (listHasRows(qryCommisionWine) && btnDelAll->isEnabled() &&
+        askYes(MessageCaption(QStringLiteral("DeleteAllMaterial"))))
+        DeleteEntries(2);
+}
+
+void TWineDeductSetForm::DeleteEntries(int setSign)
+{
+    iSetSign = setSign;
+    FMaterialID = qryCommisionWine->fieldValue(u"MaterialID").toInt();
+    FMaterialSortID = qryCommisionWine->fieldValue(u"MaterialSortID").toInt();
+    FWineType = qryCommisionWine->fieldValue(u"WineType").toInt();
+    if (!ExecSetWineCommision())
+        return;
+    RefreshMaterialList();
+    mtblhWineSort->locate(u"MaterialSortID", -1);
+}
+
+void TWineDeductSetForm::lcbSearchMaterialNameSelected()
+{
+    const int value = integerOr(lcbSearchMaterialName->SelectedValue(), 0);
+    if (dbgrdhMaterialInfo->isEnabled() && dbgrdhMaterialInfo->isVisible())
+        dbgrdhMaterialInfo->setFocus();
+    qryMaterialInfo->locate(u"MaterialID", value);
+    lcbSearchMaterialName->Clear();
+}
+
+// One entry change; true when the procedure took it. A refusal shows the procedure's
+// message and leaves the lists as they are.
+bool TWineDeductSetForm::ExecSetWineCommision()
+{
+    spSetWineCommision->close();
+    spSetWineCommision->setProcedureName(setEntryProcedure);
+    spSetWineCommision->refreshParameters();
+    spSetWineCommision->setParameter(u"@SetSign", iSetSign);
+    spSetWineCommision->setParameter(u"@MaterialID", FMaterialID);
+    spSetWineCommision->setParameter(u"@MaterialSortID", FMaterialSortID);
+    spSetWineCommision->setParameter(u"@CommisionSetID", FCommisionSetID);
+    spSetWineCommision->setParameter(u"@WineType", FWineType);
+    spSetWineCommision->setParameter(u"@CommisionType", FCommisionType);
+    spSetWineCommision->setParameter(u"@CommisionValue", FCommisionValue);
+    spSetWineCommision->setParameter(u"@OperateStaffID", HostContext->StaffID);
+    spSetWineCommision->setParameter(u"@MachineIp", HostText(HostContext->MachineIp));
+    spSetWineCommision->setParameter(u"@ApplicationTag", HostContext->AppTag);
+    db::prepareErrorParameters(*spSetWineCommision);
+    spSetWineCommision->setParameter(u"@CommisionSign", FCommisionSign);
+    spSetWineCommision->execute();
+    const db::ProcedureOutcome outcome = db::readOutcome(*spSetWineCommision);
+    if (outcome.failed()) {
+        ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
+        return false;
+    }
+    RefreshCommisionWineList();
+    if (iSetSign == 0)
+        SelectEntry(FWineType, FMaterialID, FMaterialSortID);
+    SetQuickLocateQuery();
+    return true;
+}
+
+// The row of the entry just added: a product by its id, a category by its category
+// (every category entry has the product id -1).
+void TWineDeductSetForm::SelectEntry(int wineType, int materialId, int materialSortId)
+{
+    if (!qryCommisionWine->isOpen())
+        return;
+    const int typeField = qryCommisionWine->requireField(u"WineType");
+    const int idField = qryCommisionWine->requireField(wineType == 0 ? u"MaterialID" : u"MaterialSortID");
+    const int wanted = wineType == 0 ? materialId : materialSortId;
+    for (int row = 0; row < qryCommisionWine->rowCount(); ++row) {
+        if (qryCommisionWine->value(row, typeField).toInt() == wineType &&
+            qryCommisionWine->value(row, idField).toInt() == wanted) {
+            qryCommisionWine->setCurrentRow(row);
+            return;
+        }
+    }
+}
+
+void TWineDeductSetForm::AddAllListedProducts()
+{
+    const int idField = qryMaterialInfo->requireField(u"MaterialID");
+    const int sortField = qryMaterialInfo->requireField(u"MaterialSortID");
+    const int nameField = qryMaterialInfo->requireField(u"MaterialName");
+    QVector<WineCommisionBatchEntry> entries;
+    for (int row = 0; row < qryMaterialInfo->rowCount(); ++row)
+        entries.append({qryMaterialInfo->value(row, idField).toInt(),
+                        qryMaterialInfo->value(row, sortField).toInt()});
+    const WineCommisionBatchContext context{iSetSign,
+                                            FWineType,
+                                            FCommisionSetID,
+                                            FCommisionSign,
+                                            FCommisionType,
+                                            FCommisionValue,
+                                            HostContext->StaffID,
+                                            HostText(HostContext->MachineIp),
+                                            HostContext->AppTag};
+    const QStringList outcomes =
+        ExecSetWineCommisionBatch(*spSetWineCommision->connection(), context, entries);
+
+    QStringList refusals;
+    int lastAdded = -1;
+    for (int row = 0; row < outcomes.size(); ++row) {
+        if (outcomes[row].isEmpty())
+            lastAdded = row;
+        else
+            refusals << qryMaterialInfo->value(row, nameField).toString() + QStringLiteral("：") +
+                            outcomes[row];
+    }
+    if (!refusals.isEmpty())
+        ShowMessageDialog(QStringLiteral("有%1个商品未能加入扣减商品列表").arg(refusals.size()),
+                          refusals.join(u'\n'), 1, 1, false);
+    if (lastAdded >= 0) {
+        RefreshCommisionWineList();
+        SelectEntry(0, entries[lastAdded].materialId, -1);
+        SetQuickLocateQuery();
+    }
+    RefreshMaterialList();
+}
+
+// --- the formula ------------------------------------------------------------------------
+
+void TWineDeductSetForm::dbgrdhSysDefineItemsDblClick()
+{
+    if (listHasRows(qrySysDefineItems))
+        m_editor->dbgrdhSysDefineItemsDblClick(qrySysDefineItems->fieldText(u"ItemName"));
+}
+
+bool TWineDeductSetForm::btnSaveClick()
+{
+    if (!m_editor->CheckFormula() || !m_editor->TranslateFormula())
+        return false;
+    try {
+        SaveDeductFormula();
+    } catch (const std::exception& error) {
+        ShowMessageDialog(QStringLiteral("计算公式保存失败"),
+                          dynamic_cast<const SilentAbort*>(&error) != nullptr
+                              ? QString()
+                              : framework::ExceptionText(error),
+                          1, 1, false);
+    }
+    return true;
+}
+
+void TWineDeductSetForm::SaveDeductFormula()
+{
+    try {
+        qryTemp->close();
+        qryTemp->setSql(QStringLiteral("UPDATE KQ_TBL_WineCommisionSet SET Formula = :Formula, "
+                                       "CFormula = :CFormula, UpdateDateTime = GETDATE() "
+                                       "WHERE CommisionSign = 99 AND CommisionSetID = ") +
+                        number(FCommisionSetID));
+        qryTemp->bindValue(QStringLiteral("Formula"), m_editor->executableText());
+        qryTemp->bindValue(QStringLiteral("CFormula"), m_editor->displayText());
+        qryTemp->execSql();
+    } catch (const db::Error& error) {
+        // The database's own refusal (a formula its grammar does not read) says why.
+        ShowMessageDialog(QStringLiteral("保存商品扣减项失败"), error.message(), 1, 0, false);
+        throw SilentAbort();
+    }
+}
+
+// --- cell painting ----------------------------------------------------------------------
+
+void TWineDeductSetForm::dbgrdhWineSortColumns0GetCellParams(widgets::CellParams& params)
+{
+    settings::setTreeNodeImage(*mtblhWineSort, params);
+}
+
+void TWineDeductSetForm::dbgrdhWineSortDrawColumnCell(widgets::CellDrawArgs& args)
+{
+    settings::highlightTreeCell(args);
+}
+
+// --- the module -------------------------------------------------------------------------
+
+bool OpenWineDeductSetForm(int setId, int sign)
+{
+    return framework::OpenModuleDialog<TWineDeductSetForm>(
+        WineDeductSetForm, [setId, sign](TWineDeductSetForm& dialog) {
+            dialog.FCommisionSetID = setId;
+            dialog.FCommisionSign = sign;
+        });
+}
+
+int FindDeductSetID()
+{
+    return integerOr(GetSingleValue(deductSetIdSql), -1);
+}

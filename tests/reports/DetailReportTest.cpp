@@ -1,0 +1,400 @@
+// The commission detail report end to end: opened through Fun_OpenBarCommissionPerfDetail
+// on the suite's venue database, corrected with keys typed into the real-commission cell,
+// approved with rows clicked in the grid.
+#include "ReportFixture.h"
+#include "platform/controls/TComboBoxCode.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Decimal.h"
+#include "platform/grid/BandedTableView.h"
+#include "platform/grid/TcxGrid.h"
+#include "platform/widgets/DatePicker.h"
+#include "platform/widgets/TsuiButton.h"
+#include "platform/widgets/TsuiPopupMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QScopeGuard>
+#include <QTest>
+
+namespace {
+
+const QString detailProcedure = QStringLiteral("kq_hv_qmx7_querysellmanagercommisiondetail");
+const QString approvalProcedure =
+    QStringLiteral("kq_hv_qmx7_sellmanagercommissiondetailcheckbatch");
+
+class DetailReport : public ReportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        if (IsSkipped())
+            return;
+        database().spy(detailProcedure).clear();
+        database().spy(approvalProcedure).clear();
+    }
+
+    // Opens the report, then queries the business days from `daysBack` before
+    // yesterday to yesterday.
+    void openOn(int daysBack)
+    {
+        ASSERT_NE(host->openDetail(), nullptr);
+        host->component<widgets::DatePicker>("dtp_BeginDate")
+            ->setDate(yesterday.addDays(-daysBack));
+        host->component<widgets::DatePicker>("dtp_EndDate")->setDate(yesterday);
+        host->click("btn_Query");
+        lastQuery = database().spy(detailProcedure).calls().last();
+        database().spy(detailProcedure).clear();
+        ASSERT_GT(report().view->rowCount(), 0);
+    }
+
+    Grid report() const
+    {
+        return gridOf(host->report(), "cxgrdPMCommisionReport", "cxgrdTableView1");
+    }
+
+    qlonglong idOf(int row) const { return report().field(row, "OpenBarCheckoutID").toLongLong(); }
+    bool approved(int row) const { return report().field(row, "CheckStatus").toInt() == 1; }
+    bool hasRate(int row) const { return !report().field(row, "CommissionRate").isNull(); }
+
+    db::Decimal storedAmount(qlonglong id)
+    {
+        return exactDecimal(database().value(
+            QStringLiteral("SELECT realcommissionmoney FROM kq_tbl_sellmanagercommissiondetail"
+                           " WHERE openbarcheckoutid = :id"),
+            {{QStringLiteral("id"), id}}));
+    }
+    int corrections(qlonglong id)
+    {
+        return database()
+            .value(QStringLiteral("SELECT count(*) FROM kq_tbl_qmx7_realcommissionledger"
+                                  " WHERE openbarcheckoutid = :id"),
+                   {{QStringLiteral("id"), id}})
+            .toInt();
+    }
+
+    QVector<QJsonObject> callsOf(const QString& procedure, int resultType = -1)
+    {
+        QVector<QJsonObject> calls;
+        for (const QJsonObject& call : database().spy(procedure).calls())
+            if (resultType < 0 || call.value(u"resulttype").toInt() == resultType)
+                calls.append(call);
+        return calls;
+    }
+
+    // The arguments of the query that openOn ran.
+    QJsonObject lastQuery;
+};
+
+TEST_F(DetailReport, OpensWithTheLayoutCallAndQueriesAtShowing)
+{
+    ASSERT_NE(host->openDetail(), nullptr);
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const QVector<QJsonObject> calls = callsOf(detailProcedure);
+    ASSERT_EQ(calls.size(), 2);
+    // The layout call comes before the lists are filled; showing queries with "all".
+    EXPECT_EQ(calls[0].value(u"resulttype").toInt(), 0);
+    EXPECT_EQ(calls[0].value(u"checkstatus").toInt(), -2);
+    EXPECT_EQ(calls[0].value(u"staffid").toInt(), 0);
+    EXPECT_EQ(calls[1].value(u"resulttype").toInt(), 1);
+    EXPECT_EQ(calls[1].value(u"checkstatus").toInt(), -1);
+    EXPECT_EQ(calls[1].value(u"staffid").toInt(), -1);
+    EXPECT_EQ(calls[1].value(u"deptid").toInt(), 0);
+
+    grid::BandedColumn* real = report().column("RealCommissionMoney");
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->caption(), QStringLiteral("实际提成"));
+    EXPECT_EQ(real->headerTextColor(), QColor(255, 0, 0));
+    EXPECT_TRUE(report().view->isColumnEditable(real));
+    EXPECT_FALSE(report().view->isColumnEditable(report().column("CommissionMoney")));
+    EXPECT_TRUE(report().view->optionsSelection()->multiSelect());
+    // Embedded, the form leaves Escape alone.
+    QTest::keyClick(host->report(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(host->report()->isVisible());
+
+    // "恢复列头" builds the same editable view again and keeps the rows.
+    const int rows = report().view->rowCount();
+    host->component<TsuiPopupMenu>("popMenu")
+        ->itemByName(QStringLiteral("N_ResetColumnInfo"))
+        ->trigger();
+    real = report().column("RealCommissionMoney");
+    EXPECT_EQ(real->headerTextColor(), QColor(255, 0, 0));
+    EXPECT_TRUE(report().view->isColumnEditable(real));
+    EXPECT_EQ(report().view->rowCount(), rows);
+}
+
+TEST_F(DetailReport, ResetPresetsEveryFilterAndQueriesAllManagers)
+{
+    ASSERT_NE(host->openDetail(), nullptr);
+    host->component<widgets::DatePicker>("dtp_BeginDate")->setDate(yesterday.addDays(-9));
+    for (const char* list : {"cbbDept", "cbbManager", "cbbCheckStatus"})
+        host->component<TComboBoxCode>(list)->setCurrentIndex(1);
+    host->click("btn_Query");
+    const QVector<QJsonObject> filtered = callsOf(detailProcedure, 1);
+    ASSERT_FALSE(filtered.isEmpty());
+    EXPECT_GT(filtered.last().value(u"staffid").toInt(), 0); // the manager change set FStaffID
+    EXPECT_EQ(filtered.last().value(u"checkstatus").toInt(), 0);
+    database().spy(detailProcedure).clear();
+
+    host->click("btn_Reset");
+
+    EXPECT_EQ(host->component<widgets::DatePicker>("dtp_BeginDate")->date(), yesterday);
+    EXPECT_EQ(host->component<widgets::DatePicker>("dtp_EndDate")->date(), yesterday);
+    for (const char* list : {"cbbDept", "cbbManager", "cbbCheckStatus"})
+        EXPECT_EQ(host->component<TComboBoxCode>(list)->currentIndex(), 0) << list;
+    const QVector<QJsonObject> calls = callsOf(detailProcedure);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].value(u"resulttype").toInt(), 1);
+    EXPECT_EQ(calls[0].value(u"staffid").toInt(), -1);
+    EXPECT_EQ(calls[0].value(u"checkstatus").toInt(), -1);
+    EXPECT_EQ(calls[0].value(u"deptid").toInt(), 0);
+}
+
+TEST_F(DetailReport, ACorrectionIsWrittenOnceWhenCommittedAndRefusedWhereTheRowForbidsIt)
+{
+    openOn(29);
+    struct Case
+    {
+        const char* name;
+        std::function<bool(int)> row;
+        QString typed;
+        Qt::Key commitKey;
+        QString message; // empty: none
+        bool written;
+    };
+    const auto open = [this](int row) { return hasRate(row) && !approved(row); };
+    const Case cases[] = {
+        {"several digits, Enter", open, QStringLiteral("123.45"), Qt::Key_Return, {}, true},
+        {"zero, leaving the cell", open, QStringLiteral("0"), Qt::Key_Tab, {}, true},
+        {"negative", open, QStringLiteral("-5"), Qt::Key_Return,
+         QStringLiteral("实际提成金额不能为负数！"), false},
+        {"approved", [this](int row) { return hasRate(row) && approved(row); },
+         QStringLiteral("55"), Qt::Key_Return, QStringLiteral("已审核，无法更改"), false},
+        {"no rate", [this](int row) { return !hasRate(row); }, QStringLiteral("88"), Qt::Key_Return,
+         QStringLiteral("请先设置该人员的提成比例！"), false},
+    };
+    QList<int> used;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int row = report().rowWhere(c.row, used);
+        ASSERT_GE(row, 0);
+        used.append(row);
+        const qlonglong id = idOf(row);
+        const db::Decimal before = storedAmount(id);
+        const int correctionsBefore = corrections(id);
+        const int shownBefore = int(messages->messages().size());
+
+        report().typeIntoCell(row, "RealCommissionMoney", c.typed, c.commitKey);
+
+        const QStringList shown = messages->texts().mid(shownBefore);
+        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        const db::Decimal typed = *db::Decimal::parse(c.typed);
+        const db::Decimal inGrid = exactDecimal(report().field(row, "RealCommissionMoney"));
+        if (c.written) {
+            EXPECT_EQ(storedAmount(id), typed);
+            EXPECT_EQ(corrections(id), correctionsBefore + 1); // once, not per keystroke
+            EXPECT_EQ(inGrid, typed);
+        } else {
+            EXPECT_EQ(storedAmount(id), before);
+            EXPECT_EQ(corrections(id), correctionsBefore);
+            // The grid shows what the database holds: the old amount, 0 without a rate.
+            EXPECT_EQ(inGrid, before);
+        }
+    }
+}
+
+// Approved on another workstation after the query: the database refuses the correction,
+// the form says why and shows the amount the database kept.
+TEST_F(DetailReport, ACorrectionTheDatabaseRefusesPutsTheOldAmountBack)
+{
+    openOn(6);
+    const int row = report().rowWhere([this](int r) { return hasRate(r) && !approved(r); });
+    ASSERT_GE(row, 0);
+    const qlonglong id = idOf(row);
+    const db::Decimal before = storedAmount(id);
+    database().exec(QStringLiteral("CALL kq_hv_qmx7_sellmanagercommissiondetailcheckbatch("
+                                   "openbarcheckoutidstr => :ids, operatestaffid => 2003)"),
+                    {{QStringLiteral("ids"), QString::number(id) + u'|'}});
+
+    report().typeIntoCell(row, "RealCommissionMoney", QStringLiteral("77"));
+
+    ASSERT_EQ(messages->messages().size(), 1);
+    EXPECT_TRUE(messages->messages()[0].text.contains(QString::number(id)))
+        << messages->messages()[0].text.toStdString();
+    EXPECT_EQ(exactDecimal(report().field(row, "RealCommissionMoney")), before);
+    EXPECT_EQ(storedAmount(id), before);
+}
+
+TEST_F(DetailReport, ApprovesOnlyTheUnapprovedSelectedRowsInSelectionOrder)
+{
+    openOn(29);
+    const auto unapproved = [this](int r) { return hasRate(r) && !approved(r); };
+    const auto approvedRow = [this](int r) { return hasRate(r) && approved(r); };
+    // An approved row among them, and the unapproved ones not in the grid's order.
+    const int first = report().rowWhere(unapproved);
+    const int second = report().rowWhere(unapproved, {first});
+    const int third = report().rowWhere(unapproved, {first, second});
+    const int old = report().rowWhere(approvedRow);
+    ASSERT_TRUE(first >= 0 && second >= 0 && third >= 0 && old >= 0);
+    report().clickRow(third, "StaffName");
+    for (int row : {old, first, second})
+        report().clickRow(row, "StaffName", Qt::ControlModifier);
+    ASSERT_TRUE(host->component<TsuiButton>("btnCheck")->isEnabled());
+
+    db::Decimal total;
+    for (int row : {third, first, second})
+        total += exactDecimal(report().field(row, "RealCommissionMoney"));
+    const QString ids =
+        QStringLiteral("%1|%2|%3|").arg(idOf(third)).arg(idOf(first)).arg(idOf(second));
+
+    messages->answerQuestionsYes(true);
+    host->click("btnCheck");
+
+    ASSERT_EQ(messages->messages().size(), 1);
+    QString expectedTotal = total.toString();
+    while (expectedTotal.contains(u'.') &&
+           (expectedTotal.endsWith(u'0') || expectedTotal.endsWith(u'.')))
+        expectedTotal.chop(1);
+    EXPECT_EQ(messages->messages()[0].text, QStringLiteral("本次共审核3笔，实际提成总额") +
+                                                expectedTotal +
+                                                QStringLiteral("元，审核后将自动打款，请确认！"));
+    const QVector<QJsonObject> approvals = callsOf(approvalProcedure);
+    ASSERT_EQ(approvals.size(), 1);
+    EXPECT_EQ(approvals[0].value(u"openbarcheckoutidstr").toString(), ids);
+    EXPECT_EQ(approvals[0].value(u"operatestaffid").toInt(), ReportHost::staffId);
+
+    // The query again, with result type 2 and the filters of the last query.
+    const QVector<QJsonObject> again = callsOf(detailProcedure);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].value(u"resulttype").toInt(), 2);
+    for (const char* filter : {"begindatetime", "enddatetime", "checkstatus", "deptid", "staffid"})
+        EXPECT_EQ(again[0].value(QLatin1String(filter)), lastQuery.value(QLatin1String(filter)))
+            << filter;
+    for (const QString& id : ids.split(u'|', Qt::SkipEmptyParts)) {
+        const int row = report().rowWhere([&](int r) { return QString::number(idOf(r)) == id; });
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(approved(row)) << id.toStdString();
+    }
+}
+
+TEST_F(DetailReport, SelectionsThatApproveNothingAskNothingAndCallNothing)
+{
+    struct Case
+    {
+        const char* name;
+        int daysBack;      // days before yesterday queried; negative: a future range
+        bool approvedRows; // select two approved rows
+    };
+    const Case cases[] = {{"only approved rows", 29, true}, {"an empty result", -10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(host->openDetail(), nullptr);
+        const QDate begin =
+            c.daysBack >= 0 ? yesterday.addDays(-c.daysBack) : yesterday.addDays(10);
+        host->component<widgets::DatePicker>("dtp_BeginDate")->setDate(begin);
+        host->component<widgets::DatePicker>("dtp_EndDate")
+            ->setDate(c.daysBack >= 0 ? yesterday : begin);
+        host->click("btn_Query");
+        if (c.approvedRows) {
+            const auto approvedRow = [this](int r) { return hasRate(r) && approved(r); };
+            const int first = report().rowWhere(approvedRow);
+            report().clickRow(first, "StaffName");
+            report().clickRow(report().rowWhere(approvedRow, {first}), "StaffName",
+                              Qt::ControlModifier);
+        } else {
+            EXPECT_EQ(report().view->rowCount(), 0);
+            EXPECT_TRUE(host->component<TsuiButton>("btnCheck")->isEnabled());
+        }
+        messages->answerQuestionsYes(true);
+        const int shownBefore = int(messages->messages().size());
+        host->component<TsuiButton>("btnCheck")->click();
+        EXPECT_EQ(messages->messages().size(), shownBefore);
+        EXPECT_TRUE(callsOf(approvalProcedure).isEmpty());
+    }
+}
+
+// The settings were changed after the query: the approval procedure refuses the stale
+// rows with its error code, which is shown; the rows stay unapproved.
+TEST_F(DetailReport, TheStaleRowRefusalIsShownAndTheRowsStay)
+{
+    openOn(6);
+    const int row = report().rowWhere([this](int r) { return hasRate(r) && !approved(r); });
+    ASSERT_GE(row, 0);
+    const qlonglong id = idOf(row);
+    report().clickRow(row, "StaffName");
+    // A statement on the deduction entries raises the settings version, whatever it changes.
+    database().exec(QStringLiteral("DELETE FROM kq_tbl_winecommisionsetdetail WHERE false"));
+    database().spy(detailProcedure).clear();
+    messages->answerQuestionsYes(true);
+    host->click("btnCheck");
+
+    ASSERT_EQ(messages->messages().size(), 2); // the question, then the refusal
+    EXPECT_FALSE(messages->messages()[1].text.startsWith(QStringLiteral("错误：")));
+    EXPECT_TRUE(callsOf(detailProcedure).isEmpty());
+    EXPECT_FALSE(approved(row));
+    EXPECT_EQ(database()
+                  .value(QStringLiteral("SELECT checkstatus FROM"
+                                        " kq_tbl_sellmanagercommissiondetail WHERE"
+                                        " openbarcheckoutid = :id"),
+                         {{QStringLiteral("id"), id}})
+                  .toInt(),
+              0);
+}
+
+TEST_F(DetailReport, InvalidFormulasAreRefusedBeforeAnyQuery)
+{
+    ASSERT_NE(host->openDetail(), nullptr);
+    const QString original =
+        database()
+            .value(QStringLiteral(
+                "SELECT pg_get_functiondef(to_regproc('kq_fn_qmx7_isvalidcommission'))"))
+            .toString();
+    ASSERT_FALSE(original.isEmpty());
+    database().exec(QStringLiteral("CREATE OR REPLACE FUNCTION kq_fn_qmx7_isvalidcommission()"
+                                   " RETURNS int LANGUAGE sql AS 'SELECT 3'"));
+    const auto restore = qScopeGuard([&] { database().exec(original); });
+    database().spy(detailProcedure).clear();
+
+    host->click("btn_Query");
+
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("请先设置商品扣减项公式！")});
+    EXPECT_TRUE(callsOf(detailProcedure).isEmpty());
+}
+
+TEST_F(DetailReport, OpeningAndClosingASettingsDialogLeavesTheGridAsItWas)
+{
+    struct Case
+    {
+        const char* button;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"btnCommisionSet", "OpenBarCommissionSetForm"},
+        {"btnStaffPerforRate", "StaffPerformRateSetForm"},
+        {"btnUpDefeatSelect", "UpLoadFalSelectForm"},
+    };
+    openOn(6);
+    const int rows = report().view->rowCount();
+    report().clickRow(2, "StaffName");
+    const qlonglong focused = idOf(report().view->focusedRow());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QStringList shown;
+        onDialog([&](QDialog& dialog) {
+            shown.append(dialog.objectName());
+            dialog.reject();
+        });
+        host->click(c.button);
+
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.dialog)});
+        EXPECT_TRUE(callsOf(detailProcedure).isEmpty());
+        EXPECT_EQ(report().view->rowCount(), rows);
+        EXPECT_EQ(idOf(report().view->focusedRow()), focused);
+    }
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+}
+
+} // namespace
