@@ -65,6 +65,10 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         QStringLiteral("Press the report's (or the dialog's) button of this component name once "
                        "it is shown (several in the order given)."),
         QStringLiteral("NAME"));
+    const QCommandLineOption traceFirst(
+        QStringLiteral("trace-first"),
+        QStringLiteral("Open the commission trace (提成追溯) of the detail report's first row, "
+                       "after the press of --click."));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Render the window to this PNG file once the report is shown, then exit."),
@@ -89,8 +93,8 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         QStringLiteral("embedded-theme"),
         QStringLiteral("Skin theme file of the frame of embedded reports."),
         QStringLiteral("FILE"));
-    parser.addOptions({db, staff, report, open, size, click, screenshot, appTag, funcList, history,
-                       historyDb, theme, embeddedTheme});
+    parser.addOptions({db, staff, report, open, size, click, traceFirst, screenshot, appTag, funcList, history, historyDb,
+                       theme, embeddedTheme});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -104,6 +108,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
     options.connectionString = parser.value(db);
     options.openDialog = parser.value(open);
     options.clickButtons = parser.values(click);
+    options.traceFirst = parser.isSet(traceFirst);
     options.screenshotFile = parser.value(screenshot);
     options.themeFile = parser.value(theme);
     options.embeddedThemeFile = parser.value(embeddedTheme);
@@ -137,6 +142,15 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         return std::nullopt;
     }
     options.windowSize = *windowSize;
+    // The trace is opened from the detail report.
+    if (options.traceFirst) {
+        if (options.report.value_or(ReportKind::Detail) != ReportKind::Detail ||
+            !options.openDialog.isEmpty()) {
+            error = QStringLiteral("--trace-first opens the trace from the detail report only");
+            return std::nullopt;
+        }
+        options.report = ReportKind::Detail;
+    }
     // A button to press or a picture to take needs a report or a dialog: the summary
     // unless named.
     if ((!options.clickButtons.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report &&

@@ -15,6 +15,7 @@ struct HostOptions
     std::optional<ReportKind> report;
     QString openDialog; // a settings dialog of the module, by its name (deduction, ...)
     QStringList clickButtons; // pressed in this order once the report or dialog is shown
+    bool traceFirst = false; // the trace of the detail report's first row, after the clicks
     QString screenshotFile;
     QString themeFile;         // empty: the library's default theme
     QString embeddedThemeFile; // empty: the library's theme of embedded forms

@@ -11,6 +11,7 @@
 #include "platform/widgets/SkinTheme.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QHostAddress>
@@ -154,6 +155,30 @@ void openStartDialog(HostWindow& window, const HostOptions& options)
     QApplication::exit(outcome == 1 && written ? 0 : 1);
 }
 
+// --trace-first: the trace of the report's focused row (the first one after a query),
+// opened by its pop-up menu entry as a user opens it. With --screenshot the trace is
+// pictured over the report and closed, and the host stops.
+void openFirstTrace(HostWindow& window, const HostOptions& options)
+{
+    auto* entry = window.currentReport()->findChild<QAction*>(QStringLiteral("N_CommissionTrace"));
+    if (entry == nullptr) {
+        QApplication::exit(fail(QStringLiteral("the report has no commission trace"),
+                                QStringLiteral("该报表没有提成追溯")));
+        return;
+    }
+    const QString file = options.screenshotFile;
+    if (!file.isEmpty())
+        widgets::ModalRunner::setResponder([&window, file](QDialog& trace) {
+            widgets::ModalRunner::clearResponder();
+            const bool written = writeScreenshot(&window, &trace, file);
+            trace.close();
+            QApplication::exit(written ? 0
+                                       : fail(QStringLiteral("could not write %1").arg(file),
+                                              QStringLiteral("无法写入文件 %1").arg(file)));
+        });
+    entry->trigger();
+}
+
 // What the options ask for once the window is up: the report or dialog, a press, a
 // picture.
 void runStartActions(HostWindow& window, const HostOptions& options)
@@ -179,6 +204,10 @@ void runStartActions(HostWindow& window, const HostOptions& options)
                          QStringLiteral("报表中没有名为 %1 的按钮").arg(name)));
                 return;
             }
+        }
+        if (options.traceFirst) {
+            openFirstTrace(window, options);
+            return;
         }
         if (options.screenshotFile.isEmpty())
             return;

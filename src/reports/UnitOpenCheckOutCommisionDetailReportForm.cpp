@@ -17,7 +17,9 @@
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiPanel.h"
+#include "platform/widgets/TsuiPopupMenu.h"
 #include "reports/ReportLists.h"
+#include "reports/UnitCommissionTraceForm.h"
 #include "reports/UnitUploadFalSelectForm.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
 #include "settings/UnitStaffPerformRateSetForm.h"
@@ -142,6 +144,7 @@ void TOpenCheckOutCommisionDetailReportForm::createGrid(QWidget* client)
         {QStringLiteral("cxgrdPMCommisionReport"), QStringLiteral("cxgrdTableView1"),
          QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")},
         cxgrdPMCommisionReport, cxgrdTableView1, popMenu, N_ResetColumnInfo);
+    N_CommissionTrace = popMenu->addItem(QStringLiteral("N_CommissionTrace"), QStringLiteral("提成追溯"));
 }
 
 void TOpenCheckOutCommisionDetailReportForm::createBottomBar(QWidget* client)
@@ -188,6 +191,11 @@ void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
             framework::Guarded([this] { dsWineCommisionDetailReportDataChange(); }));
     connect(N_ResetColumnInfo, &QAction::triggered, this,
             framework::Guarded([this](bool) { m_report->BuildReportLayout(); }));
+    connect(N_CommissionTrace, &QAction::triggered, this,
+            framework::Guarded([this](bool) { N_CommissionTraceClick(); }));
+    for (QTableView* rows : {cxgrdPMCommisionReport->table(), cxgrdPMCommisionReport->fixedTable()})
+        connect(rows, &QAbstractItemView::doubleClicked, this,
+                framework::Guarded([this](const QModelIndex& cell) { cxgrdTableView1DblClick(cell); }));
     connect(btnCommisionSet, &QPushButton::clicked, this,
             framework::Guarded([this](bool) { btnCommisionSetClick(); }));
     connect(btnStaffPerforRate, &QPushButton::clicked, this,
@@ -425,4 +433,24 @@ void TOpenCheckOutCommisionDetailReportForm::btn_PrintClick()
 void TOpenCheckOutCommisionDetailReportForm::btn_ExcelClick()
 {
     m_report->Export(reportTitle, QString());
+}
+
+void TOpenCheckOutCommisionDetailReportForm::N_CommissionTraceClick()
+{
+    db::StoredProc& data = *sp_WineCommisionDetailReport;
+    if (!data.isOpen() || data.isEmpty() || data.currentRow() < 0)
+        return;
+    const QString checkoutId = data.fieldText(u"OpenBarCheckoutID");
+    framework::OpenModuleDialog<TCommissionTraceForm>(
+        CommissionTraceForm,
+        [&checkoutId](TCommissionTraceForm& trace) { trace.FOpenBarCheckoutID = checkoutId; });
+}
+
+void TOpenCheckOutCommisionDetailReportForm::cxgrdTableView1DblClick(const QModelIndex& cell)
+{
+    const QList<grid::BandedColumn*>& columns = cxgrdTableView1->visibleColumns();
+    if (cell.column() < 0 || cell.column() >= columns.size() ||
+        columns.at(cell.column()) == RealCommissionColumn())
+        return;
+    N_CommissionTraceClick();
 }

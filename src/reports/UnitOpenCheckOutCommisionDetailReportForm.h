@@ -9,6 +9,7 @@
 #include "framework/ReportPiece.h"
 #include "framework/UnitBaseForm.h"
 
+#include <QModelIndex>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -73,6 +74,7 @@ public:
     grid::BandedTableView* cxgrdTableView1 = nullptr;
     TsuiPopupMenu* popMenu = nullptr;
     QAction* N_ResetColumnInfo = nullptr;
+    QAction* N_CommissionTrace = nullptr;
     TsuiPanel* pnlBottom = nullptr;
     TsuiButton* btnCommisionSet = nullptr;
     TsuiButton* btnStaffPerforRate = nullptr;
@@ -112,6 +114,9 @@ private:
     void btnUpDefeatSelectClick();
     void btn_PrintClick();
     void btn_ExcelClick();
+    // The trace of the focused row; a double click on the editable column edits instead.
+    void N_CommissionTraceClick();
+    void cxgrdTableView1DblClick(const QModelIndex& cell);
 
     // After every layout build: several rows may be selected, and the real commission
     // is the one editable column, with its header in red.

@@ -89,7 +89,29 @@ void bindNul(db::Connection& connection)
     query.open();
 }
 
+// Rows come as the server sends them: a statement that fails after thousands of rows
+// fails, bound values or not, and none of its rows is taken for its answer.
+void failAfterRows(db::Connection& connection)
+{
+    db::Query query(&connection);
+    query.setSql(QStringLiteral("SELECT 10 / (:stop - g) FROM generate_series(1, 100000) AS g"));
+    query.bindValue(QStringLiteral("stop"), 50000);
+    query.open();
+}
+
 const ErrorCase errorCases[] = {
+    {"failure after rows in a text",
+     [](db::Connection& c) {
+         openQuery(c, "SELECT 10 / (50000 - g) FROM generate_series(1, 100000) AS g");
+     },
+     "22012", "division by zero", "generate_series"},
+    {"failure after rows with bound values", failAfterRows, "22012", "division by zero",
+     "generate_series"},
+    {"failure after rows in the second statement of a text",
+     [](db::Connection& c) {
+         openQuery(c, "SELECT 1; SELECT 10 / (50000 - g) FROM generate_series(1, 100000) AS g");
+     },
+     "22012", "division by zero", "generate_series"},
     {"bad statement", [](db::Connection& c) { openQuery(c, "SELEC 1 FROM KQ_TBL_Nothing"); },
      "42601", "syntax error", "SELEC 1 FROM KQ_TBL_Nothing"},
     {"missing procedure in a text",

@@ -97,6 +97,37 @@ TEST(DecimalTest, RoundsHalvesAwayFromZero)
     }
 }
 
+struct OrderCase
+{
+    const char* smaller;
+    const char* larger;
+};
+
+// Values of different scales, also where bringing one to the other's scale would need
+// more than 38 digits.
+const OrderCase orderCases[] = {
+    {"9.75", "10.5"},
+    {"-0.25", "0.05"},
+    {"-1.5", "-1"},
+    {"-2", "-1.5"},
+    {"0.5", "12345678901234567890123456789012345678"},
+    {"-12345678901234567890123456789012345678", "-0.5"},
+    {"123456789012345678901234567890123456.8", "123456789012345678901234567890123456.85"},
+    {"0.000000000000000000000000000001", "0.00000000000000000000000000001"},
+};
+
+TEST(DecimalTest, OrdersByValueWhateverTheScales)
+{
+    for (const OrderCase& c : orderCases) {
+        const db::Decimal smaller = *db::Decimal::parse(QString::fromLatin1(c.smaller));
+        const db::Decimal larger = *db::Decimal::parse(QString::fromLatin1(c.larger));
+        EXPECT_LT(smaller.compare(larger), 0) << c.smaller << " < " << c.larger;
+        EXPECT_GT(larger.compare(smaller), 0) << c.larger << " > " << c.smaller;
+        EXPECT_EQ(smaller.compare(smaller), 0) << c.smaller;
+    }
+    EXPECT_EQ(db::Decimal::parse(QStringLiteral("1.50"))->compare(*db::Decimal::parse(QStringLiteral("1.5"))), 0);
+}
+
 // The same cases through the server: what the report procedures round, the client rounds
 // alike. (A case that keeps fewer decimals than asked is compared by value.)
 TEST(DecimalTest, RoundsAsTheDatabaseDoes)

@@ -4,9 +4,13 @@
 #include "platform/db/Decimal.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/TcxGrid.h"
+#include "platform/print/ComponentPrinter.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QTest>
 
 ReportDatabase& ReportFixture::database()
@@ -35,6 +39,20 @@ void ReportFixture::TearDown()
 void ReportFixture::onDialog(std::function<void(QDialog&)> handler)
 {
     m_dialogHandler = std::move(handler);
+}
+
+void ReportFixture::answerPrintAndExport(print::ComponentPrinter* printer, const QString& pdf,
+                                         const QString& sheet, int& previews)
+{
+    onDialog([printer, pdf, sheet, &previews](QDialog& shown) {
+        if (qobject_cast<QPrintPreviewDialog*>(&shown) != nullptr) {
+            ++previews;
+            printer->printToPdf(pdf);
+        } else if (auto* chooser = qobject_cast<QFileDialog*>(&shown)) {
+            chooser->selectFile(sheet);
+            shown.accept();
+        }
+    });
 }
 
 ReportFixture::Grid ReportFixture::gridOf(QWidget* form, const char* gridName, const char* viewName)
@@ -105,6 +123,14 @@ void ReportFixture::Grid::typeIntoCell(int row, const char* fieldName, const QSt
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (table->viewport()->findChild<QAbstractSpinBox*>() != nullptr)
         ADD_FAILURE() << "the editor of row " << row << " is still open";
+}
+
+QString toolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 db::Decimal exactDecimal(const QVariant& value)

@@ -10,6 +10,7 @@
 #include "ReportHost.h"
 #include "support/TestDatabase.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
@@ -27,6 +28,9 @@ namespace grid {
 class BandedColumn;
 class BandedTableView;
 } // namespace grid
+namespace print {
+class ComponentPrinter;
+} // namespace print
 
 class ReportFixture : public ::testing::Test
 {
@@ -39,6 +43,10 @@ protected:
 
     // A dialog of the module other than a message box comes up: `handler` drives it.
     void onDialog(std::function<void(QDialog&)> handler);
+    // From now on the print preview prints `printer` into `pdf` (counted in `previews`),
+    // and the export's file chooser takes `sheet`.
+    void answerPrintAndExport(print::ComponentPrinter* printer, const QString& pdf,
+                              const QString& sheet, int& previews);
 
     // The grid, its view and data set of a report or dialog (its top-level widget).
     struct Grid
@@ -70,6 +78,9 @@ private:
 };
 
 db::Decimal exactDecimal(const QVariant& value);
+
+// What a tool (pdftotext, unzip) writes to its standard output.
+QString toolOutput(const QString& program, const QStringList& arguments);
 
 namespace db {
 void PrintTo(const Decimal& value, std::ostream* out);

@@ -34,7 +34,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -459,15 +458,6 @@ TEST_F(SummaryReport, AColumnDraggedInItsBandMovesAloneAndComesBackInTheOrderSho
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(shownColumns(view()), expected);
     EXPECT_EQ(column("StaffName")->width(), 177);
-}
-
-// Output of a command-line tool run on a file the test had written.
-QString toolOutput(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QString withoutBlanks(QString text)

@@ -9,9 +9,6 @@
 #include "platform/widgets/TsuiEdit.h"
 
 #include <QDialog>
-#include <QFileDialog>
-#include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -249,14 +246,6 @@ TEST_F(UploadFailures, ARefusedReUploadKeepsTheRowsAndQueuesNothingTwice)
         << messages->messages()[1].text.toStdString();
 }
 
-QString toolOutput(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
 {
     const QString pdf = baseDir.filePath(QStringLiteral("failures.pdf"));
@@ -265,15 +254,7 @@ TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
     inUploadDialog([&](QDialog& dialog) {
         auto* printer = part<print::ComponentPrinter>(dialog, "dxcmpntprntr_CheckOutCharge");
         ASSERT_NE(printer, nullptr);
-        onDialog([&](QDialog& shown) {
-            if (qobject_cast<QPrintPreviewDialog*>(&shown) != nullptr) {
-                ++previews;
-                printer->printToPdf(pdf);
-            } else if (auto* chooser = qobject_cast<QFileDialog*>(&shown)) {
-                chooser->selectFile(sheet);
-                shown.accept();
-            }
-        });
+        answerPrintAndExport(printer, pdf, sheet, previews);
         QTest::mouseClick(part<TsuiButton>(dialog, "btn_Print"), Qt::LeftButton);
         QTest::mouseClick(part<TsuiButton>(dialog, "btn_Excel"), Qt::LeftButton);
     });

@@ -142,6 +142,31 @@ ProcedureCall callDetailQuery(db::Connection& connection, const QString& first, 
                           {"@AppTag", 8}});
 }
 
+QString VenueTest::commissionChecksum()
+{
+    return scalar(QStringLiteral(
+                      "SELECT md5(concat_ws('|',"
+                      " (SELECT string_agg(d::text, ',' ORDER BY d.openbarcheckoutid)"
+                      "    FROM kq_tbl_sellmanagercommissiondetail d),"
+                      " (SELECT string_agg(v::text, ',' ORDER BY v.openbarcheckoutid, v.udfitemid)"
+                      "    FROM kq_tbl_sellmanagercommissionitemvalue v),"
+                      " (SELECT string_agg(l::text, ',' ORDER BY l.ledgerid)"
+                      "    FROM kq_tbl_qmx7_realcommissionledger l),"
+                      " (SELECT string_agg(p::text, ',' ORDER BY p.payoutid)"
+                      "    FROM kq_tbl_qmx7_commissionpayout p),"
+                      " (SELECT string_agg(u::text, ',' ORDER BY u.openbarcheckoutid)"
+                      "    FROM kq_tbl_qmx7_commissionupload u),"
+                      " (SELECT string_agg(i::text, ',' ORDER BY i.udfitemid)"
+                      "    FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i),"
+                      " (SELECT string_agg(s::text, ',' ORDER BY s.commisionsetid)"
+                      "    FROM kq_tbl_winecommisionset s),"
+                      " (SELECT string_agg(y::text, ',' ORDER BY y.businessdate)"
+                      "    FROM kq_tbl_qmx7_commissionday y),"
+                      " (SELECT string_agg(c::text, ',' ORDER BY c.settingsversion)"
+                      "    FROM kq_tbl_qmx7_commissionstate c)))"))
+        .toString();
+}
+
 QVariant fieldOf(const db::ResultSet& set, int row, const QString& name)
 {
     for (int column = 0; column < set.fields.size(); ++column) {

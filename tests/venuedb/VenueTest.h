@@ -65,6 +65,9 @@ protected:
     void addLine(qint64 checkoutId, int materialId, int quantity);
     // Computes the commission of the day by the detail report's data call.
     void queryDetail(const QString& day);
+    // A checksum of every table that commission is computed into, paid from or
+    // configured by.
+    QString commissionChecksum();
     // The same over the business days first to last.
     void queryDetail(const QString& first, const QString& last);
 

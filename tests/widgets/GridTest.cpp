@@ -161,6 +161,23 @@ TEST_F(GridFixture, SortsNumbersAsNumbersAndKeepsEqualRowsInOrder)
     EXPECT_EQ(columnValues(0), (QVector<QVariant>{1, 4, 2, 3}));
 }
 
+// 38 digits at scale 0 do not fit beside a value at scale 2: such a column compares its
+// values as decimals, nulls still first.
+TEST_F(GridFixture, SortsDecimalsTooLongForOneScale)
+{
+    data.open(itemFields,
+              {{1, QStringLiteral("a"), QVariant::fromValue(money("12345678901234567890123456789012345678"))},
+               {2, QStringLiteral("b"), QVariant::fromValue(money("-0.25"))},
+               {3, QStringLiteral("c"), QVariant()},
+               {4, QStringLiteral("d"), QVariant::fromValue(money("-12345678901234567890123456789012345678"))},
+               {5, QStringLiteral("e"), QVariant::fromValue(money("0.05"))}});
+    build(grid);
+    grid.sortByKeys({{2, Qt::AscendingOrder}});
+    EXPECT_EQ(columnValues(0), (QVector<QVariant>{3, 4, 2, 5, 1}));
+    grid.sortByKeys({{2, Qt::DescendingOrder}});
+    EXPECT_EQ(columnValues(0), (QVector<QVariant>{1, 5, 2, 4, 3}));
+}
+
 TEST_F(GridFixture, SortsTextsThatShareALongBeginning)
 {
     const QString shared = QStringLiteral("销售经理提成明细");

@@ -71,23 +71,31 @@ std::optional<Decimal> Decimal::parseChars(const Char* begin, const Char* end)
     quint64 shortUnits = 0;
     Int128 units = 0;
     int digits = 0;
-    int scale = 0;
-    bool seenPoint = false;
-    for (const Char* c = begin; c != end; ++c) {
-        if (*c == '.' && !seenPoint) {
-            seenPoint = true;
-            continue;
+    // Takes the digits from `at` on; false when there are more than 38 in all.
+    const auto gatherDigits = [&](const Char*& at) {
+        for (; at != end && *at >= '0' && *at <= '9'; ++at) {
+            const int digit = int(*at - '0');
+            if (++digits <= 18)
+                shortUnits = shortUnits * 10 + quint64(digit);
+            else if (digits <= 38)
+                units = (digits == 19 ? Int128(shortUnits) : units) * 10 + digit;
+            else
+                return false;
         }
-        if (*c < '0' || *c > '9' || ++digits > 38)
+        return true;
+    };
+    const Char* c = begin;
+    if (!gatherDigits(c))
+        return std::nullopt;
+    int scale = 0;
+    if (c != end && *c == '.') {
+        const Char* fraction = ++c;
+        if (!gatherDigits(c))
             return std::nullopt;
-        const int digit = int(*c - '0');
-        if (digits <= 18)
-            shortUnits = shortUnits * 10 + quint64(digit);
-        else
-            units = (digits == 19 ? Int128(shortUnits) : units) * 10 + digit;
-        if (seenPoint)
-            ++scale;
+        scale = int(c - fraction);
     }
+    if (c != end)
+        return std::nullopt;
     if (digits == 0 || scale > maxScale)
         return std::nullopt;
     if (digits <= 18)
@@ -192,10 +200,20 @@ std::optional<Int128> Decimal::unitsAtScale(int scale) const
 
 int Decimal::compare(const Decimal& other) const
 {
+    const Int128 a = units();
+    const Int128 b = other.units();
+    if (m_scale == other.m_scale)
+        return a < b ? -1 : (a > b ? 1 : 0);
+    // Brought to the larger scale, a value of many digits would need more than 38: the
+    // whole parts are compared first, then the fractions (each under 10^30) at that scale.
+    const Int128 wholeA = a / powerOfTen(m_scale);
+    const Int128 wholeB = b / powerOfTen(other.m_scale);
+    if (wholeA != wholeB)
+        return wholeA < wholeB ? -1 : 1;
     const int scale = std::max(m_scale, other.m_scale);
-    const Int128 a = withScale(scale).units();
-    const Int128 b = other.withScale(scale).units();
-    return a < b ? -1 : (a > b ? 1 : 0);
+    const Int128 fractionA = a % powerOfTen(m_scale) * powerOfTen(scale - m_scale);
+    const Int128 fractionB = b % powerOfTen(other.m_scale) * powerOfTen(scale - other.m_scale);
+    return fractionA < fractionB ? -1 : (fractionA > fractionB ? 1 : 0);
 }
 
 void Decimal::registerMetaType()

@@ -190,24 +190,41 @@ PGresult* Exchange::nextResult()
 CommandOutcome Exchange::readCommand(const Command& command)
 {
     m_statement = command.sql;
-    const ResultPtr result(nextResult(), &PQclear);
-    if (!result)
+    // Before the command's first result is read: its rows then come one by one.
+    PQsetSingleRowMode(m_conn);
+    std::optional<CommandOutcome> outcome = nextAnswer(command.sql);
+    if (!outcome)
         throw connectionError(command.sql);
-    CommandOutcome outcome = outcomeOf(result.get(), command.sql);
     // Each command's answers end with a null result.
     const ResultPtr end(nextResult(), &PQclear);
     if (end)
         throw connectionError(command.sql, end.get());
-    return outcome;
+    return std::move(*outcome);
+}
+
+// The answer to the next statement: its rows, which in single-row mode come one result
+// each and are decoded as they come (the rows of a set that then fails are dropped),
+// or its failure; none when no statement is left.
+std::optional<CommandOutcome> Exchange::nextAnswer(const QString& statement)
+{
+    pg::RowDecoder rows;
+    for (;;) {
+        const ResultPtr result(nextResult(), &PQclear);
+        if (!result)
+            return std::nullopt;
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
+            return outcomeOf(result.get(), statement);
+        rows.append(result.get());
+        if (status == PGRES_TUPLES_OK)
+            return CommandOutcome{rows.take(), std::nullopt};
+    }
 }
 
 CommandOutcome Exchange::outcomeOf(const PGresult* result, const QString& statement)
 {
     CommandOutcome outcome;
     switch (PQresultStatus(result)) {
-    case PGRES_TUPLES_OK:
-        outcome.rows = pg::resultSet(result);
-        break;
     case PGRES_COMMAND_OK:
         break;
     case PGRES_PIPELINE_ABORTED:
@@ -239,13 +256,14 @@ CommandOutcome Exchange::runSimple(const Command& command)
     m_statement = command.sql;
     if (!PQsendQuery(m_conn, command.sql.toUtf8().constData()))
         throw connectionError(command.sql);
+    // Rows come one by one and are decoded while the server still sends the rest,
+    // and libpq never holds the whole set at once.
+    PQsetSingleRowMode(m_conn);
     flush();
     CommandOutcome outcome;
-    while (PGresult* next = nextResult()) {
-        const ResultPtr result(next, &PQclear);
-        CommandOutcome answer = outcomeOf(result.get(), command.sql);
+    while (std::optional<CommandOutcome> answer = nextAnswer(command.sql)) {
         if (!outcome.error)
-            outcome = std::move(answer);
+            outcome = std::move(*answer);
     }
     return outcome;
 }

@@ -70,6 +70,7 @@ private:
     PGresult* nextResult();
     CommandOutcome runSimple(const Command& command);
     CommandOutcome readCommand(const Command& command);
+    std::optional<CommandOutcome> nextAnswer(const QString& statement);
     CommandOutcome outcomeOf(const PGresult* result, const QString& statement);
     void readSync();
     Error connectionError(const QString& statement, const PGresult* result = nullptr);

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace db::pg {
@@ -54,21 +56,33 @@ QVariant plainText(std::string_view text)
 
 QVariant textValue(std::string_view text, LocalOffsets&) { return plainText(text); }
 
-template <typename Integer> QVariant integerValue(std::string_view text, LocalOffsets&)
+// Numbers go through QVariant's own constructor of their type, which stores them
+// directly; QVariant::fromValue would copy them through their meta type.
+template <typename Number> QVariant numberValue(std::string_view text, LocalOffsets&)
 {
-    Integer value = 0;
+    Number value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, failure] = std::from_chars(text.data(), end, value);
     if (failure != std::errc() || stop != end)
         return plainText(text);
-    return QVariant::fromValue(value);
+    return QVariant(value);
+}
+
+// A decimal is written into a copy of a variant that already holds one: copying a
+// variant of the type costs a fraction of constructing one from the meta type.
+QVariant decimalVariant(const Decimal& decimal)
+{
+    static const QVariant holdsDecimal = QVariant::fromValue(Decimal());
+    QVariant variant(holdsDecimal);
+    *static_cast<Decimal*>(variant.data()) = decimal;
+    return variant;
 }
 
 QVariant numericValue(std::string_view text, LocalOffsets&)
 {
     const std::optional<Decimal> decimal =
         Decimal::parse(QLatin1StringView(text.data(), qsizetype(text.size())));
-    return decimal ? QVariant::fromValue(*decimal) : plainText(text);
+    return decimal ? decimalVariant(*decimal) : plainText(text);
 }
 
 QVariant floatValue(std::string_view text, LocalOffsets& offsets)
@@ -79,7 +93,7 @@ QVariant floatValue(std::string_view text, LocalOffsets& offsets)
         return HUGE_VAL;
     if (text == "-Infinity")
         return -HUGE_VAL;
-    return integerValue<double>(text, offsets);
+    return numberValue<double>(text, offsets);
 }
 
 QVariant booleanValue(std::string_view text, LocalOffsets&) { return text == "t"; }
@@ -200,8 +214,8 @@ QVariant timestampWithZoneValue(std::string_view text, LocalOffsets&)
 // The texts of one column. A text met before is shared (QString is implicitly shared),
 // so that a column of a few names (departments, managers, states) costs one allocation
 // per name, not one per row. A column that turns out to hold many distinct texts
-// (vouchers) stops being remembered. The keys point into the libpq result, which
-// outlives the decoding.
+// (vouchers) stops being remembered. The texts are looked up by libpq's bytes, and kept
+// as their own copies: rows may come one result each, freed as soon as they are read.
 class TextColumn
 {
 public:
@@ -217,12 +231,21 @@ public:
             m_texts.clear();
             return plainText(text);
         }
-        return m_texts.emplace(text, plainText(text).toString()).first->second;
+        return m_texts.emplace(std::string(text), plainText(text).toString()).first->second;
     }
 
 private:
+    struct BytesHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+
     static constexpr std::size_t distinctLimit = 512;
-    std::unordered_map<std::string_view, QString> m_texts;
+    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_texts;
     bool m_remembering = true;
 };
 
@@ -231,9 +254,9 @@ Reader readerOf(Oid type)
     switch (type) {
     case Int2Oid:
     case Int4Oid:
-        return &integerValue<int>;
+        return &numberValue<int>;
     case Int8Oid:
-        return &integerValue<qlonglong>;
+        return &numberValue<qlonglong>;
     case NumericOid:
         return &numericValue;
     case Float4Oid:
@@ -284,40 +307,67 @@ FieldType fieldType(Oid type)
     }
 }
 
-ResultSet resultSet(const PGresult* result)
+// How each column of the set is read, chosen from the first result of the set.
+struct RowDecoder::Columns
 {
-    ResultSet set;
-    const int columns = PQnfields(result);
     std::vector<Reader> readers;
-    std::vector<std::unique_ptr<TextColumn>> textColumns;
-    readers.reserve(std::size_t(columns));
-    textColumns.reserve(std::size_t(columns));
-    set.fields.reserve(columns);
+    std::vector<std::unique_ptr<TextColumn>> texts;
+    LocalOffsets offsets;
+};
+
+RowDecoder::RowDecoder() = default;
+RowDecoder::~RowDecoder() = default;
+
+void RowDecoder::describe(const PGresult* result)
+{
+    m_columns = std::make_unique<Columns>();
+    const int columns = PQnfields(result);
+    m_columns->readers.reserve(std::size_t(columns));
+    m_columns->texts.reserve(std::size_t(columns));
+    m_set.fields.reserve(columns);
     for (int c = 0; c < columns; ++c) {
         const Oid type = PQftype(result, c);
         const FieldType kind = fieldType(type);
-        set.fields.append({QString::fromUtf8(PQfname(result, c)), kind});
-        readers.push_back(readerOf(type));
-        textColumns.push_back(kind == FieldType::Text ? std::make_unique<TextColumn>() : nullptr);
+        m_set.fields.append({QString::fromUtf8(PQfname(result, c)), kind});
+        m_columns->readers.push_back(readerOf(type));
+        m_columns->texts.push_back(kind == FieldType::Text ? std::make_unique<TextColumn>()
+                                                           : nullptr);
     }
-    LocalOffsets offsets;
+}
+
+void RowDecoder::append(const PGresult* result)
+{
+    if (!m_columns)
+        describe(result);
+    const int columns = int(m_set.fields.size());
     const int rows = PQntuples(result);
-    set.rows.resize(rows);
+    const qsizetype first = m_set.rows.size();
+    m_set.rows.resize(first + rows);
     for (int r = 0; r < rows; ++r) {
-        QVector<QVariant>& row = set.rows[r];
-        row.reserve(columns);
+        QVector<QVariant>& row = m_set.rows[first + r];
+        // The row's values start as nulls; each non-null one is built in its place, over
+        // the null (which holds nothing to release), with no temporary to move and destroy.
+        row.resize(columns);
+        QVariant* values = row.data();
         for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(result, r, c)) {
-                row.emplace_back();
+            const int length = PQgetlength(result, r, c);
+            // Only an empty text can be null: the null check is skipped for the others.
+            if (length == 0 && PQgetisnull(result, r, c))
                 continue;
-            }
-            const std::string_view text(PQgetvalue(result, r, c),
-                                        std::size_t(PQgetlength(result, r, c)));
-            TextColumn* texts = textColumns[std::size_t(c)].get();
-            row.emplace_back(texts ? texts->read(text) : readers[std::size_t(c)](text, offsets));
+            const std::string_view text(PQgetvalue(result, r, c), std::size_t(length));
+            TextColumn* texts = m_columns->texts[std::size_t(c)].get();
+            if (texts)
+                new (values + c) QVariant(texts->read(text));
+            else
+                new (values + c) QVariant(m_columns->readers[std::size_t(c)](text, m_columns->offsets));
         }
     }
-    return set;
+}
+
+ResultSet RowDecoder::take()
+{
+    m_columns.reset();
+    return std::exchange(m_set, ResultSet());
 }
 
 } // namespace db::pg

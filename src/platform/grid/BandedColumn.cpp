@@ -144,7 +144,7 @@ void BandedColumn::setGroupFooterSummary(SummaryKind kind, const QString& format
 
 void BandedColumn::setSortOrderInternal(SortOrder order)
 {
-    assign(m_sortOrder, order, Aspect::Rows);
+    assign(m_sortOrder, order, Aspect::Order);
 }
 
 void BandedColumn::setGroupIndexInternal(int index)

@@ -45,8 +45,9 @@ public:
     enum SortOrder { soNone, soAscending, soDescending };
     Q_ENUM(SortOrder)
 
-    // What a change touches, so that the view redoes only what depends on it.
-    enum class Aspect { Appearance, Width, Layout, Rows, Summaries };
+    // What a change touches, so that the view redoes only what depends on it: Order
+    // moves the same records to other rows, Rows may change which records are shown.
+    enum class Aspect { Appearance, Width, Layout, Order, Rows, Summaries };
 
     struct Summary
     {

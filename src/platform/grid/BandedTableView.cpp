@@ -122,6 +122,9 @@ void BandedTableView::onColumnChanged(BandedColumn* column, BandedColumn::Aspect
     case BandedColumn::Aspect::Layout:
         rebuildStructure();
         break;
+    case BandedColumn::Aspect::Order:
+        layOutRows();
+        break;
     case BandedColumn::Aspect::Rows:
         rebuildRows();
         break;

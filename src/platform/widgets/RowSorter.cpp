@@ -188,26 +188,33 @@ private:
     }
 
     // Decimals brought to the column's largest scale compare as whole numbers; a column
-    // whose values do not all fit that way compares them as decimals.
+    // whose values do not all fit that way compares them as decimals. The rows' values
+    // lie far apart in memory: one pass gathers the decimals and their largest scale,
+    // the rest works on the gathered copies.
     void rankDecimals(std::vector<int>& ranks)
     {
+        std::vector<Item<db::Decimal>> decimals;
+        decimals.reserve(size_t(m_rows.size()));
         int scale = 0;
         for (int row : m_rows) {
             const QVariant& value = m_data.value(row, m_field);
-            if (!value.isNull())
-                scale = std::max(scale, stored<db::Decimal>(value).scale());
+            if (value.isNull())
+                continue;
+            const db::Decimal& decimal = stored<db::Decimal>(value);
+            scale = std::max(scale, decimal.scale());
+            decimals.push_back({decimal, row});
         }
-        bool fit = true;
-        for (int row : m_rows) {
-            const QVariant& value = m_data.value(row, m_field);
-            fit = fit && (value.isNull() || stored<db::Decimal>(value).unitsAtScale(scale));
+        std::vector<Item<db::Int128>> units;
+        units.reserve(decimals.size());
+        for (const Item<db::Decimal>& item : decimals) {
+            const std::optional<db::Int128> whole = item.key.unitsAtScale(scale);
+            if (!whole) {
+                assignRanks(decimals, ranks);
+                return;
+            }
+            units.push_back({*whole, item.row});
         }
-        if (fit)
-            rankBy(ranks, [scale](const QVariant& v) {
-                return *stored<db::Decimal>(v).unitsAtScale(scale);
-            });
-        else
-            rankBy(ranks, [](const QVariant& v) { return stored<db::Decimal>(v); });
+        assignRanks(units, ranks);
     }
 
     // Each distinct text is collated once, and the rows rank by their text's place

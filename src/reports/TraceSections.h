@@ -1,0 +1,50 @@
+#pragma once
+
+// The grids of the commission trace: one per result set of the trace, each with its
+// Chinese band caption and column captions, money in the reports' format.
+
+#include "reports/CommissionTrace.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace grid {
+class BandedTableView;
+} // namespace grid
+
+namespace reports {
+
+// How a column shows its field.
+enum class TraceColumnKind { Text, Centre, Money, Value };
+
+struct TraceColumn
+{
+    QString field;
+    QString caption;
+    int width;
+    TraceColumnKind kind;
+    bool summed = false; // a footer sum under the column
+};
+
+struct TraceSectionLayout
+{
+    CommissionTrace::Section section;
+    QString name;    // component names: "cxgrd" + name, "cxgrdTableView" + name
+    QString caption; // the band over the columns
+    QList<TraceColumn> columns;
+};
+
+// The sections shown below the checkout, in order: goods lines, calculation items,
+// performance items, corrections, approval and upload.
+const QList<TraceSectionLayout>& TraceSectionLayouts();
+
+// One band with the section's caption and its columns, named "cxgcol" + the section's
+// name + the field; read-only, with the footer when a column is summed.
+void BuildTraceColumns(grid::BandedTableView* view, const TraceSectionLayout& layout);
+
+// A value of the trace as text: decimals in `numberFormat` (as they stand when it is
+// empty), times to the second, dates as yyyy-MM-dd.
+QString TraceText(const QVariant& value, const QString& numberFormat = QString());
+
+} // namespace reports
