@@ -54,7 +54,8 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
                                     QStringLiteral("KIND"));
     const QCommandLineOption open(
         QStringLiteral("open"),
-        QStringLiteral("Open this dialog of the module at start: deduction, items or uploads."),
+        QStringLiteral(
+            "Open this dialog of the module at start: deduction, items, rates or uploads."),
         QStringLiteral("NAME"));
     const QCommandLineOption size(QStringLiteral("size"),
                                   QStringLiteral("Size of the host window in pixels."),

@@ -45,6 +45,10 @@ bool HostWindow::openReport(ReportKind kind)
     if (open == nullptr)
         return false;
     m_report = open(m_record.record(), 0);
+    // The window narrows only as far as the report's filter bar and buttons can be laid
+    // out without cutting or overlapping each other.
+    m_panel->setMinimumSize(m_report != nullptr ? m_report->minimumSizeHint().expandedTo({0, 0})
+                                                : QSize());
     return m_report != nullptr;
 }
 

@@ -195,6 +195,11 @@ void ModuleForm::LogPagePoint(int PointType, const QString& PageName)
     framework::LogPagePoint(FPointID, PointType, PageName, m_behaviour.askVisitProcedureExists);
 }
 
+QSize ModuleForm::minimumSizeHint() const
+{
+    return suiForm1 != nullptr ? suiForm1->minimumSizeHint() : QDialog::minimumSizeHint();
+}
+
 int ModuleForm::ShowModal()
 {
     m_showRunByCaller = true;

@@ -52,6 +52,10 @@ public:
     // Restores every banded view of the form from FcxGridIniName.
     void ReLoadGridColumnInfo();
 
+    // The skin frame's: what the form's bars and grids need to be laid out whole. A host
+    // that embeds the form keeps its panel at least this large.
+    QSize minimumSizeHint() const override;
+
     // Shows the form modally through the modal runner. The showing handler runs first;
     // an exception it raises (a silent abort of the page visit) passes to the caller and
     // the form is not shown.

@@ -53,6 +53,8 @@ TUpLoadFalSelectForm::TUpLoadFalSelectForm(QWidget* AOwner) : TBaseForm(AOwner)
         });
     connectHandlers();
     FinishCreate();
+    // The designed 1430 pixels are wider than many counters' screens.
+    framework::KeepOnScreen(*this);
 }
 
 TUpLoadFalSelectForm::~TUpLoadFalSelectForm()

@@ -152,6 +152,38 @@ TEST_F(CodedListsTest, LookupEditMovesWithTheArrowKeys)
     EXPECT_EQ(selected.count(), 1);
 }
 
+// A quick-locate box often sits at the bottom of its dialog: the list opens where all of
+// it shows inside the window, under the box when there is room, else above it, and it is
+// pulled in from the window's right edge.
+TEST_F(CodedListsTest, LookupListShowsWhollyInsideItsWindow)
+{
+    struct Case
+    {
+        const char* where;
+        QRect edit;
+        bool below;
+    };
+    const Case cases[] = {
+        {"top left", QRect(10, 10, 160, 24), true},
+        {"bottom left", QRect(10, 270, 160, 24), false},
+        {"bottom right", QRect(300, 270, 90, 24), false},
+        {"top right", QRect(300, 10, 90, 24), true},
+    };
+    for (const Case& c : cases) {
+        LookupHost host(connection);
+        host.edit->setGeometry(c.edit);
+        QTest::keyClicks(host.edit, QStringLiteral("s"));
+        ASSERT_TRUE(host.edit->isDroppedDown()) << c.where;
+        ASSERT_EQ(host.edit->listedRows().size(), 3) << c.where;
+        const QRect list = host.edit->dropDown()->geometry();
+        EXPECT_TRUE(host.window.rect().contains(list)) << c.where;
+        if (c.below)
+            EXPECT_EQ(list.top(), c.edit.bottom() + 1) << c.where;
+        else
+            EXPECT_EQ(list.bottom(), c.edit.top() - 1) << c.where;
+    }
+}
+
 TEST_F(CodedListsTest, LookupEditTakesANewQueryText)
 {
     LookupHost host(connection);

@@ -3,6 +3,7 @@
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -35,6 +36,34 @@ TEST(MessageDialog, ReturnsTheResultOfThePressedButton)
         EXPECT_EQ(dialog.ShowModal(), expected) << name;
         EXPECT_EQ(seen, QStringList{QStringLiteral("确定要审核吗？")});
         EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+// At the counter the question is answered from the keyboard: the underlined letter alone
+// presses its button; a letter no button carries, or a chord, leaves the question open.
+TEST(MessageDialog, AButtonsUnderlinedLetterAnswersTheQuestion)
+{
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_N, Qt::NoModifier, 7},       {Qt::Key_Y, Qt::NoModifier, 6},
+        {Qt::Key_Y, Qt::ShiftModifier, 6},    {Qt::Key_Q, Qt::NoModifier, -1},
+        {Qt::Key_Y, Qt::ControlModifier, -1},
+    };
+    for (const Case& c : cases) {
+        TZorvanMessageDialog dialog;
+        makeQuestion(dialog);
+        widgets::ScopedModalResponder responder([&](QDialog& shown) {
+            QTest::keyClick(&shown, c.key, c.modifiers);
+            if (shown.isVisible())
+                shown.done(-1);
+        });
+        EXPECT_EQ(dialog.ShowModal(), c.expected)
+            << QKeySequence(c.key | c.modifiers).toString().toStdString();
     }
 }
 

@@ -36,6 +36,12 @@ TEST(HostStart, helpNeedsNoDisplay)
         QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
     EXPECT_EQ(host.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("--report <KIND>"))) << output.toStdString();
+    // Every dialog that --open reaches is named in the help.
+    const QString open = output.mid(output.indexOf(QStringLiteral("--open <NAME>")));
+    for (const char* dialog : {"deduction", "items", "rates", "uploads"})
+        EXPECT_TRUE(
+            open.left(open.indexOf(QStringLiteral("--size"))).contains(QLatin1String(dialog)))
+            << dialog;
 }
 
 TEST(HostStart, theLoginListOffersActiveStaffOnly)

@@ -109,6 +109,37 @@ TEST_F(RealModule, theSummaryReportIsEmbeddedInThePanelAndGoesWithTheWindow)
     EXPECT_TRUE(report.isNull());
 }
 
+// Narrowed by its user, the window stops where the report's filter bar still holds its
+// dates, lists and buttons side by side: none is cut by the bar's edge or lies over
+// its neighbour.
+TEST_F(RealModule, theWindowNarrowsOnlyAsFarAsTheReportsBarsFit)
+{
+    for (const ReportKind kind : {ReportKind::Summary, ReportKind::Detail}) {
+        HostWindow window(m_module, session(1001, QStringLiteral("张伟")));
+        window.resize(1100, 760);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(window.openReport(kind));
+        window.resize(500, 400);
+        QCoreApplication::processEvents();
+
+        const QWidget* bar = window.currentReport()->findChild<QWidget*>(QStringLiteral("pnlTop"));
+        ASSERT_NE(bar, nullptr);
+        QList<QRect> parts;
+        for (const QWidget* part : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (part->isVisible())
+                parts.append(part->geometry());
+        }
+        ASSERT_GT(parts.size(), 4);
+        for (int i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(bar->rect().contains(parts[i])) << "part " << i << " cut by the bar";
+            for (int j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i].intersects(parts[j])) << "parts " << i << " and " << j;
+        }
+        window.close();
+    }
+}
+
 // Two calls with two records: the later form reads the second, whatever the reserved
 // argument holds.
 TEST_F(RealModule, aSecondCallWithAnotherRecordIsTheRecordFormsReadFromThen)

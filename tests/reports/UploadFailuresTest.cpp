@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -152,6 +153,23 @@ TEST_F(UploadFailures, ListsTheFailuresWithTheirReasonsAndSendsTheFiltersAsChose
         EXPECT_EQ(grid.view->rowCount(), 12);
     });
     EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+}
+
+// The designed form is 1430 pixels wide: on a screen narrower than that (the test
+// platform's screen is 800 by 600) the whole dialog, its close box included, is on the
+// screen and its grid scrolls sideways instead.
+TEST_F(UploadFailures, TheDialogFitsOnAScreenNarrowerThanItsDesign)
+{
+    inUploadDialog([](QDialog& dialog) {
+        const QRect area = dialog.screen()->availableGeometry();
+        ASSERT_LT(area.width(), 1430);
+        EXPECT_TRUE(area.contains(dialog.frameGeometry()))
+            << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
+            << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
+        const QWidget* close = dialog.findChild<QWidget*>(QStringLiteral("closeButton"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(area.contains(QRect(close->mapToGlobal(QPoint(0, 0)), close->size())));
+    });
 }
 
 TEST_F(UploadFailures, ConfirmingWithNoRowSelectedShowsTheDatabasesAnswer)

@@ -172,7 +172,25 @@ void TDictionaryExEdit::showDropDown()
     const QPoint anchor = m_position == DropDownPosition::FollowEdit
                               ? mapTo(host, QPoint(0, height()))
                               : mapTo(host, QPoint(width(), 0));
-    m_dropDown->move(anchor);
+    // The list lives inside the window: under an edit near the window's bottom it opens
+    // upwards (above the edit, or as high as the window lets it), and it never leaves the
+    // window at its right, so that every listed choice can be seen.
+    QSize size = m_dropDown->size();
+    int top = anchor.y();
+    if (top + size.height() > host->height()) {
+        const int editTop = mapTo(host, QPoint(0, 0)).y();
+        const int upwards =
+            m_position == DropDownPosition::FollowEdit ? editTop : editTop + height();
+        const int roomBelow = host->height() - anchor.y();
+        if (upwards >= size.height() || upwards > roomBelow) {
+            size.setHeight(qMin(size.height(), upwards));
+            top = upwards - size.height();
+        } else {
+            size.setHeight(roomBelow);
+        }
+    }
+    const int left = qMax(0, qMin(anchor.x(), host->width() - size.width()));
+    m_dropDown->setGeometry(QRect(QPoint(left, top), size));
     m_dropDown->show();
     m_dropDown->raise();
 }

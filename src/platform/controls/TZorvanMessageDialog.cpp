@@ -6,6 +6,8 @@
 #include "platform/widgets/TsuiForm.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -164,6 +166,23 @@ void TZorvanMessageDialog::applySkin()
     m_frame->setFileTheme(fileTheme());
     m_frame->setUIStyle(uiStyle());
     updateDetail();
+}
+
+void TZorvanMessageDialog::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers chord = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+    if ((event->modifiers() & chord) == 0 && event->key() >= Qt::Key_A &&
+        event->key() <= Qt::Key_Z) {
+        const QKeySequence withAlt(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
+        for (int slotIndex = 0; slotIndex < m_buttonCount; ++slotIndex) {
+            TsuiButton* button = m_buttons[size_t(slotIndex)];
+            if (button->isEnabled() && QKeySequence::mnemonic(button->text()) == withAlt) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 int TZorvanMessageDialog::ShowModal()

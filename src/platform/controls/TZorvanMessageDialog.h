@@ -52,6 +52,9 @@ public:
 protected:
     QWidget* skinnedWidget() override { return this; }
     void applySkin() override;
+    // A button's underlined letter pressed alone answers as the button does ("否(&N)":
+    // N), as Alt with the letter does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void layoutButtons();

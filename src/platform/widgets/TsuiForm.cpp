@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -197,6 +198,16 @@ void TsuiForm::applySkin()
 QRect TsuiForm::titleBarRect() const
 {
     return QRect(m_borderWidth, m_borderWidth, width() - 2 * m_borderWidth, titleBarHeight());
+}
+
+QSize TsuiForm::minimumSizeHint() const
+{
+    const QLayout* layout = m_client->layout();
+    if (layout == nullptr)
+        return QWidget::minimumSizeHint();
+    const QSize client = layout->minimumSize();
+    return {client.width() + 2 * m_borderWidth,
+            client.height() + 2 * m_borderWidth + titleBarHeight()};
 }
 
 void TsuiForm::relayout()

@@ -40,6 +40,9 @@ public:
 
     void setBorderWidth(int width);
     int borderWidth() const { return m_borderWidth; }
+    // The least size in which the client area's controls can be laid out, with the
+    // border and the title bar around it.
+    QSize minimumSizeHint() const override;
     void setBorderColor(const QColor& color);
     QColor borderColor() const { return m_borderColor; }
     // Background of the client area.
