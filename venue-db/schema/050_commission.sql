@@ -374,7 +374,7 @@ BEGIN
       openbarcheckoutid bigint, udfitemid int, itemvalue numeric, isnew boolean) ON COMMIT DELETE ROWS;
     CREATE TEMP TABLE kq_computed (
       openbarcheckoutid bigint, sellmanagerid int, businessdate date, money numeric,
-      performance numeric, kept boolean) ON COMMIT DELETE ROWS;
+      moneyevaluated boolean, performance numeric, kept boolean) ON COMMIT DELETE ROWS;
     CREATE TEMP TABLE kq_written (openbarcheckoutid bigint PRIMARY KEY) ON COMMIT DELETE ROWS;
   ELSIF EXISTS (SELECT 1 FROM pg_class c
                  WHERE c.oid IN (to_regclass('pg_temp.kq_day'), to_regclass('pg_temp.kq_target'),
@@ -501,16 +501,13 @@ BEGIN
   END IF;
 
   -- The figures of every target: the values just evaluated and the kept values of the
-  -- other items, the deduction evaluated or kept.
+  -- other items; the deduction evaluated, unless the row's deductions did not change
+  -- (MoneyEvaluated false: the row keeps its own).
   INSERT INTO kq_computed
-  SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate,
-         CASE WHEN t.fromversion < v_deductionversion THEN w.money ELSE d.winecommisionmoney END,
-         round(coalesce(p.performance, 0), 2), t.kept
+  SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate, w.money,
+         t.fromversion < v_deductionversion, round(coalesce(p.performance, 0), 2), t.kept
     FROM kq_tbl_openbarcheckout c
     JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid AND c.businessdate BETWEEN begindate AND enddate
-    LEFT JOIN kq_tbl_sellmanagercommissiondetail d
-      ON d.openbarcheckoutid = c.openbarcheckoutid AND t.fromversion > 0
-     AND d.businessdate BETWEEN begindate AND enddate
     LEFT JOIN (SELECT x.openbarcheckoutid, sum(x.itemvalue) AS performance
                  FROM (SELECT v.openbarcheckoutid, round(v.itemvalue, 4) AS itemvalue FROM kq_itemvalue v
                        UNION ALL
@@ -550,7 +547,8 @@ BEGIN
   -- The rows whose figures, formulas or item values change, in place; a row another
   -- workstation approved meanwhile is left alone.
   WITH computed AS (
-    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money::numeric(14,4) AS money,
+    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.moneyevaluated,
+           x.money::numeric(14,4) AS money,
            x.performance::numeric(14,2) AS performance, r.commissionrate,
            kq_fn_qmx7_commission(x.performance, r.commissionrate)::numeric(14,2) AS commission
       FROM kq_computed x
@@ -559,7 +557,8 @@ BEGIN
   ), written AS (
     UPDATE kq_tbl_sellmanagercommissiondetail d
        SET sellmanagerid = x.sellmanagerid, businessdate = x.businessdate,
-           winecommisionmoney = x.money, performancemoney = x.performance,
+           winecommisionmoney = CASE WHEN x.moneyevaluated THEN x.money ELSE d.winecommisionmoney END,
+           performancemoney = x.performance,
            commissionrate = x.commissionrate, commissionmoney = x.commission,
            realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
                                       ELSE x.commission END,
@@ -572,8 +571,9 @@ BEGIN
             OR (d.sellmanagerid, d.businessdate, d.winecommisionmoney, d.performancemoney, d.commissionrate,
                 d.commissionmoney, d.performanceformula, d.deductformula)
                IS DISTINCT FROM
-               (x.sellmanagerid, x.businessdate, x.money, x.performance, x.commissionrate, x.commission,
-                v_performanceformula, v_deductformula)
+               (x.sellmanagerid, x.businessdate,
+                CASE WHEN x.moneyevaluated THEN x.money ELSE d.winecommisionmoney END,
+                x.performance, x.commissionrate, x.commission, v_performanceformula, v_deductformula)
             OR (NOT d.realcommissioncorrected AND d.realcommissionmoney <> x.commission)
             OR EXISTS (SELECT 1 FROM kq_itemchange k WHERE k.openbarcheckoutid = d.openbarcheckoutid))
     RETURNING d.openbarcheckoutid
