@@ -23,13 +23,14 @@ protected:
         last = scalar("SELECT (kq_fn_businessdateof(kq_fn_now()) - 1)::text").toString();
     }
 
-    // Every figure of the range's unapproved rows and their item values, one text.
+    // Every figure of the range's unapproved rows, the formula texts they were computed
+    // with and their item values, one text.
     QString figures()
     {
-        return scalar("SELECT string_agg(format('%s:%s/%s/%s/%s/%s/%s', d.openbarcheckoutid,"
+        return scalar("SELECT string_agg(format('%s:%s/%s/%s/%s/%s/%s/%s/%s', d.openbarcheckoutid,"
                       "  d.performancemoney, d.winecommisionmoney, d.commissionrate, "
                       "d.commissionmoney,"
-                      "  d.realcommissionmoney,"
+                      "  d.realcommissionmoney, d.performanceformula, d.deductformula,"
                       "  (SELECT string_agg(v.udfitemid || '=' || coalesce(v.itemvalue::text, "
                       "'null'), ','"
                       "                     ORDER BY v.udfitemid)"
@@ -127,10 +128,62 @@ TEST_F(Recomputation, EachChangeGivesTheFiguresOfAComputationAfresh)
                            "           WHERE m.materialsortid BETWEEN 111 AND 114))"),
                        {last});
          }},
+        // Only the items a change concerns are evaluated again; the others keep their
+        // values, so each of these must reach every figure it changes, and no other.
+        {"a performance item renamed",
+         [&] {
+             ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                      " SET udfitemname = '餐食业绩' WHERE udfitemname = '食品业绩'"));
+         }},
+        {"the deduction formula",
+         [&] {
+             ownerExec(QStringLiteral("UPDATE kq_tbl_winecommisionset SET formula = '[Money]*0.2'"
+                                      " WHERE commisionsign = 99"));
+         }},
+        {"a category moved out of the deducted one",
+         [&] {
+             ownerExec(QStringLiteral(
+                 "UPDATE kq_tbl_materialsort SET fathermaterialsortid = 12 WHERE materialsortid = 114"));
+         }},
+        {"a product moved into a deducted category",
+         [&] {
+             ownerExec(QStringLiteral(
+                 "UPDATE kq_tbl_material SET materialsortid = 111 WHERE materialid IN"
+                 " (SELECT materialid FROM kq_tbl_material WHERE materialsortid = 131)"));
+         }},
+        {"a formula that stops using the deduction",
+         [&] {
+             ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                      " SET formula = '[DrinkMoney]*0.9' WHERE udfitemname = '酒水业绩'"));
+         }},
+        {"the deduction used again by another item",
+         [&] {
+             ownerExec(QStringLiteral(
+                 "UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems i"
+                 "   SET formula = '[RoomFee]*0.7-[WineCommision_' || s.commisionsetid || ']/2'"
+                 "  FROM kq_tbl_winecommisionset s"
+                 " WHERE s.commisionsign = 99 AND i.udfitemname = '房费业绩'"));
+         }},
+        {"a new performance item",
+         [&] {
+             ownerExec(QStringLiteral("INSERT INTO kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                      " (udfitemname, formula, cformula)"
+                                      " VALUES ('服务费业绩', '[ServiceMoney]/3', '[服务费]/3')"));
+         }},
+        {"two formulas, a rate and a checkout changed before one report",
+         [&] {
+             ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                      " SET formula = '[ServiceMoney]/7' WHERE udfitemname = '服务费业绩'"));
+             changeRate(1002, "6.5");
+             ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                      " SET formula = '[FoodMoney]*0.25' WHERE udfitemname = '餐食业绩'"));
+             ownerExec(QStringLiteral("UPDATE kq_tbl_openbarcheckout SET roomfee = roomfee + 100"
+                                      " WHERE openbarcheckoutid = 990001"));
+         }},
         {"a deleted performance item",
          [&] {
              ownerExec(QStringLiteral("DELETE FROM kq_tbl_qmx7_openbarcommissionuserdefineitems"
-                                      " WHERE udfitemname = '食品业绩'"));
+                                      " WHERE udfitemname = '餐食业绩'"));
          }},
     };
     queryDetail(first, last);
@@ -175,6 +228,38 @@ TEST_F(Recomputation, ARateChangeWritesOnlyThatManagersUnapprovedRows)
                "        OR d.commissionmoney <> kq_fn_qmx7_commission(d.performancemoney, 4.5))")
             .toInt(),
         0);
+}
+
+TEST_F(Recomputation, AFormulaChangeEvaluatesAndWritesOnlyTheValuesOfItsItem)
+{
+    queryDetail(first, last);
+    const QString itemValueVersions =
+        QStringLiteral("SELECT string_agg(v.openbarcheckoutid || '@' || v.xmin::text, ','"
+                       "                  ORDER BY v.openbarcheckoutid)"
+                       "  FROM kq_tbl_sellmanagercommissionitemvalue v"
+                       "  JOIN kq_tbl_sellmanagercommissiondetail d USING (openbarcheckoutid)"
+                       "  JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)"
+                       " WHERE d.businessdate BETWEEN $1::date AND $2::date AND d.checkstatus = 0"
+                       "   AND i.udfitemname ");
+    const QString others = scalar(itemValueVersions + "<> '房费业绩'", {first, last}).toString();
+    const QString roomFee = scalar(itemValueVersions + "= '房费业绩'", {first, last}).toString();
+    ASSERT_FALSE(others.isEmpty());
+
+    ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                             " SET formula = '[RoomFee]*0.45' WHERE udfitemname = '房费业绩'"));
+    queryDetail(first, last);
+
+    EXPECT_EQ(scalar(itemValueVersions + "<> '房费业绩'", {first, last}).toString(), others);
+    EXPECT_NE(scalar(itemValueVersions + "= '房费业绩'", {first, last}).toString(), roomFee);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kq_tbl_sellmanagercommissionitemvalue v"
+                     "  JOIN kq_tbl_sellmanagercommissiondetail d USING (openbarcheckoutid)"
+                     "  JOIN kq_tbl_openbarcheckout c USING (openbarcheckoutid)"
+                     "  JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)"
+                     " WHERE d.businessdate BETWEEN $1::date AND $2::date AND d.checkstatus = 0"
+                     "   AND i.udfitemname = '房费业绩' AND v.itemvalue <> c.roomfee * 0.45",
+                     {first, last})
+                  .toInt(),
+              0);
 }
 
 // A second workstation's report of the range, on a connection of its own, in a thread

@@ -225,11 +225,24 @@ CREATE TABLE kq_tbl_qmx7_staffcommissionrate (
 -- entry or a product's category raises it; the unapproved rows of a business day
 -- computed under an older version are computed again. A rate change needs no new
 -- version: it is applied to the manager's unapproved rows at once.
+-- DeductionVersion is the version of the last change that changes the deduction sums
+-- (a deduction set, its entries, the category tree, or a performance formula that uses
+-- a deduction item, before or after the change).
 CREATE TABLE kq_tbl_qmx7_commissionstate (
-  stateid          int PRIMARY KEY DEFAULT 1 CHECK (stateid = 1),
-  settingsversion  bigint NOT NULL DEFAULT 1
+  stateid           int PRIMARY KEY DEFAULT 1 CHECK (stateid = 1),
+  settingsversion   bigint NOT NULL DEFAULT 1,
+  deductionversion  bigint NOT NULL DEFAULT 1
 );
 INSERT INTO kq_tbl_qmx7_commissionstate DEFAULT VALUES;
+
+-- The version of the last change of what a performance item's values are computed
+-- from: its formula, or a deduction set it uses. The rows of a day computed under a
+-- later version keep the item's values; a computation evaluates only the items changed
+-- since. An item without a row here counts as changed.
+CREATE TABLE kq_tbl_qmx7_commissionitemstate (
+  udfitemid       int PRIMARY KEY,
+  changedversion  bigint NOT NULL
+);
 
 -- How far the commission of each business day is computed: every unapproved row of the
 -- day is up to date with SettingsVersion, and with its checkouts as they stood when

@@ -1,24 +1,100 @@
 -- Commission: rates, computation, corrections, approval with payout and upload.
 
 -- Any change of what commission is computed from, but a rate, makes the unapproved rows
--- of every business day stale; a report computes those of its own days again.
-CREATE FUNCTION kq_tr_bumpsettingsversion() RETURNS trigger
+-- of every business day stale; a report computes those of its own days again, and of
+-- them only the items whose values the change may change.
+
+-- A formula uses a deduction item (over-approximated: any mention of one).
+CREATE FUNCTION kq_fn_qmx7_usesdeduction(formula text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN coalesce(formula, '') ~* 'WineCommision';
+
+-- A new settings version, taken as their changed version by the performance items
+-- `items`, and by the deduction sums when `deductions`. Called by the triggers below.
+CREATE FUNCTION kq_fn_qmx7_newsettingsversion(items int[], deductions boolean) RETURNS void
+LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
+DECLARE
+  v_version bigint;
+BEGIN
+  UPDATE kq_tbl_qmx7_commissionstate
+     SET settingsversion = settingsversion + 1,
+         deductionversion = CASE WHEN deductions THEN settingsversion + 1 ELSE deductionversion END
+  RETURNING settingsversion INTO v_version;
+  INSERT INTO kq_tbl_qmx7_commissionitemstate AS s (udfitemid, changedversion)
+  SELECT DISTINCT u.udfitemid, v_version FROM unnest(items) AS u(udfitemid)
+  ON CONFLICT (udfitemid) DO UPDATE SET changedversion = EXCLUDED.changedversion;
+END $$;
+
+-- A deduction set, its entries or the category tree changed: the deduction sums and
+-- every item that uses a deduction item.
+CREATE FUNCTION kq_tr_deductionschanged() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
-  UPDATE kq_tbl_qmx7_commissionstate SET settingsversion = settingsversion + 1;
+  PERFORM kq_fn_qmx7_newsettingsversion(
+    ARRAY(SELECT i.udfitemid FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
+           WHERE kq_fn_qmx7_usesdeduction(i.formula)), true);
   RETURN NULL;
 END $$;
 
-CREATE TRIGGER bumpversion AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kq_tbl_qmx7_openbarcommissionuserdefineitems
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
 CREATE TRIGGER bumpversion AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kq_tbl_winecommisionset
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_deductionschanged();
 CREATE TRIGGER bumpversion AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kq_tbl_winecommisionsetdetail
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_deductionschanged();
 CREATE TRIGGER bumpversion AFTER UPDATE OF materialsortid ON kq_tbl_material
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_deductionschanged();
 CREATE TRIGGER bumpversion AFTER UPDATE OF fathermaterialsortid ON kq_tbl_materialsort
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_bumpsettingsversion();
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_deductionschanged();
+
+-- Performance items: a new item, and an item whose formula changed (its id taken as a
+-- new one), are changed items; a renamed one changes only the formula texts of the rows.
+-- The deduction sums change when such an item, or a deleted one, uses a deduction item.
+CREATE FUNCTION kq_tr_itemsinserted() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  PERFORM kq_fn_qmx7_newsettingsversion(
+    ARRAY(SELECT n.udfitemid FROM new_rows n),
+    EXISTS (SELECT 1 FROM new_rows n WHERE kq_fn_qmx7_usesdeduction(n.formula)));
+  RETURN NULL;
+END $$;
+
+CREATE FUNCTION kq_tr_itemsupdated() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  PERFORM kq_fn_qmx7_newsettingsversion(
+    ARRAY(SELECT n.udfitemid FROM new_rows n
+           WHERE NOT EXISTS (SELECT 1 FROM old_rows o WHERE o.udfitemid = n.udfitemid AND o.formula = n.formula)),
+    EXISTS (SELECT 1 FROM new_rows n
+             WHERE kq_fn_qmx7_usesdeduction(n.formula)
+               AND NOT EXISTS (SELECT 1 FROM old_rows o WHERE o.udfitemid = n.udfitemid AND o.formula = n.formula))
+    OR EXISTS (SELECT 1 FROM old_rows o
+                WHERE kq_fn_qmx7_usesdeduction(o.formula)
+                  AND NOT EXISTS (SELECT 1 FROM new_rows n WHERE n.udfitemid = o.udfitemid AND n.formula = o.formula)));
+  RETURN NULL;
+END $$;
+
+CREATE FUNCTION kq_tr_itemsdeleted() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  PERFORM kq_fn_qmx7_newsettingsversion(
+    '{}', EXISTS (SELECT 1 FROM old_rows o WHERE kq_fn_qmx7_usesdeduction(o.formula)));
+  RETURN NULL;
+END $$;
+
+CREATE FUNCTION kq_tr_itemstruncated() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  PERFORM kq_fn_qmx7_newsettingsversion('{}', true);
+  RETURN NULL;
+END $$;
+
+CREATE TRIGGER bumpversion_insert AFTER INSERT ON kq_tbl_qmx7_openbarcommissionuserdefineitems
+  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemsinserted();
+CREATE TRIGGER bumpversion_update AFTER UPDATE ON kq_tbl_qmx7_openbarcommissionuserdefineitems
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemsupdated();
+CREATE TRIGGER bumpversion_delete AFTER DELETE ON kq_tbl_qmx7_openbarcommissionuserdefineitems
+  REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemsdeleted();
+CREATE TRIGGER bumpversion_truncate AFTER TRUNCATE ON kq_tbl_qmx7_openbarcommissionuserdefineitems
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemstruncated();
 
 -- A deleted performance item takes its values along from the unapproved rows; the
 -- approved rows keep what they were paid for.
@@ -213,9 +289,9 @@ BEGIN
             FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
            WHERE abs(d.money) >= 1e10
           UNION ALL
-          SELECT v.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）'
-            FROM kq_itemvalue v GROUP BY v.openbarcheckoutid
-          HAVING abs(round(sum(v.itemvalue), 2)) >= 1e12) x
+          SELECT p.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）'
+            FROM kq_computed p
+           WHERE abs(p.performance) >= 1e12) x
     JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid
    ORDER BY x.openbarcheckoutid, x.rank, x.what
    LIMIT 1);
@@ -224,15 +300,20 @@ END $$;
 -- Computes the commission of the business days begindate to enddate that are not up to
 -- date (kq_tbl_qmx7_commissionday): after a settings change every unapproved row of such
 -- a day, otherwise only its new checkouts and its rows marked stale (SettingsVersion 0).
--- Set-based: one statement per deduction formula and one per performance formula.
+-- Set-based: one statement per deduction formula and one for all performance formulas.
 --   deduction of set k  = sum over the checkout's lines whose product is in set k
 --                         (directly or through a category entry and every category
 --                         below it) of the set's formula
---   performance         = sum of the performance items' values (an item whose value
---                         is null, a divisor having been 0, counts 0), in cents
+--   performance         = sum of the performance items' values as kept (rounded to
+--                         four places; an item whose value is null, a divisor having
+--                         been 0, counts 0), in cents
 --   commission          = performance * rate / 100, rounded to cents, never below 0;
 --                         0 for a manager without rate (CommissionRate null)
 --   real commission     = the commission, unless someone corrected it
+-- A new or stale row is evaluated whole. A row of a day whose settings changed since the
+-- day's version is evaluated only for the items changed since (kq_tbl_qmx7_commissionitemstate),
+-- and its deductions only when they changed since (DeductionVersion); its other item
+-- values and its deduction are kept, and the performance is their sum again.
 -- Only rows and item values whose figures change are written, in place.
 -- A range whose days are all up to date takes no lock. Otherwise the days to compute are
 -- claimed one by one in date order; a workstation that finds a day claimed waits, and
@@ -245,10 +326,13 @@ CREATE PROCEDURE kq_hv_qmx7_computecommission(
   INOUT errorcode int DEFAULT NULL,
   INOUT errormessage text DEFAULT NULL)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
--- Each statement planned for the days and ids at hand, not once for any.
-SET plan_cache_mode = force_custom_plan AS $$
+-- Each statement planned for the days and ids at hand, not once for any; the sums per
+-- checkout of a month fit in memory.
+SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
+  v_deductionversion bigint;
+  v_oldest bigint;
   v_item record;
   v_set record;
   v_performanceformula text;
@@ -257,6 +341,8 @@ DECLARE
   v_firstid bigint;
   v_lastid bigint;
   v_itemvalues text;
+  v_items int[];
+  v_itemversions bigint[];
 BEGIN
   errorcode := 0; errormessage := '';
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
@@ -272,40 +358,52 @@ BEGIN
   -- Work tables of the session, emptied at the end of each transaction.
   IF to_regclass('pg_temp.kq_target') IS NULL THEN
     CREATE TEMP TABLE kq_day (
-      businessdate date PRIMARY KEY, settingschanged boolean, checkoutchanges bigint) ON COMMIT DELETE ROWS;
-    CREATE TEMP TABLE kq_target (openbarcheckoutid bigint PRIMARY KEY) ON COMMIT DELETE ROWS;
+      businessdate date PRIMARY KEY, settingschanged boolean, checkoutchanges bigint,
+      computedversion bigint) ON COMMIT DELETE ROWS;
+    -- FromVersion: the version the row is up to date with, 0 for a row evaluated whole.
+    -- Kept: the row is kept under one of the days computed (else it is new, or kept under
+    -- another day).
+    CREATE TEMP TABLE kq_target (
+      openbarcheckoutid bigint PRIMARY KEY, fromversion bigint, kept boolean) ON COMMIT DELETE ROWS;
     CREATE TEMP TABLE kq_deduction (
       openbarcheckoutid bigint, commisionsetid int, money numeric,
       PRIMARY KEY (openbarcheckoutid, commisionsetid)) ON COMMIT DELETE ROWS;
     CREATE TEMP TABLE kq_itemvalue (
-      openbarcheckoutid bigint, udfitemid int, itemvalue numeric,
-      PRIMARY KEY (openbarcheckoutid, udfitemid)) ON COMMIT DELETE ROWS;
+      openbarcheckoutid bigint, udfitemid int, itemvalue numeric) ON COMMIT DELETE ROWS;
     CREATE TEMP TABLE kq_itemchange (
-      openbarcheckoutid bigint, udfitemid int, itemvalue numeric, isnew boolean,
-      PRIMARY KEY (openbarcheckoutid, udfitemid)) ON COMMIT DELETE ROWS;
+      openbarcheckoutid bigint, udfitemid int, itemvalue numeric, isnew boolean) ON COMMIT DELETE ROWS;
+    CREATE TEMP TABLE kq_computed (
+      openbarcheckoutid bigint, sellmanagerid int, businessdate date, money numeric,
+      moneyevaluated boolean, performance numeric, kept boolean) ON COMMIT DELETE ROWS;
     CREATE TEMP TABLE kq_written (openbarcheckoutid bigint PRIMARY KEY) ON COMMIT DELETE ROWS;
   ELSIF EXISTS (SELECT 1 FROM pg_class c
                  WHERE c.oid IN (to_regclass('pg_temp.kq_day'), to_regclass('pg_temp.kq_target'),
                                  to_regclass('pg_temp.kq_deduction'), to_regclass('pg_temp.kq_itemvalue'),
-                                 to_regclass('pg_temp.kq_itemchange'), to_regclass('pg_temp.kq_written'))
+                                 to_regclass('pg_temp.kq_itemchange'), to_regclass('pg_temp.kq_computed'),
+                                 to_regclass('pg_temp.kq_written'))
                    AND pg_get_userbyid(c.relowner) <> current_user) THEN
     -- The session's own tables of these names would run its triggers as the owner.
     RAISE EXCEPTION '会话中已有同名的临时表，提成计算不能使用' USING ERRCODE = 'insufficient_privilege';
   END IF;
   DELETE FROM kq_day; DELETE FROM kq_target; DELETE FROM kq_deduction;
-  DELETE FROM kq_itemvalue; DELETE FROM kq_itemchange; DELETE FROM kq_written;
+  DELETE FROM kq_itemvalue; DELETE FROM kq_itemchange; DELETE FROM kq_computed; DELETE FROM kq_written;
 
   -- Rates as applied, then the days to compute; a day another workstation computed
   -- while this one waited for it is up to date when read after the lock.
+  -- The versions are held: a settings change waits to record its version until this
+  -- computation ends, so that every formula, entry and item version read below is the
+  -- one of these versions. Held before the days, so that a settings change that goes on
+  -- to compute the same days in its own transaction cannot wait for them in turn.
   PERFORM pg_advisory_xact_lock_shared(kq_fn_qmx7_ratelockkey(), 0);
+  SELECT s.settingsversion, s.deductionversion INTO v_version, v_deductionversion
+    FROM kq_tbl_qmx7_commissionstate s FOR SHARE;
   PERFORM pg_advisory_xact_lock(kq_fn_qmx7_daylockkey(), y.businessdate - date '2000-01-01')
      FROM (SELECT y.businessdate FROM kq_tbl_qmx7_commissionday y
             WHERE y.businessdate BETWEEN begindate AND enddate
               AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)
             ORDER BY y.businessdate) y;
-  v_version := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
   INSERT INTO kq_day
-  SELECT y.businessdate, y.settingsversion < v_version, y.checkoutchanges
+  SELECT y.businessdate, y.settingsversion < v_version, y.checkoutchanges, y.settingsversion
     FROM kq_tbl_qmx7_commissionday y
    WHERE y.businessdate BETWEEN begindate AND enddate
      AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges);
@@ -316,7 +414,9 @@ BEGIN
   -- A row kept under another day (its checkout moved into the range) counts as missing
   -- here: the upsert below finds it, and computes it unless it is approved.
   INSERT INTO kq_target
-  SELECT c.openbarcheckoutid
+  SELECT c.openbarcheckoutid,
+         CASE WHEN d.openbarcheckoutid IS NULL OR d.settingsversion = 0 THEN 0 ELSE y.computedversion END,
+         d.openbarcheckoutid IS NOT NULL
     FROM kq_tbl_openbarcheckout c
     JOIN kq_day y ON y.businessdate = c.businessdate
     LEFT JOIN kq_tbl_sellmanagercommissiondetail d
@@ -327,48 +427,64 @@ BEGIN
   ANALYZE kq_target;
   -- The ids of a range of days lie close together: the lines and item values of the
   -- targets are read by that id range, not over the whole tables.
-  SELECT min(t.openbarcheckoutid), max(t.openbarcheckoutid) INTO v_firstid, v_lastid FROM kq_target t;
+  SELECT min(t.openbarcheckoutid), max(t.openbarcheckoutid), min(t.fromversion)
+    INTO v_firstid, v_lastid, v_oldest FROM kq_target t;
 
   -- The settings are valid: every formula translates, every set in use has entries.
-  FOR v_set IN
-    SELECT s.commisionsetid, t.sqlexpr
-      FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
-     WHERE s.commisionsetid IN (SELECT unnest(u.deductionsets)
-                                  FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
-                                       kq_fn_qmx7_translateformula(i.formula, 'checkout') u)
-  LOOP
-    EXECUTE format($q$
-      WITH RECURSIVE sorts AS (
-        SELECT e.materialsortid FROM kq_tbl_winecommisionsetdetail e
-         WHERE e.commisionsetid = $1 AND e.winetype = 1
-        UNION
-        SELECT s.materialsortid FROM kq_tbl_materialsort s JOIN sorts ON s.fathermaterialsortid = sorts.materialsortid
-      ), products AS (
-        SELECT m.materialid FROM kq_tbl_material m WHERE m.materialsortid IN (SELECT materialsortid FROM sorts)
-        UNION
-        SELECT e.materialid FROM kq_tbl_winecommisionsetdetail e WHERE e.commisionsetid = $1 AND e.winetype = 0
-      )
-      INSERT INTO kq_deduction
-      SELECT l.openbarcheckoutid, $1, sum(%s)
-        FROM kq_tbl_openbarcheckoutdetail l
-        JOIN kq_target t ON t.openbarcheckoutid = l.openbarcheckoutid
-       WHERE l.materialid IN (SELECT materialid FROM products)
-         AND l.openbarcheckoutid BETWEEN $2 AND $3
-       GROUP BY l.openbarcheckoutid$q$, v_set.sqlexpr)
-    USING v_set.commisionsetid, v_firstid, v_lastid;
-  END LOOP;
+  -- Deductions of the rows whose deductions changed since they were computed.
+  IF v_oldest < v_deductionversion THEN
+    FOR v_set IN
+      SELECT s.commisionsetid, t.sqlexpr
+        FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
+       WHERE s.commisionsetid IN (SELECT unnest(u.deductionsets)
+                                    FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
+                                         kq_fn_qmx7_translateformula(i.formula, 'checkout') u)
+    LOOP
+      EXECUTE format($q$
+        WITH RECURSIVE sorts AS (
+          SELECT e.materialsortid FROM kq_tbl_winecommisionsetdetail e
+           WHERE e.commisionsetid = $1 AND e.winetype = 1
+          UNION
+          SELECT s.materialsortid FROM kq_tbl_materialsort s JOIN sorts ON s.fathermaterialsortid = sorts.materialsortid
+        ), products AS (
+          SELECT m.materialid FROM kq_tbl_material m WHERE m.materialsortid IN (SELECT materialsortid FROM sorts)
+          UNION
+          SELECT e.materialid FROM kq_tbl_winecommisionsetdetail e WHERE e.commisionsetid = $1 AND e.winetype = 0
+        )
+        INSERT INTO kq_deduction
+        SELECT l.openbarcheckoutid, $1, sum(%s)
+          FROM kq_tbl_openbarcheckoutdetail l
+          JOIN kq_target t ON t.openbarcheckoutid = l.openbarcheckoutid AND t.fromversion < $4
+         WHERE l.materialid IN (SELECT materialid FROM products)
+           AND l.openbarcheckoutid BETWEEN $2 AND $3
+         GROUP BY l.openbarcheckoutid$q$, v_set.sqlexpr)
+      USING v_set.commisionsetid, v_firstid, v_lastid, v_deductionversion;
+    END LOOP;
+  END IF;
 
-  -- Every performance item in one pass over the checkouts: one row of values per item.
+  -- The performance items changed since each row was computed, in one pass over the
+  -- checkouts: one row of values per item evaluated. An item never marked counts as
+  -- changed.
   v_performanceformula := '';
   v_itemvalues := '';
+  v_items := '{}';
+  v_itemversions := '{}';
   FOR v_item IN
-    SELECT i.udfitemid, i.udfitemname, i.formula, t.sqlexpr
-      FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i, kq_fn_qmx7_translateformula(i.formula, 'checkout') t
+    SELECT i.udfitemid, i.udfitemname, i.formula, t.sqlexpr,
+           coalesce(s.changedversion, 9223372036854775807) AS changedversion
+      FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
+      CROSS JOIN kq_fn_qmx7_translateformula(i.formula, 'checkout') t
+      LEFT JOIN kq_tbl_qmx7_commissionitemstate s ON s.udfitemid = i.udfitemid
      WHERE t.sqlexpr IS NOT NULL
      ORDER BY i.udfitemid
   LOOP
-    v_itemvalues := v_itemvalues || CASE WHEN v_itemvalues = '' THEN '' ELSE ', ' END
-      || format('(%s, (%s)::numeric)', v_item.udfitemid, v_item.sqlexpr);
+    IF v_item.changedversion > v_oldest THEN
+      v_itemvalues := v_itemvalues || CASE WHEN v_itemvalues = '' THEN '' ELSE ', ' END
+        || format('(%s, t.fromversion < %s, CASE WHEN t.fromversion < %s THEN (%s)::numeric END)',
+                  v_item.udfitemid, v_item.changedversion, v_item.changedversion, v_item.sqlexpr);
+    END IF;
+    v_items := v_items || v_item.udfitemid;
+    v_itemversions := v_itemversions || v_item.changedversion;
     v_performanceformula := v_performanceformula
       || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
       || v_item.udfitemname || '=' || v_item.formula;
@@ -379,10 +495,31 @@ BEGIN
       SELECT c.openbarcheckoutid, v.udfitemid, v.itemvalue
         FROM kq_tbl_openbarcheckout c
         JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
-       CROSS JOIN LATERAL (VALUES %s) v(udfitemid, itemvalue)
-       WHERE c.businessdate BETWEEN $1 AND $2$q$, v_itemvalues)
+       CROSS JOIN LATERAL (VALUES %s) v(udfitemid, evaluated, itemvalue)
+       WHERE c.businessdate BETWEEN $1 AND $2 AND v.evaluated$q$, v_itemvalues)
     USING begindate, enddate;
   END IF;
+
+  -- The figures of every target: the values just evaluated and the kept values of the
+  -- other items; the deduction evaluated, unless the row's deductions did not change
+  -- (MoneyEvaluated false: the row keeps its own).
+  INSERT INTO kq_computed
+  SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate, w.money,
+         t.fromversion < v_deductionversion, round(coalesce(p.performance, 0), 2), t.kept
+    FROM kq_tbl_openbarcheckout c
+    JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid AND c.businessdate BETWEEN begindate AND enddate
+    LEFT JOIN (SELECT x.openbarcheckoutid, sum(x.itemvalue) AS performance
+                 FROM (SELECT v.openbarcheckoutid, round(v.itemvalue, 4) AS itemvalue FROM kq_itemvalue v
+                       UNION ALL
+                       SELECT k.openbarcheckoutid, k.itemvalue
+                         FROM kq_tbl_sellmanagercommissionitemvalue k
+                         JOIN kq_target kt ON kt.openbarcheckoutid = k.openbarcheckoutid AND kt.fromversion > 0
+                         JOIN unnest(v_items, v_itemversions) AS e(udfitemid, changedversion)
+                           ON e.udfitemid = k.udfitemid AND e.changedversion <= kt.fromversion
+                        WHERE k.openbarcheckoutid BETWEEN v_firstid AND v_lastid) x
+                GROUP BY x.openbarcheckoutid) p ON p.openbarcheckoutid = c.openbarcheckoutid
+    LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
+                 FROM kq_deduction e GROUP BY e.openbarcheckoutid) w ON w.openbarcheckoutid = c.openbarcheckoutid;
 
   -- The work tables hold any value a formula of the grammar's length can reach; what does
   -- not fit the money columns is refused before the first write.
@@ -406,19 +543,51 @@ BEGIN
          AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid
    WHERE v.openbarcheckoutid IS NULL OR v.itemvalue IS DISTINCT FROM k.itemvalue::numeric(14,4);
 
-  -- New rows, and the rows whose figures, formulas or item values change; a row another
+  ANALYZE kq_itemchange;
+  -- The rows whose figures, formulas or item values change, in place; a row another
   -- workstation approved meanwhile is left alone.
   WITH computed AS (
-    SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate, w.money::numeric(14,4) AS money,
-           round(coalesce(p.performance, 0), 2)::numeric(14,2) AS performance, r.commissionrate,
-           kq_fn_qmx7_commission(round(coalesce(p.performance, 0), 2), r.commissionrate)::numeric(14,2) AS commission
-      FROM kq_tbl_openbarcheckout c
-      JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid AND c.businessdate BETWEEN begindate AND enddate
-      LEFT JOIN (SELECT v.openbarcheckoutid, sum(v.itemvalue) AS performance
-                   FROM kq_itemvalue v GROUP BY v.openbarcheckoutid) p ON p.openbarcheckoutid = c.openbarcheckoutid
-      LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
-                   FROM kq_deduction e GROUP BY e.openbarcheckoutid) w ON w.openbarcheckoutid = c.openbarcheckoutid
-      LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = c.sellmanagerid
+    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.moneyevaluated,
+           x.money::numeric(14,4) AS money,
+           x.performance::numeric(14,2) AS performance, r.commissionrate,
+           kq_fn_qmx7_commission(x.performance, r.commissionrate)::numeric(14,2) AS commission
+      FROM kq_computed x
+      LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = x.sellmanagerid
+     WHERE x.kept
+  ), written AS (
+    UPDATE kq_tbl_sellmanagercommissiondetail d
+       SET sellmanagerid = x.sellmanagerid, businessdate = x.businessdate,
+           winecommisionmoney = CASE WHEN x.moneyevaluated THEN x.money ELSE d.winecommisionmoney END,
+           performancemoney = x.performance,
+           commissionrate = x.commissionrate, commissionmoney = x.commission,
+           realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
+                                      ELSE x.commission END,
+           performanceformula = v_performanceformula, deductformula = v_deductformula,
+           settingsversion = v_version, computedat = localtimestamp
+      FROM computed x
+     WHERE d.openbarcheckoutid = x.openbarcheckoutid AND d.checkstatus = 0
+       AND d.businessdate BETWEEN begindate AND enddate
+       AND (d.settingsversion = 0
+            OR (d.sellmanagerid, d.businessdate, d.winecommisionmoney, d.performancemoney, d.commissionrate,
+                d.commissionmoney, d.performanceformula, d.deductformula)
+               IS DISTINCT FROM
+               (x.sellmanagerid, x.businessdate,
+                CASE WHEN x.moneyevaluated THEN x.money ELSE d.winecommisionmoney END,
+                x.performance, x.commissionrate, x.commission, v_performanceformula, v_deductformula)
+            OR (NOT d.realcommissioncorrected AND d.realcommissionmoney <> x.commission)
+            OR EXISTS (SELECT 1 FROM kq_itemchange k WHERE k.openbarcheckoutid = d.openbarcheckoutid))
+    RETURNING d.openbarcheckoutid
+  )
+  INSERT INTO kq_written SELECT w.openbarcheckoutid FROM written w;
+
+  -- New rows, and rows kept under another day (a checkout moved into the range).
+  WITH computed AS (
+    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money::numeric(14,4) AS money,
+           x.performance::numeric(14,2) AS performance, r.commissionrate,
+           kq_fn_qmx7_commission(x.performance, r.commissionrate)::numeric(14,2) AS commission
+      FROM kq_computed x
+      LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = x.sellmanagerid
+     WHERE NOT x.kept
   ), written AS (
     INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
            (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
@@ -437,18 +606,10 @@ BEGIN
            performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
            settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
      WHERE d.checkstatus = 0
-       AND (d.settingsversion = 0
-            OR (d.sellmanagerid, d.businessdate, d.winecommisionmoney, d.performancemoney, d.commissionrate,
-                d.commissionmoney, d.performanceformula, d.deductformula)
-               IS DISTINCT FROM
-               (EXCLUDED.sellmanagerid, EXCLUDED.businessdate, EXCLUDED.winecommisionmoney,
-                EXCLUDED.performancemoney, EXCLUDED.commissionrate, EXCLUDED.commissionmoney,
-                EXCLUDED.performanceformula, EXCLUDED.deductformula)
-            OR (NOT d.realcommissioncorrected AND d.realcommissionmoney <> EXCLUDED.realcommissionmoney)
-            OR EXISTS (SELECT 1 FROM kq_itemchange k WHERE k.openbarcheckoutid = d.openbarcheckoutid))
     RETURNING d.openbarcheckoutid
   )
   INSERT INTO kq_written SELECT w.openbarcheckoutid FROM written w;
+  ANALYZE kq_written;
 
   -- The item values of the rows just written, changed in place.
   UPDATE kq_tbl_sellmanagercommissionitemvalue v SET itemvalue = k.itemvalue

@@ -172,7 +172,7 @@ BEGIN
              d.performanceformula, d.deductformula, d.settingsversion, d.computedat, d.checkstatus,
              r.commissionrate AS currentrate,
              (SELECT coalesce(sum(x.money), 0) FROM kq_deduction x)::numeric(14,4) AS recomputeddeduction,
-             round(coalesce((SELECT sum(v.itemvalue) FROM itemvalues v), 0), 2) AS recomputedperformance,
+             round(coalesce((SELECT sum(round(v.itemvalue, 4)) FROM itemvalues v), 0), 2) AS recomputedperformance,
              (SELECT coalesce(string_agg('WineCommision_' || s.commisionsetid || '=' || s.formula, '; '
                                          ORDER BY s.commisionsetid), '')
                 FROM kq_tbl_winecommisionset s
