@@ -124,8 +124,12 @@ int main(int argc, char** argv)
 
         QVector<qint64> openTimes;
         QVector<qint64> procedureTimes;
+        // Closing the report (its layouts saved, its page visit closed) is not part of
+        // opening it: each round's report is closed after its time is taken.
         for (int round = 0; round < rounds; ++round) {
-            openTimes.append(nanosecondsOf([&] { openOnDays(host, days); }));
+            std::unique_ptr<QWidget> opened;
+            openTimes.append(nanosecondsOf([&] { opened = openOnDays(host, days); }));
+            opened.reset();
             procedureTimes.append(nanosecondsOf([&] { bench::detailRows(connection, days); }));
         }
         std::unique_ptr<QWidget> report = openOnDays(host, days);
