@@ -136,5 +136,8 @@ BEGIN
        ORDER BY istotalrow, staffid$q$, kq_fn_qmx7_trialdeductionsql(v_sets),
       coalesce(v_storedtrans.sqlexpr, '0'), v_edited.sqlexpr);
   END IF;
+  -- The per-checkout deduction sums of a month fit in memory, as in the computation,
+  -- instead of spilling to disk; the setting ends with the caller's transaction.
+  PERFORM set_config('work_mem', '64MB', true);
   OPEN result FOR EXECUTE v_query USING begindatetime::date, enddatetime::date;
 END $$;
