@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QPainter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
@@ -37,6 +38,17 @@ int fail(const QString& message, const QString& userMessage)
     if (!offscreen())
         QMessageBox::critical(nullptr, QStringLiteral("收银主机"), userMessage);
     return 1;
+}
+
+// The window's size: as asked, but no larger than a real screen's work area, so that the
+// report's bottom bar is never below the screen's edge. An offscreen picture keeps the size
+// asked for.
+QSize windowSizeFor(const QSize& asked)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (offscreen() || screen == nullptr)
+        return asked;
+    return asked.boundedTo(screen->availableGeometry().size());
 }
 
 // The workstation's first IPv4 address that is not the loopback.
@@ -310,7 +322,7 @@ int main(int argc, char** argv)
                     QStringLiteral("无法加载提成模块：%1").arg(module.errorText()));
 
     HostWindow window(module, session);
-    window.resize(options->windowSize);
+    window.resize(windowSizeFor(options->windowSize));
     window.show();
     if (offscreen())
         stopAtDialogs(window, options->screenshotFile);
