@@ -36,14 +36,14 @@ constexpr int rounds = 5;
 constexpr int approvedRows = 1000;
 
 // A host window with its report panel and the record the host fills.
-struct BenchHost
+struct ReportWindowHost
 {
     QWidget window;
     QWidget* panel = nullptr;
     HostContextRecord record;
     OpenReportExport openDetail = nullptr;
 
-    BenchHost(db::Connection& connection, CommissionModule& module, const QString& baseDir)
+    ReportWindowHost(db::Connection& connection, CommissionModule& module, const QString& baseDir)
     {
         auto* layout = new QVBoxLayout(&window);
         panel = new QWidget(&window);
@@ -73,7 +73,7 @@ template <typename T> T* part(QWidget* report, const char* name)
 }
 
 // Opens the report, queries the days and paints the grid; the report is returned open.
-std::unique_ptr<QWidget> openOnDays(BenchHost& host, const BusinessDays& days)
+std::unique_ptr<QWidget> openOnDays(ReportWindowHost& host, const BusinessDays& days)
 {
     std::unique_ptr<QWidget> report(host.openDetail(host.record.record(), 0));
     if (!report)
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
         db::Connection connection;
         connection.open(database.connectionString());
         QTemporaryDir baseDir;
-        BenchHost host(connection, module, baseDir.path() + u'/');
+        ReportWindowHost host(connection, module, baseDir.path() + u'/');
         const BusinessDays days = bench::lastThirtyDays(connection);
         // What the load left to compute is computed once, before either side is timed.
         const int rows = bench::detailRows(connection, days);
