@@ -519,7 +519,9 @@ TEST_F(SummaryReport, ExportsAnEmptyGridWithThePickerDatesInTheTitle)
     host->click("btn_Excel");
 
     EXPECT_EQ(fileDialogs, 1);
-    EXPECT_TRUE(messages->messages().isEmpty());
+    ASSERT_EQ(messages->messages().size(), 1) << "the file's place is told once it is written";
+    EXPECT_EQ(messages->messages().first().text, QStringLiteral("导出成功，文件已保存到："));
+    EXPECT_EQ(messages->messages().first().detail, QDir::toNativeSeparators(file));
     const QString strings =
         toolOutput(QStringLiteral("unzip"),
                    {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")});
@@ -583,7 +585,7 @@ TEST_F(SummaryReport, TheFirstExportOnAFreshAccountKeepsTheGridsFormatsAndTheRep
         }
     });
     host->click("btn_Excel");
-    ASSERT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    ASSERT_EQ(messages->texts(), QStringList({"导出成功，文件已保存到："}));
     EXPECT_TRUE(file.startsWith(home.filePath(QStringLiteral("Documents/销售经理提成汇总("))))
         << file.toStdString();
     ASSERT_TRUE(QFileInfo::exists(file));
