@@ -119,9 +119,7 @@ void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine
         ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
         return;
     }
-    // The user picked the place in a dialog that is gone now: say where the file went.
-    ShowMessageDialog(QStringLiteral("导出成功，文件已保存到："), QDir::toNativeSeparators(fileName),
-                      1, 0, false);
+    ShowExportedFile(fileName);
 }
 
 } // namespace
@@ -138,6 +136,13 @@ QString AskExportFileName(QWidget* parent, const QString& title, const ExportFil
     if (widgets::ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
+}
+
+// The place was picked in a dialog that is gone by now: the message names it again.
+void ShowExportedFile(const QString& fileName)
+{
+    ShowMessageDialog(QStringLiteral("导出成功，文件已保存到："), QDir::toNativeSeparators(fileName),
+                      1, 0, false);
 }
 
 void ExportGridToExcel(TcxGrid* grid, const QString& title, int intArg, bool flag1, bool flag2,

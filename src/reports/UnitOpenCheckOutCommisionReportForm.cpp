@@ -246,7 +246,9 @@ void TOpenCheckOutCommisionReportForm::btnChartImageClick()
         AskExportFileName(this, reportTitle + u'(' + range + u')', pictureFile);
     if (file.isEmpty())
         return;
-    if (!chtCommission->image(chtCommission->size()).save(file, "PNG"))
+    if (chtCommission->image(chtCommission->size()).save(file, "PNG"))
+        ShowExportedFile(file);
+    else
         ShowMessageDialog(QStringLiteral("图片保存失败，请检查文件夹是否可写"), file, 1, 0, false);
 }
 

@@ -780,6 +780,9 @@ TEST_F(SummaryChart, IsSavedAsAPictureAndPrintedAboveTheTable)
     host->click("btnChartImage");
     const QImage saved(picture);
     EXPECT_EQ(saved.size(), chartView()->size());
+    ASSERT_EQ(messages->messages().size(), 1) << "the picture's place is told once it is saved";
+    EXPECT_EQ(messages->messages().first().text, QStringLiteral("导出成功，文件已保存到："));
+    EXPECT_EQ(messages->messages().first().detail, QDir::toNativeSeparators(picture));
 
     const auto imagesOnFirstPage = [&] {
         const QString list = toolOutput(QStringLiteral("pdfimages"),
@@ -793,7 +796,7 @@ TEST_F(SummaryChart, IsSavedAsAPictureAndPrintedAboveTheTable)
     host->click("btnChart");
     host->click("btn_Print");
     EXPECT_EQ(imagesOnFirstPage(), 0) << "a hidden chart is not printed";
-    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->messages().size(), 1) << messages->texts().join(u'|').toStdString();
 }
 
 } // namespace
