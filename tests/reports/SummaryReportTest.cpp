@@ -828,19 +828,24 @@ TEST_F(SummaryChart, LabelsTheAmountAxesInTheGridsMoneyFormat)
     }
 }
 
-// Every manager's label stays whole, "（未设比例）" included, from a wide screen down to a
-// narrow window, also with a namesake whose label takes a third line for its
-// department: the chart grows taller or scrolls sideways rather than cut a name.
-TEST_F(SummaryChart, KeepsEveryManagerLabelWholeAtEveryWindowSize)
+// Every manager's label stays whole, "（未设比例）" included, and so do the amounts on
+// both axes, from a wide screen down to a narrow window: on the demo rows, then with a
+// namesake whose label takes a third line for its department, then with amounts in
+// the tens of millions, whose axes take more width. The chart grows taller or scrolls
+// sideways rather than cut a name or an amount.
+TEST_F(SummaryChart, KeepsEveryLabelWholeAtEveryWindowSize)
 {
-    for (const bool namesake : {false, true}) {
-        if (namesake)
+    enum class Rows { Demo, WithANamesake, InTensOfMillions };
+    for (const Rows rows : {Rows::Demo, Rows::WithANamesake, Rows::InTensOfMillions}) {
+        if (rows == Rows::WithANamesake)
             giveAnUnratedManagerARatedManagersName();
+        if (rows == Rows::InTensOfMillions)
+            setRatedManagerAmounts(decimalOf(QStringLiteral("87654321.09")));
         for (const QSize size : {QSize(1600, 1000), QSize(1366, 768), QSize(900, 700), QSize(700, 600)}) {
-            SCOPED_TRACE(QStringLiteral("%1x%2%3")
+            SCOPED_TRACE(QStringLiteral("%1x%2, rows %3")
                              .arg(size.width())
                              .arg(size.height())
-                             .arg(namesake ? QStringLiteral(" with a namesake") : QString())
+                             .arg(int(rows))
                              .toStdString());
             host->window()->resize(size);
             QApplication::processEvents();
@@ -850,7 +855,7 @@ TEST_F(SummaryChart, KeepsEveryManagerLabelWholeAtEveryWindowSize)
                 EXPECT_FALSE(axis->labelsTruncated()) << axis->titleText().toStdString();
             const QStringList categories = drawnChart(host->report()).categories;
             EXPECT_EQ(categories.filter(QStringLiteral("未设比例")).size(), 2);
-            EXPECT_EQ(categories.filter(QStringLiteral("<br>（销售")).size(), namesake ? 1 : 0);
+            EXPECT_EQ(categories.filter(QStringLiteral("<br>（销售")).size(), rows == Rows::Demo ? 0 : 1);
         }
     }
 }
