@@ -19,7 +19,8 @@ void MoneyAxis::fit(const QList<double>& values)
     double largest = 0;
     for (double value : values)
         largest = std::max(largest, value);
-    setRange(0, largest > 0 ? largest : 1);
+    // At least up to 1.00, so that no two ticks round to the same cent.
+    setRange(0, std::max(largest, 1.0));
     applyNiceNumbers();
 
     for (const QString& label : categoriesLabels())

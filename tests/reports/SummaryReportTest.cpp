@@ -897,9 +897,13 @@ TEST_F(SummaryChart, IsSavedAsAPictureAndPrintedAboveTheTable)
             printer->printToPdf(pdf);
         }
     });
+    // In a narrow window the panel shows a part of the chart; the picture holds all of it.
+    host->window()->resize(700, 600);
+    QApplication::processEvents();
     host->click("btnChartImage");
     const QImage saved(picture);
     EXPECT_EQ(saved.size(), chartView()->size());
+    EXPECT_GT(saved.width(), host->component<QWidget>("chtCommission")->width());
 
     const auto imagesOnFirstPage = [&] {
         const QString list = toolOutput(QStringLiteral("pdfimages"),
