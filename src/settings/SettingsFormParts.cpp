@@ -114,6 +114,9 @@ void sizeToContent(framework::ModuleForm& form, const QSize& designedClient)
     const int border = 2 * form.suiForm1->borderWidth();
     form.resize(client.width() + border, client.height() + border + form.suiForm1->titleBarHeight());
     framework::KeepOnScreen(form);
+    // Narrowed by hand, the dialog stops where a control would be cut, or at the size it
+    // was given when its screen is smaller still.
+    form.setMinimumSize(form.minimumSizeHint().boundedTo(form.size()));
 }
 
 ArrowStrip makeArrowStrip(QWidget* parent)

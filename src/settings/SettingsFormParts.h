@@ -72,7 +72,8 @@ void refreshSizeHints(QWidget& form);
 
 // Sizes a settings dialog to its designed client area, or wider where its grids ask
 // for their columns, then keeps it on its screen's work area (framework::KeepOnScreen):
-// on a narrower screen the grids give up width and scroll.
+// on a narrower screen the grids give up width and scroll. The dialog is then no
+// smaller than its controls need whole, unless its work area is.
 void sizeToContent(framework::ModuleForm& form, const QSize& designedClient);
 
 // The strip between the two lists, 30 wide: add, add all, delete, delete all, top to
