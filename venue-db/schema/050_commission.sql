@@ -365,8 +365,10 @@ CREATE PROCEDURE kq_hv_qmx7_computecommission(
   INOUT errormessage text DEFAULT NULL)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
 -- Each statement planned for the days and ids at hand, not once for any; the sums per
--- checkout of a month fit in memory.
-SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' AS $$
+-- checkout of a month fit in memory. The work tables' statistics need their sizes and
+-- the shares of their flags only: a small sample gives them (the default one sorts
+-- every row of a month's work table once per column).
+SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 10 AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
   v_deductionversion bigint;
@@ -539,6 +541,7 @@ BEGIN
          AND k.openbarcheckoutid BETWEEN $3 AND $4
        WHERE c.businessdate BETWEEN $1 AND $2 AND v.evaluated$q$, v_itemvalues)
     USING begindate, enddate, v_firstid, v_lastid;
+    ANALYZE kq_itemvalue;
   END IF;
 
   -- The figures of every target: its kept sum of item values changed by the values just
@@ -553,6 +556,7 @@ BEGIN
     LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
                  FROM kq_deduction e GROUP BY e.openbarcheckoutid) w ON w.openbarcheckoutid = t.openbarcheckoutid
    CROSS JOIN LATERAL (SELECT t.itemvaluesum + coalesce(p.difference, 0) AS itemvaluesum) s;
+  ANALYZE kq_computed;
 
   -- The work tables hold any value a formula of the grammar's length can reach; what does
   -- not fit the money columns is refused before the first write.
