@@ -368,7 +368,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
 -- checkout of a month fit in memory. The work tables' statistics need their sizes and
 -- the shares of their flags only: a small sample gives them (the default one sorts
 -- every row of a month's work table once per column).
-SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 10 AS $$
+SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 10 SET enable_nestloop = on AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
   v_deductionversion bigint;
@@ -381,6 +381,7 @@ DECLARE
   v_firstid bigint;
   v_lastid bigint;
   v_itemvalues text;
+  v_evaluateditems int[] := '{}';
 BEGIN
   errorcode := 0; errormessage := '';
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
@@ -520,6 +521,7 @@ BEGIN
       v_itemvalues := v_itemvalues || CASE WHEN v_itemvalues = '' THEN '' ELSE ', ' END
         || format('(%s, t.fromversion < %s, CASE WHEN t.fromversion < %s THEN (%s)::numeric END)',
                   v_item.udfitemid, v_item.changedversion, v_item.changedversion, v_item.sqlexpr);
+      v_evaluateditems := v_evaluateditems || v_item.udfitemid;
     END IF;
     v_performanceformula := v_performanceformula
       || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
@@ -573,7 +575,10 @@ BEGIN
 
   -- The rows whose figures, formulas or item values change, in place, and the changed
   -- values of the rows written; a row another workstation approved meanwhile is left
-  -- alone, with its values.
+  -- alone, with its values. The planner expects few of the rows to change (it cannot
+  -- know how many figures a settings change moves), which makes one index probe per
+  -- changed value look cheaper than one pass over the range's values; it is not.
+  PERFORM set_config('enable_nestloop', 'off', true);
   WITH computed AS (
     SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.moneyevaluated,
            x.money::numeric(14,4) AS money,
@@ -611,12 +616,13 @@ BEGIN
     UPDATE kq_tbl_sellmanagercommissionitemvalue v SET itemvalue = k.itemvalue
       FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
      WHERE k.changed AND k.stored AND v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
-       AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid
+       AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid AND v.udfitemid = ANY (v_evaluateditems)
   )
   INSERT INTO kq_tbl_sellmanagercommissionitemvalue (openbarcheckoutid, udfitemid, itemvalue)
   SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
     FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
    WHERE k.changed AND NOT k.stored;
+  PERFORM set_config('enable_nestloop', 'on', true);
 
   -- New rows, and rows kept under another day (a checkout moved into the range), with
   -- their values.
