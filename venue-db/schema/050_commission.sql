@@ -382,6 +382,7 @@ DECLARE
   v_lastid bigint;
   v_itemvalues text;
   v_evaluateditems int[] := '{}';
+  v_newrows boolean;
 BEGIN
   errorcode := 0; errormessage := '';
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
@@ -468,8 +469,8 @@ BEGIN
   ANALYZE kq_target;
   -- The ids of a range of days lie close together: the lines and item values of the
   -- targets are read by that id range, not over the whole tables.
-  SELECT min(t.openbarcheckoutid), max(t.openbarcheckoutid), min(t.fromversion)
-    INTO v_firstid, v_lastid, v_oldest FROM kq_target t;
+  SELECT min(t.openbarcheckoutid), max(t.openbarcheckoutid), min(t.fromversion), bool_or(NOT t.kept)
+    INTO v_firstid, v_lastid, v_oldest, v_newrows FROM kq_target t;
 
   -- The settings are valid: every formula translates, every set in use has entries.
   -- Deductions of the rows whose deductions changed since they were computed.
@@ -626,40 +627,42 @@ BEGIN
 
   -- New rows, and rows kept under another day (a checkout moved into the range), with
   -- their values.
-  WITH computed AS (
-    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money::numeric(14,4) AS money,
-           x.performance::numeric(14,2) AS performance, x.itemvaluesum::numeric(16,4) AS itemvaluesum,
-           r.commissionrate,
-           kq_fn_qmx7_commission(x.performance, r.commissionrate)::numeric(14,2) AS commission
-      FROM kq_computed x
-      LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = x.sellmanagerid
-     WHERE NOT x.kept
-  ), written AS (
-    INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
-           (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
-            itemvaluesum, commissionrate, commissionmoney, realcommissionmoney, performanceformula,
-            deductformula, settingsversion, computedat)
-    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money, x.performance,
-           x.itemvaluesum, x.commissionrate, x.commission, x.commission, v_performanceformula, v_deductformula,
-           v_version, localtimestamp
-      FROM computed x
-    ON CONFLICT (openbarcheckoutid) DO UPDATE
-       SET sellmanagerid = EXCLUDED.sellmanagerid, businessdate = EXCLUDED.businessdate,
-           winecommisionmoney = EXCLUDED.winecommisionmoney, performancemoney = EXCLUDED.performancemoney,
-           itemvaluesum = EXCLUDED.itemvaluesum,
-           commissionrate = EXCLUDED.commissionrate, commissionmoney = EXCLUDED.commissionmoney,
-           realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
-                                      ELSE EXCLUDED.realcommissionmoney END,
-           performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
-           settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
-     WHERE d.checkstatus = 0
-    RETURNING d.openbarcheckoutid
-  )
-  INSERT INTO kq_tbl_sellmanagercommissionitemvalue AS v (openbarcheckoutid, udfitemid, itemvalue)
-  SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
-    FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
-   WHERE k.changed
-  ON CONFLICT (openbarcheckoutid, udfitemid) DO UPDATE SET itemvalue = EXCLUDED.itemvalue;
+  IF v_newrows THEN
+    WITH computed AS (
+      SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money::numeric(14,4) AS money,
+             x.performance::numeric(14,2) AS performance, x.itemvaluesum::numeric(16,4) AS itemvaluesum,
+             r.commissionrate,
+             kq_fn_qmx7_commission(x.performance, r.commissionrate)::numeric(14,2) AS commission
+        FROM kq_computed x
+        LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = x.sellmanagerid
+       WHERE NOT x.kept
+    ), written AS (
+      INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
+             (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
+              itemvaluesum, commissionrate, commissionmoney, realcommissionmoney, performanceformula,
+              deductformula, settingsversion, computedat)
+      SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money, x.performance,
+             x.itemvaluesum, x.commissionrate, x.commission, x.commission, v_performanceformula, v_deductformula,
+             v_version, localtimestamp
+        FROM computed x
+      ON CONFLICT (openbarcheckoutid) DO UPDATE
+         SET sellmanagerid = EXCLUDED.sellmanagerid, businessdate = EXCLUDED.businessdate,
+             winecommisionmoney = EXCLUDED.winecommisionmoney, performancemoney = EXCLUDED.performancemoney,
+             itemvaluesum = EXCLUDED.itemvaluesum,
+             commissionrate = EXCLUDED.commissionrate, commissionmoney = EXCLUDED.commissionmoney,
+             realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
+                                        ELSE EXCLUDED.realcommissionmoney END,
+             performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
+             settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
+       WHERE d.checkstatus = 0
+      RETURNING d.openbarcheckoutid
+    )
+    INSERT INTO kq_tbl_sellmanagercommissionitemvalue AS v (openbarcheckoutid, udfitemid, itemvalue)
+    SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
+      FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
+     WHERE k.changed
+    ON CONFLICT (openbarcheckoutid, udfitemid) DO UPDATE SET itemvalue = EXCLUDED.itemvalue;
+  END IF;
 
   -- The days are up to date, unless a checkout of theirs changed meanwhile.
   UPDATE kq_tbl_qmx7_commissionday y
