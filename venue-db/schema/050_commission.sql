@@ -368,7 +368,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
 -- checkout of a month fit in memory. The work tables' statistics need their sizes and
 -- the shares of their flags only: a small sample gives them (the default one sorts
 -- every row of a month's work table once per column).
-SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 10 SET enable_nestloop = on AS $$
+SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 1 SET enable_nestloop = on AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
   v_deductionversion bigint;
