@@ -6,6 +6,7 @@
 #include "platform/grid/TcxGrid.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QDoubleSpinBox>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -61,6 +62,31 @@ void dragHeader(QWidget* header, const QPoint& from, const QPoint& to)
     QTest::mouseRelease(header, Qt::LeftButton, {}, to);
     QCoreApplication::processEvents();
 }
+
+// A grid scrolled sideways under its fixed band 人员 (部门, 姓名): 销售 (数量 and the band
+// 金额 below it) scrolls and is wider than what shows right of the fixed part.
+struct WideGrid : ShownGrid
+{
+    WideGrid()
+    {
+        dept->setWidth(120);
+        staff->setWidth(120);
+        qty->setWidth(300);
+        amount->setWidth(300);
+        QCoreApplication::processEvents();
+    }
+
+    QScrollBar* scroll() const { return grid.table()->horizontalScrollBar(); }
+    int fixedEdge() const { return dept->width() + staff->width(); }
+    QModelIndex index(int row, const grid::BandedColumn* c) const
+    {
+        return view.model()->index(row, int(view.visibleColumns().indexOf(c)));
+    }
+    QRect cellInRows(int row, const grid::BandedColumn* c) const
+    {
+        return grid.table()->visualRect(index(row, c));
+    }
+};
 
 } // namespace
 
@@ -216,6 +242,132 @@ TEST(GridWidget, FooterCellsStayUnderTheirColumnsAtEveryScrollPosition)
         // A scrolled cell under the fixed columns is not where the footer answers for it.
         const QRect fixedPart = footer->cellRect(0).united(footer->cellRect(fixedColumns - 1));
         EXPECT_LT(footer->columnAt(QPoint(fixedPart.right() - 2, 5)), fixedColumns);
+    }
+}
+
+TEST(GridWidget, AClickOnAFixedCellSelectsItsRowAndLeavesTheSidewaysScroll)
+{
+    WideGrid g;
+    QTableView* fixed = g.grid.fixedTable();
+    const int maximum = g.scroll()->maximum();
+    ASSERT_GT(maximum, 100);
+    int row = 0;
+    for (const int value : {1, maximum / 2, maximum}) {
+        for (const grid::BandedColumn* c : {g.dept, g.staff}) {
+            row = (row + 1) % g.view.rowCount(); // a new row each time: the focus moves
+            g.scroll()->setValue(value);
+            QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {},
+                              fixed->visualRect(g.index(row, c)).center());
+            EXPECT_EQ(g.scroll()->value(), value) << c->caption().toStdString();
+            EXPECT_EQ(g.view.focusedRow(), row);
+            EXPECT_TRUE(g.view.isRowSelected(row));
+        }
+    }
+}
+
+// Arrow keys from the fixed part into the scrolling columns and back, from scroll
+// positions where the next column is partly or wholly under the fixed part.
+TEST(GridWidget, AKeyMovingIntoAScrollingColumnShowsItWholeRightOfTheFixedPart)
+{
+    WideGrid g;
+    QTableView* rows = g.grid.table();
+    const int maximum = g.scroll()->maximum();
+    for (const int value : {g.qty->width() / 2, maximum}) {
+        g.scroll()->setValue(value);
+        rows->setCurrentIndex(g.index(0, g.staff));
+        ASSERT_EQ(g.scroll()->value(), value);
+        QTest::keyClick(rows, Qt::Key_Right);
+        ASSERT_EQ(g.view.focusedColumn(), g.qty);
+        EXPECT_EQ(g.cellInRows(0, g.qty).left(), g.fixedEdge()) << "from scroll " << value;
+        QTest::keyClick(rows, Qt::Key_Right);
+        ASSERT_EQ(g.view.focusedColumn(), g.amount);
+        EXPECT_GE(g.cellInRows(0, g.amount).left(), g.fixedEdge()) << "from scroll " << value;
+        EXPECT_LE(g.cellInRows(0, g.amount).right(), rows->viewport()->width());
+        const int shown = g.scroll()->value();
+        QTest::keyClick(rows, Qt::Key_Left);
+        QTest::keyClick(rows, Qt::Key_Left);
+        ASSERT_EQ(g.view.focusedColumn(), g.staff);
+        // 数量 came back into view whole on the way; the fixed column moved nothing.
+        EXPECT_EQ(g.cellInRows(0, g.qty).left(), g.fixedEdge());
+        EXPECT_LE(g.scroll()->value(), shown);
+    }
+}
+
+namespace {
+
+// Records each band caption the headers draw: on which header, the cell and the clip.
+struct BandCaptionRecorder : grid::HeaderPainter
+{
+    struct Drawn
+    {
+        const QPaintDevice* device;
+        Cell cell;
+        QRect clip;
+    };
+
+    QStringList captions;
+    QList<Drawn>* drawn;
+
+    void drawHeader(QPainter* painter, const Cell& cell) override
+    {
+        if (captions.contains(cell.text))
+            drawn->append({painter->device(), cell, painter->clipBoundingRect().toAlignedRect()});
+        grid::HeaderPainter::drawHeader(painter, cell);
+    }
+};
+
+} // namespace
+
+// Where every band's caption is drawn as the rows scroll sideways: those of the scrolling
+// bands right of the fixed part, inside what shows of their band and wide enough to read;
+// the fixed band's over its own columns, in the same place at every scroll.
+TEST(GridWidget, BandCaptionsStayInTheShownPartOfTheirBandsAtEveryScrollPosition)
+{
+    WideGrid g;
+    QList<BandCaptionRecorder::Drawn> drawn;
+    auto recorder = std::make_unique<BandCaptionRecorder>();
+    recorder->captions = {QStringLiteral("销售"), QStringLiteral("金额"), QStringLiteral("人员")};
+    recorder->drawn = &drawn;
+    g.view.setLookAndFeelPainter(std::move(recorder));
+    grid::BandedHeader* header = g.grid.bandedHeader();
+    QHeaderView* fixedHeader = g.grid.fixedTable()->horizontalHeader();
+    const int shownRight = header->viewport()->width();
+    const int captionWidth = header->fontMetrics().horizontalAdvance(QStringLiteral("销售"));
+    const QRect fixedBand(0, 0, g.fixedEdge(), header->bandAreaHeight());
+    for (int value = 0; value <= g.scroll()->maximum(); value += 25) {
+        g.scroll()->setValue(value);
+        drawn.clear();
+        header->viewport()->repaint();
+        fixedHeader->viewport()->repaint();
+        QSet<QString> seen;
+        for (const BandCaptionRecorder::Drawn& d : std::as_const(drawn)) {
+            if (d.cell.bounds.top() >= header->bandAreaHeight())
+                continue; // the column caption 金额
+            const std::string where = d.cell.text.toStdString() + " at scroll " +
+                                      std::to_string(value);
+            if (d.cell.text == QStringLiteral("人员")) {
+                if (d.device == fixedHeader->viewport()) {
+                    EXPECT_EQ(d.cell.bounds, fixedBand) << where;
+                }
+                continue;
+            }
+            ASSERT_EQ(d.device, header->viewport()) << where;
+            seen.insert(d.cell.text);
+            const grid::BandedColumn* first = d.cell.text == QStringLiteral("销售") ? g.qty
+                                                                                    : g.amount;
+            const int bandRight = header->sectionViewportPosition(header->count() - 1) +
+                                  header->sectionSize(header->count() - 1);
+            const int bandLeft =
+                header->sectionViewportPosition(int(g.view.visibleColumns().indexOf(first)));
+            EXPECT_EQ(d.cell.bounds.left(), std::max(bandLeft, g.fixedEdge())) << where;
+            EXPECT_EQ(d.cell.bounds.right() + 1, bandRight) << where;
+            EXPECT_GE(d.clip.left(), g.fixedEdge()) << where;
+            EXPECT_GE(d.cell.textArea.left(), g.fixedEdge()) << where;
+            EXPECT_LE(d.cell.textArea.right(), std::min(bandRight, shownRight)) << where;
+            EXPECT_GE(d.cell.textArea.width(), captionWidth) << where;
+        }
+        EXPECT_EQ(seen, QSet<QString>({QStringLiteral("销售"), QStringLiteral("金额")}))
+            << "at scroll " << value;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/grid/BandedHeader.h"
 
 #include "platform/grid/BandedTableView.h"
+#include "platform/grid/FixedPart.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -55,26 +56,48 @@ QSize BandedHeader::sizeHint() const
     return size;
 }
 
-void BandedHeader::paintBands(QPainter* painter, const QRect& rect, int logicalIndex) const
+int BandedHeader::bandRowHeight() const
 {
     const int levels = m_view->bandLevelCount();
-    if (levels == 0 || bandAreaHeight() == 0)
+    return levels == 0 ? 0 : bandAreaHeight() / levels;
+}
+
+// A band of the columns that scroll shows only right of the fixed part, which lies over
+// the left of the rows and of this header: its cell begins at the fixed part's edge and
+// its caption is centred in what shows of the band, so that it stays readable while any
+// of the band is in sight. Bands of the fixed part keep their place.
+HeaderPainter::Cell BandedHeader::bandCell(const BandSpan& span) const
+{
+    const int top = span.level * bandRowHeight();
+    const int height = span.reachesColumns ? bandAreaHeight() - top : bandRowHeight();
+    const int left = sectionViewportPosition(span.firstColumn);
+    const int right = sectionViewportPosition(span.lastColumn) + sectionSize(span.lastColumn);
+    const bool scrolls = span.firstColumn >= fixedPartColumns(m_view);
+    const int shownLeft = scrolls ? std::max(left, fixedPartWidth(m_view, this)) : left;
+    const int shownRight = scrolls ? std::min(right, viewport()->width()) : right;
+    HeaderPainter::Cell cell;
+    cell.bounds = QRect(shownLeft, top, std::max(0, right - shownLeft), height);
+    cell.textArea = QRect(shownLeft, top, std::max(0, shownRight - shownLeft), height)
+                        .adjusted(2, 1, -2, -1);
+    cell.text = m_view->band(span.band)->caption();
+    cell.endEllipsis = true;
+    return cell;
+}
+
+void BandedHeader::paintBands(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (bandRowHeight() == 0)
         return;
-    const int rowHeight = bandAreaHeight() / levels;
     for (const BandSpan& span : m_view->bandSpans()) {
         if (logicalIndex < span.firstColumn || logicalIndex > span.lastColumn)
             continue;
-        const int left = sectionViewportPosition(span.firstColumn);
-        const int right = sectionViewportPosition(span.lastColumn) + sectionSize(span.lastColumn);
-        const int top = span.level * rowHeight;
-        const int height = span.reachesColumns ? bandAreaHeight() - top : rowHeight;
-        HeaderPainter::Cell cell;
-        cell.bounds = QRect(left, top, right - left, height);
-        cell.textArea = cell.bounds.adjusted(2, 1, -2, -1);
-        cell.text = m_view->band(span.band)->caption();
-        cell.endEllipsis = true;
+        const HeaderPainter::Cell cell = bandCell(span);
+        const QRect clip = QRect(rect.left(), cell.bounds.top(), rect.width(), cell.bounds.height())
+                               .intersected(cell.bounds);
+        if (clip.isEmpty())
+            continue;
         painter->save();
-        painter->setClipRect(QRect(rect.left(), top, rect.width(), height));
+        painter->setClipRect(clip);
         m_view->lookAndFeelPainter()->drawHeader(painter, cell);
         painter->restore();
     }

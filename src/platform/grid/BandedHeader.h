@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/grid/HeaderPainter.h"
+
 #include <QHeaderView>
 #include <functional>
 
@@ -7,6 +9,7 @@ namespace grid {
 
 class BandedColumn;
 class BandedTableView;
+struct BandSpan;
 
 // The column header of a banded view with the band rows above it: bands of every level
 // are painted over the sections of their columns. A click on a column header sorts,
@@ -39,6 +42,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    int bandRowHeight() const;
+    HeaderPainter::Cell bandCell(const BandSpan& span) const;
     void paintBands(QPainter* painter, const QRect& rect, int logicalIndex) const;
     void paintColumnHeader(QPainter* painter, const QRect& rect, int logicalIndex) const;
     bool filterButtonShown(int logicalIndex) const;

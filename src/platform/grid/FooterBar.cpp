@@ -1,6 +1,7 @@
 #include "platform/grid/FooterBar.h"
 
 #include "platform/grid/BandedTableView.h"
+#include "platform/grid/FixedPart.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -42,23 +43,14 @@ int FooterBar::rowsLeft() const
     return m_table->viewport()->mapTo(window(), QPoint()).x() - mapTo(window(), QPoint()).x();
 }
 
-// The grid keeps fixed columns in place only while some columns are left to scroll.
 int FooterBar::fixedColumns() const
 {
-    if (!m_view)
-        return 0;
-    const int fixed = m_view->fixedColumnCount();
-    return fixed < int(m_view->visibleColumns().size()) ? fixed : 0;
+    return fixedPartColumns(m_view);
 }
 
-// The fixed columns lie side by side from the left edge of the rows, whatever the scroll.
 int FooterBar::fixedWidth() const
 {
-    const QHeaderView* header = m_table->horizontalHeader();
-    int width = 0;
-    for (int i = 0; i < fixedColumns(); ++i)
-        width += header->sectionSize(i);
-    return width;
+    return fixedPartWidth(m_view, m_table->horizontalHeader());
 }
 
 QRect FooterBar::cellRect(int displayColumn) const

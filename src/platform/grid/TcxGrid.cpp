@@ -3,6 +3,7 @@
 #include "platform/grid/BandedHeader.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/BandedViewModel.h"
+#include "platform/grid/FixedPart.h"
 #include "platform/grid/FooterBar.h"
 #include "platform/grid/GridCellDelegate.h"
 #include "platform/grid/GroupByBox.h"
@@ -18,7 +19,7 @@
 using grid::BandedTableView;
 
 TcxGrid::TcxGrid(QWidget* parent)
-    : QWidget(parent), m_table(new QTableView(this)), m_fixed(new QTableView(m_table)),
+    : QWidget(parent), m_table(new grid::RowsTable(this)), m_fixed(new QTableView(m_table)),
       m_header(new grid::BandedHeader(m_table)), m_fixedHeader(new grid::BandedHeader(m_fixed)),
       m_indicator(new grid::IndicatorHeader(m_table)), m_footer(new grid::FooterBar(m_table, this)),
       m_groupBox(new grid::GroupByBox(this)), m_delegate(new grid::GridCellDelegate(m_table)),
@@ -87,6 +88,13 @@ void TcxGrid::setUpFixedTable()
     connect(m_fixed->verticalScrollBar(), &QAbstractSlider::valueChanged,
             m_table->verticalScrollBar(), &QAbstractSlider::setValue);
     connect(m_header, &QHeaderView::geometriesChanged, this, &TcxGrid::placeFixedTable);
+    // The band captions over the scrolling columns are placed in what shows of their
+    // bands: a sideways scroll moves them by other than the scrolled distance, so the band
+    // rows are drawn anew instead of shifted.
+    connect(m_table->horizontalScrollBar(), &QAbstractSlider::valueChanged, this, [this] {
+        m_header->viewport()->update(0, 0, m_header->viewport()->width(),
+                                     m_header->bandAreaHeight());
+    });
     // A row the user resizes in the indicator has that height in the fixed part too; a new
     // default height (which announces every row) is set on both directly.
     connect(m_indicator, &QHeaderView::sectionResized, this, [this](int row, int, int size) {
@@ -97,20 +105,17 @@ void TcxGrid::setUpFixedTable()
 
 void TcxGrid::placeFixedTable()
 {
-    const int fixedColumns = m_view ? m_view->fixedColumnCount() : 0;
+    const int fixedColumns = fixedPartColumns(m_view);
     const int columns = m_view ? int(m_view->visibleColumns().size()) : 0;
-    if (fixedColumns == 0 || fixedColumns >= columns) {
+    if (fixedColumns == 0) {
         m_fixed->hide();
         return;
     }
-    int width = 0;
     m_applyingWidths = true;
-    for (int i = 0; i < columns; ++i) {
+    for (int i = 0; i < columns; ++i)
         m_fixed->setColumnHidden(i, i >= fixedColumns);
-        if (i < fixedColumns)
-            width += m_header->sectionSize(i);
-    }
     m_applyingWidths = false;
+    const int width = fixedPartWidth(m_view, m_header);
     const int left = m_table->frameWidth() + (m_indicator->isHidden() ? 0 : m_indicator->width());
     m_fixed->setGeometry(left, m_table->frameWidth(), width + 1,
                          m_table->viewport()->height() +
@@ -127,6 +132,7 @@ void TcxGrid::setView(BandedTableView* view)
     m_header->setView(view);
     m_fixedHeader->setView(view);
     m_indicator->setView(view);
+    m_table->setView(view);
     m_delegate->setView(view);
     m_fixedDelegate->setView(view);
     m_footer->setView(view);
@@ -161,7 +167,7 @@ void TcxGrid::applyOptions()
         return;
     const grid::OptionsView* options = m_view->optionsView();
     const grid::OptionsSelection* selection = m_view->optionsSelection();
-    for (QTableView* table : {m_table, m_fixed}) {
+    for (QTableView* table : std::initializer_list<QTableView*>{m_table, m_fixed}) {
         table->setSelectionBehavior(selection->cellSelect() ? QAbstractItemView::SelectItems
                                                             : QAbstractItemView::SelectRows);
         table->setSelectionMode(selection->multiSelect() ? QAbstractItemView::ExtendedSelection

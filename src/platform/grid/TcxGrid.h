@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QTableView>
+#include "platform/grid/RowsTable.h"
+
 #include <QWidget>
 
 class QMenu;
@@ -55,7 +56,7 @@ private:
     void setUpFixedTable();
     void placeFixedTable();
 
-    QTableView* m_table;
+    grid::RowsTable* m_table;
     QTableView* m_fixed;
     grid::BandedHeader* m_header;
     grid::BandedHeader* m_fixedHeader;
