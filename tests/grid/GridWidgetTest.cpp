@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using gridtest::SalesView;
@@ -290,6 +291,25 @@ TEST(GridWidget, AKeyMovingIntoAScrollingColumnShowsItWholeRightOfTheFixedPart)
         // 数量 came back into view whole on the way; the fixed column moved nothing.
         EXPECT_EQ(g.cellInRows(0, g.qty).left(), g.fixedEdge());
         EXPECT_LE(g.scroll()->value(), shown);
+    }
+}
+
+// A wheel turn with Shift, as a mouse sends it over the rows or over the fixed part.
+TEST(GridWidget, ShiftWithTheWheelScrollsTheRowsSideways)
+{
+    WideGrid g;
+    g.grid.resize(600, 150); // some rows below too: a plain turn would scroll down
+    QCoreApplication::processEvents();
+    QScrollBar* down = g.grid.table()->verticalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    for (QWidget* under : {g.grid.table()->viewport(), g.grid.fixedTable()->viewport()}) {
+        g.scroll()->setValue(0);
+        const QPoint pos(40, 40);
+        QWheelEvent turn(pos, under->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(under, &turn);
+        EXPECT_GT(g.scroll()->value(), 0) << under->parent()->metaObject()->className();
+        EXPECT_EQ(down->value(), 0);
     }
 }
 

@@ -10,11 +10,13 @@
 #include "platform/grid/IndicatorHeader.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using grid::BandedTableView;
 
@@ -47,6 +49,7 @@ TcxGrid::TcxGrid(QWidget* parent)
             [this](int logical, int, int size) { onUserResizedSection(logical, size); });
     if (auto* corner = m_table->findChild<QAbstractButton*>())
         corner->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
     setUpFixedTable();
     const auto dropIntoGroupBox = [this](grid::BandedColumn* column, const QPoint& globalPos) {
         if (!m_view || !m_groupBox->isVisible() ||
@@ -72,6 +75,7 @@ void TcxGrid::setUpFixedTable()
     m_fixed->setWordWrap(false);
     m_fixed->setContextMenuPolicy(Qt::CustomContextMenu);
     m_fixed->hide();
+    m_fixed->viewport()->installEventFilter(this);
     connect(m_fixed, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (m_popupMenu)
             m_popupMenu->exec(m_fixed->viewport()->mapToGlobal(pos));
@@ -305,13 +309,28 @@ void TcxGrid::onRowClicked(const QModelIndex& index)
 bool TcxGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
-        if (auto* corner = qobject_cast<QWidget*>(watched)) {
+        if (auto* corner = qobject_cast<QAbstractButton*>(watched)) {
             QPainter painter(corner);
             m_indicator->paintCorner(&painter, corner->rect());
             return true;
         }
     }
+    if (event->type() == QEvent::Wheel &&
+        static_cast<QWheelEvent*>(event)->modifiers() == Qt::ShiftModifier) {
+        scrollSideways(static_cast<QWheelEvent*>(event));
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// Shift with the wheel, over the rows or the fixed part, scrolls the rows sideways: the
+// turn goes to the horizontal scroll bar as a plain turn (with Shift it would page).
+void TcxGrid::scrollSideways(const QWheelEvent* wheel)
+{
+    QWheelEvent plain(wheel->position(), wheel->globalPosition(), wheel->pixelDelta(),
+                      wheel->angleDelta(), wheel->buttons(), Qt::NoModifier, wheel->phase(),
+                      wheel->inverted(), wheel->source());
+    QCoreApplication::sendEvent(m_table->horizontalScrollBar(), &plain);
 }
 
 void TcxGrid::resizeEvent(QResizeEvent* event)

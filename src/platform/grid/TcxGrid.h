@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QMenu;
+class QWheelEvent;
 
 namespace grid {
 class BandedHeader;
@@ -55,6 +56,7 @@ private:
     void onRowClicked(const QModelIndex& index);
     void setUpFixedTable();
     void placeFixedTable();
+    void scrollSideways(const QWheelEvent* wheel);
 
     grid::RowsTable* m_table;
     QTableView* m_fixed;
