@@ -147,6 +147,7 @@ TEST_F(Integrity, AnApprovedRowIsFrozenInEveryColumn)
         {"businessdate", "businessdate + 1"},
         {"winecommisionmoney", "coalesce(winecommisionmoney, 0) + 1"},
         {"performancemoney", "performancemoney + 1"},
+        {"itemvaluesum", "itemvaluesum + 1"},
         {"commissionrate", "9"},
         {"commissionmoney", "commissionmoney + 1"},
         {"realcommissionmoney", "realcommissionmoney + 1"},

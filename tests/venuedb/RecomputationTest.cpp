@@ -23,12 +23,13 @@ protected:
         last = scalar("SELECT (kq_fn_businessdateof(kq_fn_now()) - 1)::text").toString();
     }
 
-    // Every figure of the range's unapproved rows, the formula texts they were computed
-    // with and their item values, one text.
+    // Every figure of the range's unapproved rows (the kept sum of item values too, which
+    // a later computation starts from), the formula texts they were computed with and
+    // their item values, one text.
     QString figures()
     {
-        return scalar("SELECT string_agg(format('%s:%s/%s/%s/%s/%s/%s/%s/%s', d.openbarcheckoutid,"
-                      "  d.performancemoney, d.winecommisionmoney, d.commissionrate, "
+        return scalar("SELECT string_agg(format('%s:%s/%s/%s/%s/%s/%s/%s/%s/%s', d.openbarcheckoutid,"
+                      "  d.performancemoney, d.itemvaluesum, d.winecommisionmoney, d.commissionrate, "
                       "d.commissionmoney,"
                       "  d.realcommissionmoney, d.performanceformula, d.deductformula,"
                       "  (SELECT string_agg(v.udfitemid || '=' || coalesce(v.itemvalue::text, "
@@ -184,6 +185,20 @@ TEST_F(Recomputation, EachChangeGivesTheFiguresOfAComputationAfresh)
          [&] {
              ownerExec(QStringLiteral("DELETE FROM kq_tbl_qmx7_openbarcommissionuserdefineitems"
                                       " WHERE udfitemname = '餐食业绩'"));
+         }},
+        // The kept values of an item that is gone must leave each row's kept sum.
+        {"a performance item given another id",
+         [&] {
+             ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                      " SET udfitemid = udfitemid + 100 WHERE udfitemname = '酒水业绩'"));
+         }},
+        {"the performance items emptied and entered again",
+         [&] {
+             ownerExec(QStringLiteral(
+                 "TRUNCATE kq_tbl_qmx7_openbarcommissionuserdefineitems;"
+                 " INSERT INTO kq_tbl_qmx7_openbarcommissionuserdefineitems (udfitemname, formula, cformula)"
+                 " VALUES ('酒水业绩', '[DrinkMoney]*0.8', '[酒水金额]*0.8'),"
+                 "        ('房费业绩', '[RoomFee]*0.5', '[房费]*0.5')"));
          }},
     };
     queryDetail(first, last);

@@ -265,6 +265,10 @@ CREATE TABLE kq_tbl_sellmanagercommissiondetail (
   businessdate             date NOT NULL,
   winecommisionmoney       numeric(14,4),
   performancemoney         numeric(14,2) NOT NULL DEFAULT 0,
+  -- The sum of the row's item values as kept (a null value counts 0), before the
+  -- rounding to cents: a computation that evaluates only some items changes it by
+  -- their differences instead of reading every kept value again.
+  itemvaluesum             numeric(16,4) NOT NULL DEFAULT 0,
   commissionrate           numeric(7,2),
   commissionmoney          numeric(14,2) NOT NULL DEFAULT 0,
   realcommissionmoney      numeric(14,2) NOT NULL DEFAULT 0 CHECK (realcommissionmoney >= 0),

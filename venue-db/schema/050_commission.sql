@@ -96,21 +96,58 @@ CREATE TRIGGER bumpversion_delete AFTER DELETE ON kq_tbl_qmx7_openbarcommissionu
 CREATE TRIGGER bumpversion_truncate AFTER TRUNCATE ON kq_tbl_qmx7_openbarcommissionuserdefineitems
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemstruncated();
 
--- A deleted performance item takes its values along from the unapproved rows; the
--- approved rows keep what they were paid for.
+-- Item values that no item owns any more (its item deleted, emptied by a truncate, or
+-- given another id) leave the unapproved rows, null `items` meaning every item's; each
+-- such row is evaluated whole at its next computation, as its sum of item values no
+-- longer holds. The approved rows keep what they were paid for.
+CREATE FUNCTION kq_fn_qmx7_dropitemvalues(items int[]) RETURNS void
+LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
+BEGIN
+  IF cardinality(items) = 0 THEN
+    RETURN;
+  END IF;
+  WITH dropped AS (
+    DELETE FROM kq_tbl_sellmanagercommissionitemvalue v
+     USING kq_tbl_sellmanagercommissiondetail d
+     WHERE (items IS NULL OR v.udfitemid = ANY (items))
+       AND d.openbarcheckoutid = v.openbarcheckoutid AND d.checkstatus = 0
+    RETURNING v.openbarcheckoutid
+  )
+  UPDATE kq_tbl_sellmanagercommissiondetail d SET settingsversion = 0
+   WHERE d.checkstatus = 0 AND d.openbarcheckoutid IN (SELECT o.openbarcheckoutid FROM dropped o);
+END $$;
+
 CREATE FUNCTION kq_tr_itemdeleted() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
-  DELETE FROM kq_tbl_sellmanagercommissionitemvalue v
-   USING kq_tbl_sellmanagercommissiondetail d
-   WHERE v.udfitemid IN (SELECT r.udfitemid FROM changed_rows r)
-     AND d.openbarcheckoutid = v.openbarcheckoutid AND d.checkstatus = 0;
+  PERFORM kq_fn_qmx7_dropitemvalues(ARRAY(SELECT r.udfitemid FROM changed_rows r));
+  RETURN NULL;
+END $$;
+
+CREATE FUNCTION kq_tr_itemrenumbered() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  PERFORM kq_fn_qmx7_dropitemvalues(ARRAY(
+    SELECT o.udfitemid FROM old_rows o
+     WHERE NOT EXISTS (SELECT 1 FROM new_rows n WHERE n.udfitemid = o.udfitemid)));
+  RETURN NULL;
+END $$;
+
+CREATE FUNCTION kq_tr_itemsemptied() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  PERFORM kq_fn_qmx7_dropitemvalues(NULL);
   RETURN NULL;
 END $$;
 
 CREATE TRIGGER itemdeleted AFTER DELETE ON kq_tbl_qmx7_openbarcommissionuserdefineitems
   REFERENCING OLD TABLE AS changed_rows
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemdeleted();
+CREATE TRIGGER itemrenumbered AFTER UPDATE ON kq_tbl_qmx7_openbarcommissionuserdefineitems
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemrenumbered();
+CREATE TRIGGER itemsemptied AFTER TRUNCATE ON kq_tbl_qmx7_openbarcommissionuserdefineitems
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemsemptied();
 
 -- A new or changed checkout, or a changed line, makes its own unapproved row stale and
 -- counts a change of its business day. An approved row keeps what was paid; the change
@@ -313,7 +350,8 @@ END $$;
 -- A new or stale row is evaluated whole. A row of a day whose settings changed since the
 -- day's version is evaluated only for the items changed since (kq_tbl_qmx7_commissionitemstate),
 -- and its deductions only when they changed since (DeductionVersion); its other item
--- values and its deduction are kept, and the performance is their sum again.
+-- values and its deduction are kept, and its sum of item values (ItemValueSum) changes
+-- by the differences of the values evaluated.
 -- Only rows and item values whose figures change are written, in place.
 -- A range whose days are all up to date takes no lock. Otherwise the days to compute are
 -- claimed one by one in date order; a workstation that finds a day claimed waits, and
@@ -327,8 +365,10 @@ CREATE PROCEDURE kq_hv_qmx7_computecommission(
   INOUT errormessage text DEFAULT NULL)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
 -- Each statement planned for the days and ids at hand, not once for any; the sums per
--- checkout of a month fit in memory.
-SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' AS $$
+-- checkout of a month fit in memory. The work tables' statistics need their sizes and
+-- the shares of their flags only: a small sample gives them (the default one sorts
+-- every row of a month's work table once per column).
+SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 1 SET enable_nestloop = on AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
   v_deductionversion bigint;
@@ -341,8 +381,8 @@ DECLARE
   v_firstid bigint;
   v_lastid bigint;
   v_itemvalues text;
-  v_items int[];
-  v_itemversions bigint[];
+  v_evaluateditems int[] := '{}';
+  v_newrows boolean;
 BEGIN
   errorcode := 0; errormessage := '';
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
@@ -362,31 +402,32 @@ BEGIN
       computedversion bigint) ON COMMIT DELETE ROWS;
     -- FromVersion: the version the row is up to date with, 0 for a row evaluated whole.
     -- Kept: the row is kept under one of the days computed (else it is new, or kept under
-    -- another day).
+    -- another day). ItemValueSum: the kept sum of item values the evaluation starts from.
     CREATE TEMP TABLE kq_target (
-      openbarcheckoutid bigint PRIMARY KEY, fromversion bigint, kept boolean) ON COMMIT DELETE ROWS;
+      openbarcheckoutid bigint, sellmanagerid int, businessdate date, fromversion bigint,
+      kept boolean, itemvaluesum numeric) ON COMMIT DELETE ROWS;
     CREATE TEMP TABLE kq_deduction (
       openbarcheckoutid bigint, commisionsetid int, money numeric,
       PRIMARY KEY (openbarcheckoutid, commisionsetid)) ON COMMIT DELETE ROWS;
+    -- An evaluated item value beside the one kept (Stored) and the part of the target's
+    -- sum it replaces; Changed when it is to be written.
     CREATE TEMP TABLE kq_itemvalue (
-      openbarcheckoutid bigint, udfitemid int, itemvalue numeric) ON COMMIT DELETE ROWS;
-    CREATE TEMP TABLE kq_itemchange (
-      openbarcheckoutid bigint, udfitemid int, itemvalue numeric, isnew boolean) ON COMMIT DELETE ROWS;
+      openbarcheckoutid bigint, udfitemid int, itemvalue numeric, stored boolean,
+      replaced numeric, changed boolean) ON COMMIT DELETE ROWS;
     CREATE TEMP TABLE kq_computed (
       openbarcheckoutid bigint, sellmanagerid int, businessdate date, money numeric,
-      moneyevaluated boolean, performance numeric, kept boolean) ON COMMIT DELETE ROWS;
-    CREATE TEMP TABLE kq_written (openbarcheckoutid bigint PRIMARY KEY) ON COMMIT DELETE ROWS;
+      moneyevaluated boolean, performance numeric, itemvaluesum numeric, kept boolean)
+      ON COMMIT DELETE ROWS;
   ELSIF EXISTS (SELECT 1 FROM pg_class c
                  WHERE c.oid IN (to_regclass('pg_temp.kq_day'), to_regclass('pg_temp.kq_target'),
                                  to_regclass('pg_temp.kq_deduction'), to_regclass('pg_temp.kq_itemvalue'),
-                                 to_regclass('pg_temp.kq_itemchange'), to_regclass('pg_temp.kq_computed'),
-                                 to_regclass('pg_temp.kq_written'))
+                                 to_regclass('pg_temp.kq_computed'))
                    AND pg_get_userbyid(c.relowner) <> current_user) THEN
     -- The session's own tables of these names would run its triggers as the owner.
     RAISE EXCEPTION '会话中已有同名的临时表，提成计算不能使用' USING ERRCODE = 'insufficient_privilege';
   END IF;
   DELETE FROM kq_day; DELETE FROM kq_target; DELETE FROM kq_deduction;
-  DELETE FROM kq_itemvalue; DELETE FROM kq_itemchange; DELETE FROM kq_computed; DELETE FROM kq_written;
+  DELETE FROM kq_itemvalue; DELETE FROM kq_computed;
 
   -- Rates as applied, then the days to compute; a day another workstation computed
   -- while this one waited for it is up to date when read after the lock.
@@ -414,9 +455,10 @@ BEGIN
   -- A row kept under another day (its checkout moved into the range) counts as missing
   -- here: the upsert below finds it, and computes it unless it is approved.
   INSERT INTO kq_target
-  SELECT c.openbarcheckoutid,
+  SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate,
          CASE WHEN d.openbarcheckoutid IS NULL OR d.settingsversion = 0 THEN 0 ELSE y.computedversion END,
-         d.openbarcheckoutid IS NOT NULL
+         d.openbarcheckoutid IS NOT NULL,
+         CASE WHEN d.openbarcheckoutid IS NULL OR d.settingsversion = 0 THEN 0 ELSE d.itemvaluesum END
     FROM kq_tbl_openbarcheckout c
     JOIN kq_day y ON y.businessdate = c.businessdate
     LEFT JOIN kq_tbl_sellmanagercommissiondetail d
@@ -427,8 +469,8 @@ BEGIN
   ANALYZE kq_target;
   -- The ids of a range of days lie close together: the lines and item values of the
   -- targets are read by that id range, not over the whole tables.
-  SELECT min(t.openbarcheckoutid), max(t.openbarcheckoutid), min(t.fromversion)
-    INTO v_firstid, v_lastid, v_oldest FROM kq_target t;
+  SELECT min(t.openbarcheckoutid), max(t.openbarcheckoutid), min(t.fromversion), bool_or(NOT t.kept)
+    INTO v_firstid, v_lastid, v_oldest, v_newrows FROM kq_target t;
 
   -- The settings are valid: every formula translates, every set in use has entries.
   -- Deductions of the rows whose deductions changed since they were computed.
@@ -463,12 +505,10 @@ BEGIN
   END IF;
 
   -- The performance items changed since each row was computed, in one pass over the
-  -- checkouts: one row of values per item evaluated. An item never marked counts as
-  -- changed.
+  -- checkouts: one row of values per item evaluated, beside the value kept. An item
+  -- never marked counts as changed.
   v_performanceformula := '';
   v_itemvalues := '';
-  v_items := '{}';
-  v_itemversions := '{}';
   FOR v_item IN
     SELECT i.udfitemid, i.udfitemname, i.formula, t.sqlexpr,
            coalesce(s.changedversion, 9223372036854775807) AS changedversion
@@ -482,44 +522,44 @@ BEGIN
       v_itemvalues := v_itemvalues || CASE WHEN v_itemvalues = '' THEN '' ELSE ', ' END
         || format('(%s, t.fromversion < %s, CASE WHEN t.fromversion < %s THEN (%s)::numeric END)',
                   v_item.udfitemid, v_item.changedversion, v_item.changedversion, v_item.sqlexpr);
+      v_evaluateditems := v_evaluateditems || v_item.udfitemid;
     END IF;
-    v_items := v_items || v_item.udfitemid;
-    v_itemversions := v_itemversions || v_item.changedversion;
     v_performanceformula := v_performanceformula
       || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
       || v_item.udfitemname || '=' || v_item.formula;
   END LOOP;
   IF v_itemvalues <> '' THEN
+    -- A value is compared as the column keeps it (four places): a value too large for
+    -- the column is refused below, before anything is written.
     EXECUTE format($q$
       INSERT INTO kq_itemvalue
-      SELECT c.openbarcheckoutid, v.udfitemid, v.itemvalue
+      SELECT c.openbarcheckoutid, v.udfitemid, v.itemvalue, k.openbarcheckoutid IS NOT NULL,
+             CASE WHEN t.fromversion > 0 THEN coalesce(k.itemvalue, 0) ELSE 0 END,
+             k.openbarcheckoutid IS NULL OR k.itemvalue IS DISTINCT FROM round(v.itemvalue, 4)
         FROM kq_tbl_openbarcheckout c
         JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
        CROSS JOIN LATERAL (VALUES %s) v(udfitemid, evaluated, itemvalue)
+        LEFT JOIN kq_tbl_sellmanagercommissionitemvalue k
+          ON k.openbarcheckoutid = c.openbarcheckoutid AND k.udfitemid = v.udfitemid
+         AND k.openbarcheckoutid BETWEEN $3 AND $4
        WHERE c.businessdate BETWEEN $1 AND $2 AND v.evaluated$q$, v_itemvalues)
-    USING begindate, enddate;
+    USING begindate, enddate, v_firstid, v_lastid;
+    ANALYZE kq_itemvalue;
   END IF;
 
-  -- The figures of every target: the values just evaluated and the kept values of the
-  -- other items; the deduction evaluated, unless the row's deductions did not change
-  -- (MoneyEvaluated false: the row keeps its own).
+  -- The figures of every target: its kept sum of item values changed by the values just
+  -- evaluated (rounded to four places, as kept); the deduction evaluated, unless the row's
+  -- deductions did not change (MoneyEvaluated false: the row keeps its own).
   INSERT INTO kq_computed
-  SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate, w.money,
-         t.fromversion < v_deductionversion, round(coalesce(p.performance, 0), 2), t.kept
-    FROM kq_tbl_openbarcheckout c
-    JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid AND c.businessdate BETWEEN begindate AND enddate
-    LEFT JOIN (SELECT x.openbarcheckoutid, sum(x.itemvalue) AS performance
-                 FROM (SELECT v.openbarcheckoutid, round(v.itemvalue, 4) AS itemvalue FROM kq_itemvalue v
-                       UNION ALL
-                       SELECT k.openbarcheckoutid, k.itemvalue
-                         FROM kq_tbl_sellmanagercommissionitemvalue k
-                         JOIN kq_target kt ON kt.openbarcheckoutid = k.openbarcheckoutid AND kt.fromversion > 0
-                         JOIN unnest(v_items, v_itemversions) AS e(udfitemid, changedversion)
-                           ON e.udfitemid = k.udfitemid AND e.changedversion <= kt.fromversion
-                        WHERE k.openbarcheckoutid BETWEEN v_firstid AND v_lastid) x
-                GROUP BY x.openbarcheckoutid) p ON p.openbarcheckoutid = c.openbarcheckoutid
+  SELECT t.openbarcheckoutid, t.sellmanagerid, t.businessdate, w.money,
+         t.fromversion < v_deductionversion, round(s.itemvaluesum, 2), s.itemvaluesum, t.kept
+    FROM kq_target t
+    LEFT JOIN (SELECT v.openbarcheckoutid, sum(coalesce(round(v.itemvalue, 4), 0) - v.replaced) AS difference
+                 FROM kq_itemvalue v GROUP BY v.openbarcheckoutid) p ON p.openbarcheckoutid = t.openbarcheckoutid
     LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
-                 FROM kq_deduction e GROUP BY e.openbarcheckoutid) w ON w.openbarcheckoutid = c.openbarcheckoutid;
+                 FROM kq_deduction e GROUP BY e.openbarcheckoutid) w ON w.openbarcheckoutid = t.openbarcheckoutid
+   CROSS JOIN LATERAL (SELECT t.itemvaluesum + coalesce(p.difference, 0) AS itemvaluesum) s;
+  ANALYZE kq_computed;
 
   -- The work tables hold any value a formula of the grammar's length can reach; what does
   -- not fit the money columns is refused before the first write.
@@ -534,22 +574,17 @@ BEGIN
     FROM kq_tbl_winecommisionset s
    WHERE v_performanceformula ~* ('\[WineCommision_' || s.commisionsetid || '\]');
 
-  -- The item values that differ from those kept.
-  INSERT INTO kq_itemchange
-  SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue, v.openbarcheckoutid IS NULL
-    FROM kq_itemvalue k
-    LEFT JOIN kq_tbl_sellmanagercommissionitemvalue v
-      ON v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
-         AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid
-   WHERE v.openbarcheckoutid IS NULL OR v.itemvalue IS DISTINCT FROM k.itemvalue::numeric(14,4);
-
-  ANALYZE kq_itemchange;
-  -- The rows whose figures, formulas or item values change, in place; a row another
-  -- workstation approved meanwhile is left alone.
+  -- The rows whose figures, formulas or item values change, in place, and the changed
+  -- values of the rows written; a row another workstation approved meanwhile is left
+  -- alone, with its values. The planner expects few of the rows to change (it cannot
+  -- know how many figures a settings change moves), which makes one index probe per
+  -- changed value look cheaper than one pass over the range's values; it is not.
+  PERFORM set_config('enable_nestloop', 'off', true);
   WITH computed AS (
     SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.moneyevaluated,
            x.money::numeric(14,4) AS money,
-           x.performance::numeric(14,2) AS performance, r.commissionrate,
+           x.performance::numeric(14,2) AS performance, x.itemvaluesum::numeric(16,4) AS itemvaluesum,
+           r.commissionrate,
            kq_fn_qmx7_commission(x.performance, r.commissionrate)::numeric(14,2) AS commission
       FROM kq_computed x
       LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = x.sellmanagerid
@@ -558,7 +593,7 @@ BEGIN
     UPDATE kq_tbl_sellmanagercommissiondetail d
        SET sellmanagerid = x.sellmanagerid, businessdate = x.businessdate,
            winecommisionmoney = CASE WHEN x.moneyevaluated THEN x.money ELSE d.winecommisionmoney END,
-           performancemoney = x.performance,
+           performancemoney = x.performance, itemvaluesum = x.itemvaluesum,
            commissionrate = x.commissionrate, commissionmoney = x.commission,
            realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
                                       ELSE x.commission END,
@@ -568,59 +603,66 @@ BEGIN
      WHERE d.openbarcheckoutid = x.openbarcheckoutid AND d.checkstatus = 0
        AND d.businessdate BETWEEN begindate AND enddate
        AND (d.settingsversion = 0
-            OR (d.sellmanagerid, d.businessdate, d.winecommisionmoney, d.performancemoney, d.commissionrate,
-                d.commissionmoney, d.performanceformula, d.deductformula)
+            OR (d.sellmanagerid, d.businessdate, d.winecommisionmoney, d.performancemoney, d.itemvaluesum,
+                d.commissionrate, d.commissionmoney, d.performanceformula, d.deductformula)
                IS DISTINCT FROM
                (x.sellmanagerid, x.businessdate,
                 CASE WHEN x.moneyevaluated THEN x.money ELSE d.winecommisionmoney END,
-                x.performance, x.commissionrate, x.commission, v_performanceformula, v_deductformula)
+                x.performance, x.itemvaluesum, x.commissionrate, x.commission, v_performanceformula,
+                v_deductformula)
             OR (NOT d.realcommissioncorrected AND d.realcommissionmoney <> x.commission)
-            OR EXISTS (SELECT 1 FROM kq_itemchange k WHERE k.openbarcheckoutid = d.openbarcheckoutid))
+            OR EXISTS (SELECT 1 FROM kq_itemvalue k WHERE k.openbarcheckoutid = d.openbarcheckoutid AND k.changed))
     RETURNING d.openbarcheckoutid
+  ), keptvalues AS (
+    UPDATE kq_tbl_sellmanagercommissionitemvalue v SET itemvalue = k.itemvalue
+      FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
+     WHERE k.changed AND k.stored AND v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
+       AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid AND v.udfitemid = ANY (v_evaluateditems)
   )
-  INSERT INTO kq_written SELECT w.openbarcheckoutid FROM written w;
-
-  -- New rows, and rows kept under another day (a checkout moved into the range).
-  WITH computed AS (
-    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money::numeric(14,4) AS money,
-           x.performance::numeric(14,2) AS performance, r.commissionrate,
-           kq_fn_qmx7_commission(x.performance, r.commissionrate)::numeric(14,2) AS commission
-      FROM kq_computed x
-      LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = x.sellmanagerid
-     WHERE NOT x.kept
-  ), written AS (
-    INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
-           (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
-            commissionrate, commissionmoney, realcommissionmoney, performanceformula, deductformula,
-            settingsversion, computedat)
-    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money, x.performance,
-           x.commissionrate, x.commission, x.commission, v_performanceformula, v_deductformula,
-           v_version, localtimestamp
-      FROM computed x
-    ON CONFLICT (openbarcheckoutid) DO UPDATE
-       SET sellmanagerid = EXCLUDED.sellmanagerid, businessdate = EXCLUDED.businessdate,
-           winecommisionmoney = EXCLUDED.winecommisionmoney, performancemoney = EXCLUDED.performancemoney,
-           commissionrate = EXCLUDED.commissionrate, commissionmoney = EXCLUDED.commissionmoney,
-           realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
-                                      ELSE EXCLUDED.realcommissionmoney END,
-           performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
-           settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
-     WHERE d.checkstatus = 0
-    RETURNING d.openbarcheckoutid
-  )
-  INSERT INTO kq_written SELECT w.openbarcheckoutid FROM written w;
-  ANALYZE kq_written;
-
-  -- The item values of the rows just written, changed in place.
-  UPDATE kq_tbl_sellmanagercommissionitemvalue v SET itemvalue = k.itemvalue
-    FROM kq_itemchange k JOIN kq_written w ON w.openbarcheckoutid = k.openbarcheckoutid
-   WHERE NOT k.isnew AND v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
-     AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid;
-  INSERT INTO kq_tbl_sellmanagercommissionitemvalue AS v (openbarcheckoutid, udfitemid, itemvalue)
+  INSERT INTO kq_tbl_sellmanagercommissionitemvalue (openbarcheckoutid, udfitemid, itemvalue)
   SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
-    FROM kq_itemchange k JOIN kq_written w ON w.openbarcheckoutid = k.openbarcheckoutid
-   WHERE k.isnew
-  ON CONFLICT (openbarcheckoutid, udfitemid) DO UPDATE SET itemvalue = EXCLUDED.itemvalue;
+    FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
+   WHERE k.changed AND NOT k.stored;
+  PERFORM set_config('enable_nestloop', 'on', true);
+
+  -- New rows, and rows kept under another day (a checkout moved into the range), with
+  -- their values.
+  IF v_newrows THEN
+    WITH computed AS (
+      SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money::numeric(14,4) AS money,
+             x.performance::numeric(14,2) AS performance, x.itemvaluesum::numeric(16,4) AS itemvaluesum,
+             r.commissionrate,
+             kq_fn_qmx7_commission(x.performance, r.commissionrate)::numeric(14,2) AS commission
+        FROM kq_computed x
+        LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = x.sellmanagerid
+       WHERE NOT x.kept
+    ), written AS (
+      INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
+             (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
+              itemvaluesum, commissionrate, commissionmoney, realcommissionmoney, performanceformula,
+              deductformula, settingsversion, computedat)
+      SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money, x.performance,
+             x.itemvaluesum, x.commissionrate, x.commission, x.commission, v_performanceformula, v_deductformula,
+             v_version, localtimestamp
+        FROM computed x
+      ON CONFLICT (openbarcheckoutid) DO UPDATE
+         SET sellmanagerid = EXCLUDED.sellmanagerid, businessdate = EXCLUDED.businessdate,
+             winecommisionmoney = EXCLUDED.winecommisionmoney, performancemoney = EXCLUDED.performancemoney,
+             itemvaluesum = EXCLUDED.itemvaluesum,
+             commissionrate = EXCLUDED.commissionrate, commissionmoney = EXCLUDED.commissionmoney,
+             realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
+                                        ELSE EXCLUDED.realcommissionmoney END,
+             performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
+             settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
+       WHERE d.checkstatus = 0
+      RETURNING d.openbarcheckoutid
+    )
+    INSERT INTO kq_tbl_sellmanagercommissionitemvalue AS v (openbarcheckoutid, udfitemid, itemvalue)
+    SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
+      FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
+     WHERE k.changed
+    ON CONFLICT (openbarcheckoutid, udfitemid) DO UPDATE SET itemvalue = EXCLUDED.itemvalue;
+  END IF;
 
   -- The days are up to date, unless a checkout of theirs changed meanwhile.
   UPDATE kq_tbl_qmx7_commissionday y
