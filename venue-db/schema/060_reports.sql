@@ -257,7 +257,9 @@ BEGIN
   PERFORM set_config('plan_cache_mode', 'force_custom_plan', true);
   -- The checkouts and their commission rows are summed per manager each on its own, over
   -- the range's rows only, and the few sums joined: every checkout of the range has its
-  -- row once the range is computed.
+  -- row once the range is computed. A row is either approved or not (CheckStatus 1 or 0),
+  -- so the real commission is the approved plus the unapproved one: each row's amount is
+  -- summed once, not twice (numeric sums are most of what a row costs here).
   OPEN result1 FOR
     WITH checkouts AS (
       SELECT c.sellmanagerid, count(*) AS checkoutcount, sum(c.consumemoney) AS consumemoney,
@@ -271,7 +273,6 @@ BEGIN
              kq_fn_qmx7_raterange(min(d.commissionrate), max(d.commissionrate), count(d.commissionrate),
                                   count(*), sum(d.commissionmoney), sum(d.performancemoney)) AS commissionrate,
              sum(d.commissionmoney) AS commissionmoney,
-             sum(d.realcommissionmoney) AS realcommissionmoney,
              sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 1) AS checkedmoney,
              sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 0) AS uncheckedmoney
         FROM kq_tbl_sellmanagercommissiondetail d
@@ -280,7 +281,8 @@ BEGIN
     )
     SELECT dp.deptid, dp.deptname, s.staffid, s.staffname, k.checkoutcount, k.consumemoney,
            k.receivedmoney, round(coalesce(m.winecommisionmoney, 0), 2) AS winecommisionmoney,
-           m.performancemoney, m.commissionrate, m.commissionmoney, m.realcommissionmoney,
+           m.performancemoney, m.commissionrate, m.commissionmoney,
+           coalesce(m.checkedmoney, 0.00) + coalesce(m.uncheckedmoney, 0.00) AS realcommissionmoney,
            coalesce(m.checkedmoney, 0.00) AS checkedmoney,
            coalesce(m.uncheckedmoney, 0.00) AS uncheckedmoney
       FROM checkouts k
