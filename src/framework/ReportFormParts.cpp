@@ -15,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace framework {
@@ -158,24 +157,6 @@ print::ComponentPrinter* CreateReportPrinter(QObject* form, TcxGrid* grid,
     link->setObjectName(linkName);
     SetUpReportPage(link->pageSetup());
     return printer;
-}
-
-void KeepOnScreen(QWidget& form)
-{
-    const QScreen* screen = form.screen();
-    if (screen == nullptr)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = form.frameGeometry();
-    const QSize decoration = frame.size() - form.size();
-    const QSize size = form.size().boundedTo(area.size() - decoration);
-    if (size != form.size())
-        form.resize(size);
-    const QSize outer = form.frameGeometry().size();
-    const int left = qMax(area.left(), qMin(frame.left(), area.right() + 1 - outer.width()));
-    const int top = qMax(area.top(), qMin(frame.top(), area.bottom() + 1 - outer.height()));
-    if (QPoint(left, top) != frame.topLeft())
-        form.move(left, top);
 }
 
 } // namespace framework

@@ -76,12 +76,6 @@ void CreateDataCall(QObject* form, const QString& procName, const QString& sourc
 void CreateLayoutDataSets(QObject* form, db::StoredProc*& layoutProc, db::StoredProc*& viewStyle,
                           db::StoredProc*& columnDefs);
 
-// A form whose designed size is larger than its screen's work area (a 1366 by 768
-// screen, say) is made as large as that area and moved onto it, so that its close box
-// and its right-hand columns are on the screen; the grid scrolls for the rest. A form
-// that fits keeps its size and position.
-void KeepOnScreen(QWidget& form);
-
 // A4 landscape with the reports' margins (thousandths of a millimetre), grey shading
 // and page numbers as numerals.
 void SetUpReportPage(print::PageSetup& page);

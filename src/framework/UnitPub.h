@@ -72,6 +72,8 @@ struct ExportFileKind
 // Asks where to save a file of this kind, suggesting the title as its name in the
 // user's documents folder (the same dialog for every export); empty when cancelled.
 QString AskExportFileName(QWidget* parent, const QString& title, const ExportFileKind& kind);
+// Tells the user where an export was saved, once its file is written.
+void ShowExportedFile(const QString& fileName);
 
 // --- numeric input ----------------------------------------------------------------------
 // The value typed on the keypad dialog, or -1 when it was cancelled.

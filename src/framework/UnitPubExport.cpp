@@ -7,7 +7,8 @@
 //                                       const char16_t* title, int intArg, bool flag1,
 //                                       bool flag2, const char16_t* extraLine);
 // with the texts as zero-terminated UTF-16, owned by the caller for the call. Where the
-// module is absent, the built-in exporter writes an .xlsx file the user picks.
+// module is absent, the built-in exporter writes an .xlsx file the user picks and then
+// tells where it went.
 #include "framework/UnitPub.h"
 
 #include "framework/EventGuard.h"
@@ -84,30 +85,41 @@ print::PageSetup printedPageSetup(TcxGrid* grid)
 const ExportFileKind excelFile{QStringLiteral("导出Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                QStringLiteral("xlsx"), QStringLiteral("dlgExportExcel")};
 
-void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine)
+// Writes the workbook under a progress dialog that lets the user cancel; true when the
+// file was written, false when it was cancelled (no file is left then).
+bool writeWorkbook(TcxGrid* grid, const QString& fileName, const QString& title,
+                   const QString& extraLine)
 {
-    if (!grid || !grid->view())
-        return;
-    const QString fileName = AskExportFileName(grid ? grid->window() : nullptr, title, excelFile);
-    if (fileName.isEmpty())
-        return;
     grid::BandedTableView& view = *grid->view();
     QProgressDialog progress(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0,
                              std::max(1, view.rowCount()), grid->window());
     progress.setWindowTitle(QStringLiteral("导出Excel"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
+    return print::GridXlsxExporter::write(
+        view, fileName, title, extraLine,
+        [&](int done, int) {
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        },
+        printedPageSetup(grid));
+}
+
+void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine)
+{
+    if (!grid || !grid->view())
+        return;
+    const QString fileName = AskExportFileName(grid->window(), title, excelFile);
+    if (fileName.isEmpty())
+        return;
     try {
-        print::GridXlsxExporter::write(
-            view, fileName, title, extraLine,
-            [&](int done, int) {
-                progress.setValue(done);
-                return !progress.wasCanceled();
-            },
-            printedPageSetup(grid));
+        if (!writeWorkbook(grid, fileName, title, extraLine))
+            return;
     } catch (const std::exception& error) {
         ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
+        return;
     }
+    ShowExportedFile(fileName);
 }
 
 } // namespace
@@ -124,6 +136,13 @@ QString AskExportFileName(QWidget* parent, const QString& title, const ExportFil
     if (widgets::ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
+}
+
+// The place was picked in a dialog that is gone by now: the message names it again.
+void ShowExportedFile(const QString& fileName)
+{
+    ShowMessageDialog(QStringLiteral("导出成功，文件已保存到："), QDir::toNativeSeparators(fileName),
+                      1, 0, false);
 }
 
 void ExportGridToExcel(TcxGrid* grid, const QString& title, int intArg, bool flag1, bool flag2,

@@ -3,6 +3,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/grid/BandedColumn.h"
 #include "platform/grid/BandedTableView.h"
+#include "reports/MoneyAxis.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -10,12 +11,15 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLegendMarker>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace reports {
 
@@ -34,20 +38,30 @@ double amountOf(const QVariant& value)
     return value.toDouble();
 }
 
+// The chart draws each label in a text frame with a margin on either side: a group
+// needs this much more than its label's text, or the label is cut short with "…".
+constexpr int labelPadding = 12;
+// The least height of the bars; the legend, the titles and the labels come on top, in
+// lines of the labels' font: two for each label line (the frames' rich text sets its
+// lines wider apart than the font does, and the axis keeps room around them) and eight
+// for the legend, the manager axis's title and the chart's margins.
+constexpr int leastPlotHeight = 120;
+constexpr int linesBesideTheLabels = 8;
+
+// A manager's label, one line per part (name, department, missing rate), so that a
+// group needs only the width of its longest part.
+QString labelOf(const QStringList& lines)
+{
+    QStringList escaped;
+    for (const QString& line : lines)
+        escaped << line.toHtmlEscaped();
+    return escaped.join(QStringLiteral("<br>"));
+}
+
 void fill(QBarSet* set, const QList<double>& values)
 {
     set->remove(0, set->count());
     set->append(values);
-}
-
-// From 0 to a round amount above the largest value, with round ticks.
-void fitAxis(QValueAxis* axis, const QList<double>& values)
-{
-    double largest = 0;
-    for (double value : values)
-        largest = std::max(largest, value);
-    axis->setRange(0, largest > 0 ? largest : 1);
-    axis->applyNiceNumbers();
 }
 
 } // namespace
@@ -62,8 +76,9 @@ CommissionChart::CommissionChart(grid::BandedTableView* view, QWidget* parent)
       m_performance(new QBarSet(QStringLiteral("业绩金额"))),
       m_commission(new QBarSet(QStringLiteral("实际提成"))),
       m_performancePlace(new QBarSet(QString())), m_commissionPlace(new QBarSet(QString())),
-      m_managerAxis(new QBarCategoryAxis()), m_performanceAxis(new QValueAxis()),
-      m_commissionAxis(new QValueAxis())
+      m_managerAxis(new QBarCategoryAxis()),
+      m_performanceAxis(new MoneyAxis(QStringLiteral("业绩（元）"))),
+      m_commissionAxis(new MoneyAxis(QStringLiteral("提成（元）")))
 {
     setObjectName(QStringLiteral("chtCommission"));
     m_performanceSeries->append(m_performance);
@@ -73,10 +88,6 @@ CommissionChart::CommissionChart(grid::BandedTableView* view, QWidget* parent)
     m_chart->addSeries(m_performanceSeries);
     m_chart->addSeries(m_commissionSeries);
     m_managerAxis->setTitleText(QStringLiteral("销售经理"));
-    m_performanceAxis->setTitleText(QStringLiteral("业绩（元）"));
-    m_commissionAxis->setTitleText(QStringLiteral("提成（元）"));
-    for (QValueAxis* axis : {m_performanceAxis, m_commissionAxis})
-        axis->setLabelFormat(QStringLiteral("%.0f"));
     m_chart->addAxis(m_managerAxis, Qt::AlignBottom);
     m_chart->addAxis(m_performanceAxis, Qt::AlignLeft);
     m_chart->addAxis(m_commissionAxis, Qt::AlignRight);
@@ -94,12 +105,21 @@ CommissionChart::CommissionChart(grid::BandedTableView* view, QWidget* parent)
             marker->setVisible(false);
     }
     m_chart->setAnimationOptions(QChart::NoAnimation);
+    m_chart->setMargins(QMargins(6, 6, 6, 6));
 
-    m_chartView = new QChartView(m_chart, this);
+    // Where the groups are too narrow for their labels the chart grows wider than the
+    // panel and scrolls sideways, so that no name is ever cut short.
+    m_chartView = new QChartView(m_chart);
     m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_chartView);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_chartView);
+    layout->addWidget(m_scroll);
+    connect(m_chart, &QChart::plotAreaChanged, this, &CommissionChart::fitToLabels);
 
     for (QBarSeries* series : {m_performanceSeries, m_commissionSeries})
         connect(series, &QBarSeries::hovered, this,
@@ -128,6 +148,7 @@ void CommissionChart::refresh()
     const grid::BandedColumn* rate = columnOf(rateField);
 
     QStringList names;
+    m_labelLines.clear();
     QList<double> performances;
     QList<double> commissions;
     m_hasRate.clear();
@@ -139,13 +160,16 @@ void CommissionChart::refresh()
             // The rate column is empty for a manager none of whose rows had a rate.
             const bool withRate =
                 rate == nullptr || !m_view->displayText(row, rate).trimmed().isEmpty();
-            QString name = m_view->displayText(row, manager);
+            const QString name = m_view->displayText(row, manager);
+            QStringList lines{name};
             // Two managers of the same name in different departments stay two groups.
-            if (names.contains(name) && department != nullptr)
-                name += QStringLiteral("（%1）").arg(m_view->displayText(row, department));
+            if (department != nullptr && std::any_of(m_labelLines.cbegin(), m_labelLines.cend(),
+                                                     [&](const QStringList& l) { return l.first() == name; }))
+                lines << QStringLiteral("（%1）").arg(m_view->displayText(row, department));
             if (!withRate)
-                name += QStringLiteral("（未设比例）");
-            names << name;
+                lines << QStringLiteral("（未设比例）");
+            m_labelLines << lines;
+            names << labelOf(lines);
             performances << amountOf(m_view->value(row, performance));
             commissions << (withRate ? amountOf(m_view->value(row, commission)) : 0.0);
             m_hasRate << withRate;
@@ -165,8 +189,31 @@ void CommissionChart::refresh()
     fill(m_commissionPlace, nothing);
     m_managerAxis->clear();
     m_managerAxis->append(names);
-    fitAxis(m_performanceAxis, performances);
-    fitAxis(m_commissionAxis, commissions);
+    m_performanceAxis->fit(performances);
+    m_commissionAxis->fit(commissions);
+    fitToLabels();
+}
+
+// The chart is at least as tall as its legend, titles and the manager labels of the
+// most lines need above bars of a readable height, and wide enough for every group
+// to hold its label whole beside the two amount axes.
+void CommissionChart::fitToLabels()
+{
+    const QFontMetrics metrics(m_managerAxis->labelsFont());
+    int widest = 0;
+    qsizetype lines = 1;
+    for (const QStringList& label : std::as_const(m_labelLines)) {
+        lines = std::max(lines, label.size());
+        for (const QString& line : label)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const int height =
+        leastPlotHeight + int(2 * lines + linesBesideTheLabels) * metrics.lineSpacing();
+    const QRectF plot = m_chart->plotArea();
+    const int besideThePlot = plot.isEmpty() ? 0 : int(std::ceil(m_chart->size().width() - plot.width()));
+    const int width = besideThePlot + int(m_labelLines.size()) * (widest + labelPadding);
+    m_chartView->setMinimumSize(width, height);
+    setMinimumHeight(height + m_scroll->horizontalScrollBar()->sizeHint().height());
 }
 
 QList<double> CommissionChart::performanceValues() const
@@ -193,8 +240,9 @@ void CommissionChart::showToolTip(bool hovering, int index)
         QToolTip::hideText();
 }
 
-QImage CommissionChart::image(const QSize& size) const
+QImage CommissionChart::image() const
 {
+    const QSize size = m_chartView->size();
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     QPainter painter(&picture);

@@ -16,7 +16,7 @@ class QBarSeries;
 class QBarSet;
 class QChart;
 class QChartView;
-class QValueAxis;
+class QScrollArea;
 
 namespace grid {
 class BandedColumn;
@@ -24,6 +24,8 @@ class BandedTableView;
 } // namespace grid
 
 namespace reports {
+
+class MoneyAxis;
 
 class CommissionChart : public QWidget
 {
@@ -42,8 +44,9 @@ public:
     // where the manager has no rate.
     QString toolTipOf(int index) const { return m_toolTips.value(index); }
 
-    // The chart drawn at this size, for the picture export and the printout.
-    QImage image(const QSize& size) const;
+    // The whole chart at its own size, also where the panel shows a part of it, for
+    // the picture export and the printout.
+    QImage image() const;
 
     // Reads the grid's rows again; runs by itself on every change of them.
     void refresh();
@@ -51,10 +54,12 @@ public:
 private:
     grid::BandedColumn* columnOf(const QString& fieldName) const;
     void showToolTip(bool hovering, int index);
+    void fitToLabels();
 
     grid::BandedTableView* m_view;
     QChart* m_chart;
     QChartView* m_chartView;
+    QScrollArea* m_scroll;
     QBarSeries* m_performanceSeries;
     QBarSeries* m_commissionSeries;
     QBarSet* m_performance;
@@ -62,9 +67,10 @@ private:
     QBarSet* m_performancePlace; // empty sets that keep each bar in its own place
     QBarSet* m_commissionPlace;
     QBarCategoryAxis* m_managerAxis;
-    QValueAxis* m_performanceAxis;
-    QValueAxis* m_commissionAxis;
+    MoneyAxis* m_performanceAxis;
+    MoneyAxis* m_commissionAxis;
     QStringList m_categories;
+    QList<QStringList> m_labelLines; // each manager's label, line by line
     QList<bool> m_hasRate;
     QStringList m_toolTips;
 };

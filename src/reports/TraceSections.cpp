@@ -5,6 +5,7 @@
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridBand.h"
+#include "reports/MoneyFormat.h"
 
 #include <QDateTime>
 
@@ -14,7 +15,6 @@ namespace {
 
 using Kind = TraceColumnKind;
 
-const QString moneyFormat = QStringLiteral("###,###0.00");
 // Item values are kept to four decimals; they show at least cents.
 const QString valueFormat = QStringLiteral("###,###0.00##");
 
@@ -105,7 +105,7 @@ void BuildTraceColumns(grid::BandedTableView* view, const TraceSectionLayout& la
         column->setAlignmentHorz(alignmentOf(traced.kind));
         column->setEditing(false);
         if (traced.kind == Kind::Money || traced.kind == Kind::Value)
-            column->setDisplayFormat(traced.kind == Kind::Money ? moneyFormat : valueFormat);
+            column->setDisplayFormat(traced.kind == Kind::Money ? moneyFormat() : valueFormat);
         if (traced.summed)
             column->setFooterSummary(grid::SummaryKind::Sum, column->displayFormat());
         footer = footer || traced.summed;

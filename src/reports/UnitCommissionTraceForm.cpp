@@ -9,6 +9,7 @@
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiPanel.h"
+#include "reports/MoneyFormat.h"
 #include "reports/TraceSections.h"
 #include "reports/TraceSheet.h"
 
@@ -35,7 +36,7 @@ QString shownText(const QString& field, const QVariant& value)
 {
     if (field == u"CommissionRate" && value.isNull())
         return QStringLiteral("未设置");
-    return reports::TraceText(value, moneyFields.contains(field) ? QStringLiteral("###,###0.00")
+    return reports::TraceText(value, moneyFields.contains(field) ? reports::moneyFormat()
                                                                  : QStringLiteral("0.00"));
 }
 

@@ -111,7 +111,6 @@ void TOpenCheckOutCommisionReportForm::createChart(QWidget* client)
     splChart->setObjectName(QStringLiteral("splChart"));
     splChart->setChildrenCollapsible(false);
     chtCommission = new reports::CommissionChart(cxgrdTableView1, splChart);
-    chtCommission->setMinimumHeight(180);
     chtCommission->hide();
     splChart->addWidget(chtCommission);
     splChart->addWidget(cxgrdPMCommisionReport);
@@ -218,7 +217,7 @@ void TOpenCheckOutCommisionReportForm::btn_PrintClick()
 {
     // The chart goes above the table while it is shown.
     print_CheckOutChargeLink1->setLeadingImage(
-        chtCommission->isVisible() ? chtCommission->image(chtCommission->size()) : QImage());
+        chtCommission->isVisible() ? chtCommission->image() : QImage());
     m_report->Print(reportTitle,
                     QStringLiteral("查询时间:") + BeginDateText() + QStringLiteral(" -- ") +
                         EndDateText(),
@@ -246,7 +245,9 @@ void TOpenCheckOutCommisionReportForm::btnChartImageClick()
         AskExportFileName(this, reportTitle + u'(' + range + u')', pictureFile);
     if (file.isEmpty())
         return;
-    if (!chtCommission->image(chtCommission->size()).save(file, "PNG"))
+    if (chtCommission->image().save(file, "PNG"))
+        ShowExportedFile(file);
+    else
         ShowMessageDialog(QStringLiteral("图片保存失败，请检查文件夹是否可写"), file, 1, 0, false);
 }
 

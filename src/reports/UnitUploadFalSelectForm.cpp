@@ -1,6 +1,7 @@
 #include "reports/UnitUploadFalSelectForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/KeepOnScreen.h"
 #include "framework/ReportFormParts.h"
 #include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"

@@ -1,5 +1,7 @@
 #include "settings/SettingsFormParts.h"
 
+#include "framework/KeepOnScreen.h"
+#include "framework/ModuleForm.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TDictionaryExEdit.h"
 #include "platform/db/DataSet.h"
@@ -10,6 +12,7 @@
 #include "platform/widgets/TDataSetDriverEh.h"
 #include "platform/widgets/TMemTableEh.h"
 #include "platform/widgets/TsuiArrowButton.h"
+#include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiGroupBox.h"
 
 #include <QHeaderView>
@@ -84,11 +87,36 @@ void fitWidthToColumns(TDBGridEh* grid)
 {
     if (grid->rowNumbersVisible())
         grid->setIndicatorWidth(grid->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 16);
-    int width = 2 * grid->frameWidth() + grid->verticalHeader()->width() +
-                grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    const int fixedPart = 2 * grid->frameWidth() + grid->verticalHeader()->width() +
+                          grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    int columns = 0;
     for (int i = 0; i < grid->columnCount(); ++i)
-        width += grid->columnWidthOf(i);
-    grid->setMinimumWidth(width);
+        columns += grid->columnWidthOf(i);
+    const int firstColumn = grid->columnCount() > 0 ? grid->columnWidthOf(0) : 0;
+    grid->setPreferredWidth(fixedPart + columns);
+    grid->setMinimumWidth(fixedPart + firstColumn);
+}
+
+void refreshSizeHints(QWidget& form)
+{
+    for (QWidget* widget : form.findChildren<QWidget*>())
+        widget->updateGeometry();
+    for (QLayout* layout : form.findChildren<QLayout*>())
+        layout->invalidate();
+}
+
+void sizeToContent(framework::ModuleForm& form, const QSize& designedClient)
+{
+    refreshSizeHints(form);
+    const QLayout* layout = form.suiForm1->clientArea()->layout();
+    const QSize client =
+        QSize(layout->sizeHint().width(), layout->minimumSize().height()).expandedTo(designedClient);
+    const int border = 2 * form.suiForm1->borderWidth();
+    form.resize(client.width() + border, client.height() + border + form.suiForm1->titleBarHeight());
+    framework::KeepOnScreen(form);
+    // Narrowed by hand, the dialog stops where a control would be cut, or at the size it
+    // was given when its screen is smaller still.
+    form.setMinimumSize(form.minimumSizeHint().boundedTo(form.size()));
 }
 
 ArrowStrip makeArrowStrip(QWidget* parent)
@@ -127,6 +155,9 @@ TDictionaryExEdit* makeQuickLocate(const QString& name, const QVector<Dictionary
     edit->setValueFieldName(valueField);
     edit->setDictionaryExPosition(TDictionaryExEdit::DropDownPosition::FollowEdit);
     edit->setMinimumHeight(32);
+    // As wide as the list above it, which sets the column's width.
+    edit->setSizePolicy(QSizePolicy::Ignored, edit->sizePolicy().verticalPolicy());
+    edit->setMinimumWidth(80);
     return edit;
 }
 

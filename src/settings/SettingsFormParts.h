@@ -13,6 +13,7 @@
 #include <QVector>
 
 class QObject;
+class QSize;
 class QWidget;
 class TDBGridEh;
 class TDataSetDriverEh;
@@ -21,6 +22,9 @@ class TMemTableEh;
 class TsuiArrowButton;
 class TsuiGroupBox;
 
+namespace framework {
+class ModuleForm;
+} // namespace framework
 namespace db {
 class DataSet;
 class Query;
@@ -56,9 +60,21 @@ TsuiGroupBox* makeGroup(const QString& name, const QString& caption, QWidget* pa
 // A read-only grid selecting whole rows.
 TDBGridEh* makeGrid(const QString& name, QWidget* parent);
 
-// A grid wide enough to show all its columns beside its indicator (with row numbers,
-// room for three digits) and its scroll bar, whatever rows it will hold.
+// A grid that asks for the width of all its columns beside its indicator (with row
+// numbers, room for three digits) and its scroll bar, whatever rows it will hold, and
+// can do with the width of its first column: narrower than its columns, it scrolls
+// them sideways, the indicator staying in place.
 void fitWidthToColumns(TDBGridEh* grid);
+
+// The layouts and their items of a form hold the sizes they were first asked: after its
+// grids have been styled and given their widths, they are to be asked again.
+void refreshSizeHints(QWidget& form);
+
+// Sizes a settings dialog to its designed client area, or wider where its grids ask
+// for their columns, then keeps it on its screen's work area (framework::KeepOnScreen):
+// on a narrower screen the grids give up width and scroll. The dialog is then no
+// smaller than its controls need whole, unless its work area is.
+void sizeToContent(framework::ModuleForm& form, const QSize& designedClient);
 
 // The strip between the two lists, 30 wide: add, add all, delete, delete all, top to
 // bottom, with their hints.

@@ -226,15 +226,11 @@ void TStaffPerformRateSetForm::connectHandlers()
 
 // --- life cycle -------------------------------------------------------------------------
 
-// The designed client area of 1040 by 529, or more where the grids' columns need it,
-// so that no column is cut.
+// The designed client area of 1040 by 529, or wider where the grids ask for all their
+// columns; on a screen narrower than that, its work area.
 void TStaffPerformRateSetForm::resizeToContent()
 {
-    for (QLayout* layout : findChildren<QLayout*>())
-        layout->invalidate();
-    const QSize client = suiForm1->clientArea()->layout()->minimumSize().expandedTo(QSize(1040, 529));
-    const int frame = 2 * suiForm1->borderWidth();
-    resize(client.width() + frame, client.height() + frame + suiForm1->titleBarHeight());
+    settings::sizeToContent(*this, QSize(1040, 529));
 }
 
 void TStaffPerformRateSetForm::FormCreate()
@@ -248,7 +244,7 @@ void TStaffPerformRateSetForm::FormCreate()
     for (TDBGridEh* grid : {dbgrdhDept, dbgrdhSellManager, dbgrdhCommisionWine})
         settings::fitWidthToColumns(grid);
     // The department grid is 270 wide, or as wide as its column needs.
-    dbgrdhDept->setFixedWidth(qMax(270, dbgrdhDept->minimumWidth()));
+    dbgrdhDept->setFixedWidth(qMax(270, dbgrdhDept->sizeHint().width()));
     resizeToContent();
 }
 

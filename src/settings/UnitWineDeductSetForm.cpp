@@ -127,7 +127,6 @@ void TWineDeductSetForm::createComponents()
     splSettings->setChildrenCollapsible(false);
     splSettings->addWidget(createProductSettings());
     splSettings->addWidget(createFormulaSettings());
-    splSettings->setSizes({849, 1378 - 849});
     layout->addWidget(splSettings);
 }
 
@@ -240,6 +239,8 @@ QWidget* TWineDeductSetForm::createFormulaSettings()
     mmoUserDefineItemsCn = new TsuiMemo(sgrpbxFormularItemInfo);
     mmoUserDefineItemsCn->setObjectName(QStringLiteral("mmoUserDefineItemsCn"));
     mmoUserDefineItemsCn->setFixedHeight(81);
+    // As wide as the formula area, which the keypad above it sets.
+    mmoUserDefineItemsCn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     areaLayout->addWidget(mmoUserDefineItemsCn);
     stack->addWidget(pnlKeypad, 0, Qt::AlignLeft);
     stack->addWidget(sgrpbxFormularItemInfo, 1);
@@ -322,16 +323,21 @@ void TWineDeductSetForm::connectHandlers()
 
 // --- life cycle -------------------------------------------------------------------------
 
-// The designed client area of 1378 by 649, or more where the grids' columns, the
-// keypad and the formula area need it, so that no column is cut.
+// The designed client area of 1378 by 649, or wider where the grids ask for all their
+// columns; on a screen narrower than that, its work area. The splitter starts with each
+// side at what it asks for, so that on a narrower screen the width comes from the side
+// whose grids can give it up.
 void TWineDeductSetForm::resizeToContent()
 {
-    // The layouts still hold the sizes from before the grids were styled.
-    for (QLayout* layout : findChildren<QLayout*>())
-        layout->invalidate();
-    const QSize client = suiForm1->clientArea()->layout()->minimumSize().expandedTo(QSize(1378, 649));
-    const int frame = 2 * suiForm1->borderWidth();
-    resize(client.width() + frame, client.height() + frame + suiForm1->titleBarHeight());
+    settings::refreshSizeHints(*this);
+    const int productSide = sgrpbxleft->sizeHint().width();
+    const int formulaSide = sgrpbxFormula->sizeHint().width();
+    // A splitter asks for its widgets' widths alone, without its handle's.
+    const QMargins margins = suiForm1->clientArea()->layout()->contentsMargins();
+    const int clientWidth = margins.left() + productSide + splSettings->handleWidth() +
+                            formulaSide + margins.right();
+    splSettings->setSizes({productSide, formulaSide});
+    settings::sizeToContent(*this, QSize(qMax(1378, clientWidth), 649));
 }
 
 void TWineDeductSetForm::FormCreate()

@@ -9,6 +9,9 @@
 #include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiNumberEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QHash>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -18,21 +21,27 @@
 namespace {
 
 // One user action on the open dialog: a keypad key by its caption, a key typed on
-// the keyboard ("key:" followed by the character, or Enter, Escape, Backspace), or
-// the close box of the title bar.
+// the keyboard ("key:" followed by the characters, or Enter, Escape, Backspace, Delete,
+// Home), a text pasted at the caret ("paste:" and the text), or the close box of the
+// title bar.
 void perform(TRealNumberForm& form, const QString& step)
 {
     static const QString typed = QStringLiteral("key:");
+    static const QString pasted = QStringLiteral("paste:");
+    static const QHash<QString, Qt::Key> namedKeys{{QStringLiteral("key:Enter"), Qt::Key_Return},
+                                                   {QStringLiteral("key:Escape"), Qt::Key_Escape},
+                                                   {QStringLiteral("key:Backspace"), Qt::Key_Backspace},
+                                                   {QStringLiteral("key:Delete"), Qt::Key_Delete},
+                                                   {QStringLiteral("key:Home"), Qt::Key_Home}};
     if (step == QLatin1String("closeBox")) {
         QTest::mouseClick(form.suiForm1->closeButton(), Qt::LeftButton);
-    } else if (step == QLatin1String("key:Enter")) {
-        QTest::keyClick(form.Edit_Number, Qt::Key_Return);
-    } else if (step == QLatin1String("key:Escape")) {
-        QTest::keyClick(form.Edit_Number, Qt::Key_Escape);
-    } else if (step == QLatin1String("key:Backspace")) {
-        QTest::keyClick(form.Edit_Number, Qt::Key_Backspace);
+    } else if (namedKeys.contains(step)) {
+        QTest::keyClick(form.Edit_Number, namedKeys.value(step));
     } else if (step.startsWith(typed)) {
         QTest::keyClicks(form.Edit_Number, step.mid(typed.size()));
+    } else if (step.startsWith(pasted)) {
+        QApplication::clipboard()->setText(step.mid(pasted.size()));
+        QTest::keySequence(form.Edit_Number, QKeySequence::Paste);
     } else {
         TsuiButton* key = nullptr;
         for (TsuiButton* button : form.findChildren<TsuiButton*>())
@@ -78,6 +87,16 @@ private:
     std::function<void(TRealNumberForm&)> m_inspect;
     widgets::ScopedModalResponder m_scope{[this](QDialog& dialog) { answer(dialog); }};
 };
+
+// A table case's test name: its description with every other character as "_".
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    QString name = QString::fromLatin1(info.param.what);
+    for (QChar& c : name)
+        c = c.isLetterOrNumber() ? c : u'_';
+    return name.toStdString();
+}
 
 struct EntryCase
 {
@@ -140,12 +159,53 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"the close key cancels", 1, 5, 0, {"7", closeKey}, -1},
         EntryCase{"Escape cancels", 1, 5, 0, {"7", "key:Escape"}, -1},
         EntryCase{"the close box cancels", 1, 5, 0, {"7", "closeBox"}, -1}),
-    [](const ::testing::TestParamInfo<EntryCase>& info) {
-        QString name = QString::fromLatin1(info.param.what);
-        for (QChar& c : name)
-            c = c.isLetterOrNumber() ? c : u'_';
-        return name.toStdString();
-    });
+    caseName<EntryCase>);
+
+struct ShownCase
+{
+    const char* what;
+    double defaultValue;
+    QStringList script;
+    const char* shown;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShownCase& shown)
+{
+    return out << shown.what;
+}
+
+class KeypadShows : public KeypadFixture, public ::testing::WithParamInterface<ShownCase>
+{
+};
+
+// Whatever writes the edit (keypad keys, typing, pasting, deleting), it reads as the
+// number does: no zero is kept before another digit, a zero before the point stays.
+TEST_P(KeypadShows, TheTextAsANumberReads)
+{
+    const ShownCase& shown = GetParam();
+    KeypadUser user(shown.script + QStringList{closeKey});
+
+    InputNumber(1, QStringLiteral("比例:"), 5, shown.defaultValue, 2);
+
+    EXPECT_EQ(user.textBeforeClosing, QString::fromLatin1(shown.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keypad, KeypadShows,
+    ::testing::Values(
+        ShownCase{"keypad zero then keypad 3.5", 0, {"0", "3", ".", "5"}, "3.5"},
+        ShownCase{"keypad zero then typed 3.5", 0, {"0", "key:3.5"}, "3.5"},
+        ShownCase{"typed after the opening zero", 0, {"key:3.5"}, "3.5"},
+        ShownCase{"typed zeros stay one zero", 0, {"key:00"}, "0"},
+        ShownCase{"a zero before the point stays", 0, {".", "5"}, "0.5"},
+        ShownCase{"a typed point after the zero", 0, {"key:.5"}, "0.5"},
+        ShownCase{"pasted after the opening zero", 0, {"paste:12"}, "12"},
+        ShownCase{"pasted with leading zeros", 0, {"key:Backspace", "paste:007.5"}, "7.5"},
+        ShownCase{"emptied, then zero and a typed digit", 0, {backspace, "0", "key:3"}, "3"},
+        ShownCase{"the first digit deleted", 105, {"key:Home", "key:Delete"}, "5"},
+        ShownCase{"the first digit deleted before the point", 10.5, {"key:Home", "key:Delete"}, "0.5"},
+        ShownCase{"a keypad digit with the caret before the zero", 0, {"key:Home", "7"}, "7"}),
+    caseName<ShownCase>);
 
 TEST_F(KeypadFixture, OpensWithTheCallersSettings)
 {

@@ -85,17 +85,18 @@ TEST(ExportGridToExcel, WithoutTheModuleAsksForAFileAndWritesTheGrid)
     QString proposed;
     MessageRecorder dialogs;
     dialogs.setAction([&](QDialog& dialog) {
-        auto* files = qobject_cast<QFileDialog*>(&dialog);
-        ASSERT_NE(files, nullptr);
-        proposed = files->selectedFiles().value(0);
-        files->selectFile(target);
-        dialog.accept(); // QFileDialog::accept checks the chosen name, as the Save button does
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            proposed = files->selectedFiles().value(0);
+            files->selectFile(target);
+            dialog.accept(); // QFileDialog::accept checks the chosen name, as the Save button does
+        }
     });
     ExportGridToExcel(report.grid, QStringLiteral("销售经理提成汇总(2026-03-01 -- 2026-03-02)"), 0,
                       false, true, QStringLiteral("查询时间:2026-03-01 -- 2026-03-02;"));
     EXPECT_TRUE(
         proposed.endsWith(QStringLiteral("销售经理提成汇总(2026-03-01 -- 2026-03-02).xlsx")));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages, QStringList({"导出成功，文件已保存到："}));
+    EXPECT_EQ(dialogs.details, QStringList({QDir::toNativeSeparators(target)}));
     const QString sheet =
         toolOutput(QStringLiteral("unzip"),
                    {QStringLiteral("-p"), target, QStringLiteral("xl/worksheets/sheet1.xml")});

@@ -24,6 +24,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -519,7 +520,9 @@ TEST_F(SummaryReport, ExportsAnEmptyGridWithThePickerDatesInTheTitle)
     host->click("btn_Excel");
 
     EXPECT_EQ(fileDialogs, 1);
-    EXPECT_TRUE(messages->messages().isEmpty());
+    ASSERT_EQ(messages->messages().size(), 1) << "the file's place is told once it is written";
+    EXPECT_EQ(messages->messages().first().text, QStringLiteral("导出成功，文件已保存到："));
+    EXPECT_EQ(messages->messages().first().detail, QDir::toNativeSeparators(file));
     const QString strings =
         toolOutput(QStringLiteral("unzip"),
                    {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")});
@@ -583,7 +586,7 @@ TEST_F(SummaryReport, TheFirstExportOnAFreshAccountKeepsTheGridsFormatsAndTheRep
         }
     });
     host->click("btn_Excel");
-    ASSERT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    ASSERT_EQ(messages->texts(), QStringList({"导出成功，文件已保存到："}));
     EXPECT_TRUE(file.startsWith(home.filePath(QStringLiteral("Documents/销售经理提成汇总("))))
         << file.toStdString();
     ASSERT_TRUE(QFileInfo::exists(file));
@@ -672,6 +675,65 @@ protected:
 
     QChartView* chartView() const { return host->report()->findChild<QChartView*>(); }
 
+    QList<QCategoryAxis*> amountAxes() const
+    {
+        QList<QCategoryAxis*> axes;
+        for (QAbstractAxis* axis : chartView()->chart()->axes(Qt::Vertical)) {
+            if (auto* labelled = qobject_cast<QCategoryAxis*>(axis))
+                axes << labelled;
+        }
+        return axes;
+    }
+
+    int firstRow(bool rated) const
+    {
+        for (int row = 0; row < view()->rowCount(); ++row) {
+            if (view()->displayText(row, column("CommissionRate")).isEmpty() != rated)
+                return row;
+        }
+        return -1;
+    }
+
+    // Changes the rows as a new query would bring them; the chart follows the grid's
+    // next change of its rows, here a sort by the checkout count, most first.
+    void setRecordValue(int row, const QString& field, const QVariant& value)
+    {
+        db::DataSet* rows = view()->dataSet();
+        rows->setValue(view()->recordOfRow(row), rows->requireField(field), value);
+    }
+    void resort()
+    {
+        view()->sortBy(column("CheckoutCount"), grid::BandedColumn::soNone);
+        view()->sortBy(column("CheckoutCount"), grid::BandedColumn::soDescending);
+    }
+
+    // The amounts of one rated manager, the same one however the rows are sorted.
+    void setRatedManagerAmounts(const db::Decimal& amount)
+    {
+        if (ratedRecord < 0)
+            ratedRecord = view()->recordOfRow(firstRow(true));
+        const int row = view()->rowOfRecord(ratedRecord);
+        setRecordValue(row, QStringLiteral("PerformanceMoney"), QVariant::fromValue(amount));
+        setRecordValue(row, QStringLiteral("RealCommissionMoney"), QVariant::fromValue(amount));
+        resort();
+    }
+    int ratedRecord = -1;
+
+    // An unrated manager of the other department takes the name of a rated one with
+    // more checkouts, so that his label, after the namesake's, names his department.
+    void giveAnUnratedManagerARatedManagersName()
+    {
+        resort();
+        const int unrated = firstRow(false);
+        const int rated = firstRow(true);
+        ASSERT_LT(rated, unrated);
+        ASSERT_NE(view()->displayText(unrated, column("DeptName")),
+                  view()->displayText(rated, column("DeptName")));
+        setRecordValue(unrated, QStringLiteral("StaffName"),
+                       view()->displayText(rated, column("StaffName")));
+        resort();
+    }
+
     // The chart against the grid row by row: a category per row in the grid's order,
     // and the grid's amounts as the bars.
     void expectChartIsTheGrid()
@@ -717,11 +779,7 @@ TEST_F(SummaryChart, HasABarGroupPerGridRowInTheGridsOrderWithoutARoundTrip)
 
 TEST_F(SummaryChart, AManagerWithoutRateHasNoCommissionBarAndANoteInTheTooltip)
 {
-    int unrated = -1;
-    for (int row = 0; row < view()->rowCount() && unrated < 0; ++row) {
-        if (view()->displayText(row, column("CommissionRate")).isEmpty())
-            unrated = row;
-    }
+    const int unrated = firstRow(false);
     ASSERT_GE(unrated, 0) << "the demo venue has a sales manager without a rate";
     const DrawnChart drawn = drawnChart(host->report());
     EXPECT_EQ(drawn.commission[unrated], 0.0);
@@ -735,6 +793,72 @@ TEST_F(SummaryChart, AManagerWithoutRateHasNoCommissionBarAndANoteInTheTooltip)
         const QString tip = QToolTip::text();
         EXPECT_TRUE(tip.contains(view()->displayText(row, column("PerformanceMoney")))) << tip.toStdString();
         EXPECT_EQ(tip.contains(QStringLiteral("未设置提成比例")), row == unrated) << tip.toStdString();
+    }
+}
+
+// The amount axes label their ticks as the grid writes money: thousands grouped, two
+// decimals, from 0.00 up to a round amount at or above the largest bar.
+TEST_F(SummaryChart, LabelsTheAmountAxesInTheGridsMoneyFormat)
+{
+    const QRegularExpression money(QStringLiteral("^\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
+    const QRegularExpression millions(QStringLiteral("^\\d{1,3},\\d{3},\\d{3}\\.\\d{2}$"));
+    struct Case
+    {
+        const char* amount;
+        bool inMillions;
+    };
+    for (const Case& c : {Case{"1234567.89", true}, Case{"98765.43", false}, Case{"0.42", false}}) {
+        SCOPED_TRACE(c.amount);
+        const db::Decimal amount = decimalOf(QString::fromUtf8(c.amount));
+        setRatedManagerAmounts(amount);
+        ASSERT_EQ(amountAxes().size(), 2) << "performance and commission, each labelled tick by tick";
+        for (QCategoryAxis* axis : amountAxes()) {
+            SCOPED_TRACE(axis->titleText().toStdString());
+            const QStringList labels = axis->categoriesLabels();
+            ASSERT_GE(labels.size(), 2);
+            EXPECT_EQ(labels.first(), QStringLiteral("0.00"));
+            for (const QString& label : labels)
+                EXPECT_TRUE(money.match(label).hasMatch()) << label.toStdString();
+            EXPECT_GE(decimalOf(QString(labels.last()).remove(u',')).toDouble(), amount.toDouble());
+            EXPECT_EQ(std::any_of(labels.cbegin(), labels.cend(),
+                                  [&](const QString& l) { return millions.match(l).hasMatch(); }),
+                      c.inMillions)
+                << labels.join(u' ').toStdString();
+            QApplication::processEvents();
+            EXPECT_FALSE(axis->labelsTruncated());
+        }
+    }
+}
+
+// Every manager's label stays whole, "（未设比例）" included, and so do the amounts on
+// both axes, from a wide screen down to a narrow window: on the demo rows, then with a
+// namesake whose label takes a third line for its department, then with amounts in
+// the tens of millions, whose axes take more width. The chart grows taller or scrolls
+// sideways rather than cut a name or an amount.
+TEST_F(SummaryChart, KeepsEveryLabelWholeAtEveryWindowSize)
+{
+    enum class Rows { Demo, WithANamesake, InTensOfMillions };
+    for (const Rows rows : {Rows::Demo, Rows::WithANamesake, Rows::InTensOfMillions}) {
+        if (rows == Rows::WithANamesake)
+            giveAnUnratedManagerARatedManagersName();
+        if (rows == Rows::InTensOfMillions)
+            setRatedManagerAmounts(decimalOf(QStringLiteral("87654321.09")));
+        for (const QSize size : {QSize(1600, 1000), QSize(1366, 768), QSize(900, 700), QSize(700, 600)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2, rows %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(int(rows))
+                             .toStdString());
+            host->window()->resize(size);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            ASSERT_EQ(host->window()->size(), size);
+            for (QAbstractAxis* axis : chartView()->chart()->axes())
+                EXPECT_FALSE(axis->labelsTruncated()) << axis->titleText().toStdString();
+            const QStringList categories = drawnChart(host->report()).categories;
+            EXPECT_EQ(categories.filter(QStringLiteral("未设比例")).size(), 2);
+            EXPECT_EQ(categories.filter(QStringLiteral("<br>（销售")).size(), rows == Rows::Demo ? 0 : 1);
+        }
     }
 }
 
@@ -775,9 +899,16 @@ TEST_F(SummaryChart, IsSavedAsAPictureAndPrintedAboveTheTable)
             printer->printToPdf(pdf);
         }
     });
+    // In a narrow window the panel shows a part of the chart; the picture holds all of it.
+    host->window()->resize(700, 600);
+    QApplication::processEvents();
     host->click("btnChartImage");
     const QImage saved(picture);
     EXPECT_EQ(saved.size(), chartView()->size());
+    EXPECT_GT(saved.width(), host->component<QWidget>("chtCommission")->width());
+    ASSERT_EQ(messages->messages().size(), 1) << "the picture's place is told once it is saved";
+    EXPECT_EQ(messages->messages().first().text, QStringLiteral("导出成功，文件已保存到："));
+    EXPECT_EQ(messages->messages().first().detail, QDir::toNativeSeparators(picture));
 
     const auto imagesOnFirstPage = [&] {
         const QString list = toolOutput(QStringLiteral("pdfimages"),
@@ -791,7 +922,7 @@ TEST_F(SummaryChart, IsSavedAsAPictureAndPrintedAboveTheTable)
     host->click("btnChart");
     host->click("btn_Print");
     EXPECT_EQ(imagesOnFirstPage(), 0) << "a hidden chart is not printed";
-    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->messages().size(), 1) << messages->texts().join(u'|').toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "formula/FormulaKeypad.h"
 #include "formula/TFormulaTokenEditor.h"
+#include "framework/KeepOnScreen.h"
 #include "platform/controls/TDictionaryExEdit.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
@@ -13,6 +14,9 @@
 #include "platform/widgets/TsuiArrowButton.h"
 #include "platform/widgets/TsuiButton.h"
 
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -34,6 +38,40 @@ QString expectedProducts(int setId, int sortId)
                "kq_fn_getmaterialsortsubtree(%2))) ORDER BY m.serialnumber")
         .arg(setId)
         .arg(sortId);
+}
+
+// The widget lies whole inside each of its parents up to `top`, so nothing of it is cut.
+bool wholeInside(const QWidget& widget, const QWidget& top)
+{
+    for (const QWidget* parent = widget.parentWidget(); parent != nullptr;
+         parent = parent->parentWidget()) {
+        if (!parent->rect().contains(QRect(widget.mapTo(parent, QPoint(0, 0)), widget.size())))
+            return false;
+        if (parent == &top)
+            return true;
+    }
+    return false;
+}
+
+QRect screenRect(const QWidget& widget)
+{
+    return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+}
+
+// Scrolled to its right end, the grid shows its last column whole; at its left end,
+// its first.
+void expectEveryColumnReachable(TDBGridEh& grid)
+{
+    SCOPED_TRACE(grid.objectName().toStdString());
+    const QHeaderView* header = grid.horizontalHeader();
+    QScrollBar* bar = grid.horizontalScrollBar();
+    const int first = header->logicalIndex(0);
+    const int last = header->logicalIndex(header->count() - 1);
+    bar->setValue(bar->maximum());
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last),
+              grid.viewport()->width());
+    bar->setValue(bar->minimum());
+    EXPECT_EQ(header->sectionViewportPosition(first), 0);
 }
 
 std::string text(const QStringList& texts)
@@ -342,4 +380,45 @@ TEST_F(Deduction, AnOpeningThatEndsEarlyStoresNothingWhenClosed)
     after.setSql(stored);
     after.open();
     EXPECT_EQ(after.value(0, 0), before.value(0, 0));
+}
+
+// Counters' screens: the dialog, its keypad, its grids and every button lie whole inside
+// the work area; a grid narrower than its columns scrolls them sideways. On a screen wide enough
+// every column shows without scrolling.
+TEST_F(Deduction, TheDialogFitsTheWorkAreaAndItsGridsReachEveryColumn)
+{
+    struct ScreenCase
+    {
+        QSize workArea;
+        bool everyColumnShown;
+    };
+    const ScreenCase screens[] = {
+        {{1366, 768}, false},
+        {{1280, 800}, false},
+        {{1600, 1000}, true},
+    };
+    for (const ScreenCase& screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.workArea.width() << "x" << screen.workArea.height());
+        const QRect area(QPoint(0, 0), screen.workArea);
+        const framework::ScopedWorkArea workArea(area);
+        runDialog([&](TWineDeductSetForm& dialog) {
+            EXPECT_TRUE(area.contains(dialog.frameGeometry()));
+            EXPECT_TRUE(wholeInside(*dialog.pnlKeypad, dialog));
+            for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                if (!button->isVisibleTo(&dialog))
+                    continue;
+                SCOPED_TRACE(button->objectName().toStdString() + " " + button->text().toStdString());
+                EXPECT_TRUE(wholeInside(*button, dialog));
+                EXPECT_TRUE(area.contains(screenRect(*button)));
+            }
+            bool anyScrolls = false;
+            for (TDBGridEh* grid : {dialog.dbgrdhMaterialInfo, dialog.dbgrdhCommisionWine,
+                                    dialog.dbgrdhSysDefineItems}) {
+                EXPECT_TRUE(wholeInside(*grid, dialog)) << grid->objectName().toStdString();
+                expectEveryColumnReachable(*grid);
+                anyScrolls = anyScrolls || grid->horizontalScrollBar()->maximum() > 0;
+            }
+            EXPECT_EQ(anyScrolls, !screen.everyColumnShown);
+        });
+    }
 }

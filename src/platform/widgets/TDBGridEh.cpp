@@ -321,6 +321,20 @@ void TDBGridEh::setIndicatorWidth(int width)
     updateIndicatorWidth();
 }
 
+void TDBGridEh::setPreferredWidth(int width)
+{
+    m_preferredWidth = width;
+    updateGeometry();
+}
+
+QSize TDBGridEh::sizeHint() const
+{
+    QSize hint = QTableView::sizeHint();
+    if (m_preferredWidth > 0)
+        hint.setWidth(m_preferredWidth);
+    return hint;
+}
+
 void TDBGridEh::updateIndicatorWidth()
 {
     // Sized from the number of digits of the row count, never by measuring rows.

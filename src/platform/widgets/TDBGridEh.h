@@ -99,6 +99,10 @@ public:
     void setRowNumbersVisible(bool visible);
     bool rowNumbersVisible() const { return m_rowNumbers; }
     void setIndicatorWidth(int width);
+    // The width the grid asks of its layout, which may give it less (its columns then
+    // scroll sideways); 0, the default, asks what the table view asks.
+    void setPreferredWidth(int width);
+    QSize sizeHint() const override;
 
     void setTitleHeight(int height);
     int titleHeight() const { return m_titleHeight; }
@@ -218,6 +222,7 @@ private:
     QColor m_evenRowColor;
     QColor m_lineColor = QColor(208, 208, 208);
     int m_indicatorWidth = -1;
+    int m_preferredWidth = 0;
     // The widget holding a pressed mouse button, and where: what cancelMode ends.
     QPointer<QWidget> m_pressedIn;
     QPoint m_pressedAt;

@@ -2,7 +2,41 @@
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <stdexcept>
+
+namespace {
+
+// Digits and at most one point under the mask. A zero standing before another digit at
+// the start is dropped whenever the text changes (typed, pasted, deleted or set), so the
+// edit reads as the number it holds: "03.5" becomes "3.5", "00" becomes "0", "0.5" stays.
+class NumberTextValidator : public QRegularExpressionValidator
+{
+public:
+    using QRegularExpressionValidator::QRegularExpressionValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        dropLeadingZeros(input, pos);
+        return QRegularExpressionValidator::validate(input, pos);
+    }
+
+private:
+    static void dropLeadingZeros(QString& input, int& pos)
+    {
+        const int digitsStart = input.startsWith(u'-') ? 1 : 0;
+        int end = digitsStart;
+        while (end + 1 < input.size() && input.at(end) == u'0' && input.at(end + 1).isDigit())
+            ++end;
+        const int dropped = end - digitsStart;
+        if (dropped == 0)
+            return;
+        input.remove(digitsStart, dropped);
+        pos = pos > end ? pos - dropped : std::min(pos, digitsStart);
+    }
+};
+
+} // namespace
 
 TsuiNumberEdit::TsuiNumberEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -48,7 +82,7 @@ void TsuiNumberEdit::updateValidator()
     const QString fraction =
         m_decimals > 0 ? QStringLiteral(R"((\.\d{0,%1})?)").arg(m_decimals) : QString();
     const QRegularExpression pattern(QStringLiteral("^%1\\d*%2$").arg(sign, fraction));
-    setValidator(new QRegularExpressionValidator(pattern, this));
+    setValidator(new NumberTextValidator(pattern, this));
 }
 
 void TsuiNumberEdit::applySkin()

@@ -6,8 +6,9 @@
 
 // The skin pack's number edit. Its Mask ("0", "0.0" ... "0.0000") gives the number
 // of decimals that typing may add: digits and at most one point, no minus sign
-// unless allowed. Typed keys act at the caret like any edit; setText is not
-// reformatted, so "0" stays "0" under the mask "0.00". value() reads the text as a
+// unless allowed. Typed keys act at the caret like any edit; setText is not padded to
+// the mask, so "0" stays "0" under the mask "0.00". On every change a leading zero
+// before another digit is dropped ("03.5" reads "3.5"). value() reads the text as a
 // number, 0 when it is not one (a lone ".").
 class TsuiNumberEdit : public QLineEdit, public widgets::Skinnable
 {
