@@ -44,18 +44,27 @@ QVector<QVector<QVariant>> makeRows(int count)
     return rows;
 }
 
+double millisecondsOf(const std::function<void()>& run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Median of several runs, in milliseconds.
 double medianMs(const std::function<void()>& run)
 {
     std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    for (int i = 0; i < repeats; ++i)
+        times.push_back(millisecondsOf(run));
+    return median(times);
 }
 
 void configure(TDBGridEh& grid)
@@ -104,21 +113,33 @@ double scrollMs(const QVector<QVector<QVariant>>& rows)
     });
 }
 
+// Both sorts put the same values in the same places (rows that tie may differ).
+bool sameOrder(const db::DataSet& data, const QAbstractItemModel& proxy, int column)
+{
+    for (int row = 0; row < data.rowCount(); ++row) {
+        const QVariant theirs = proxy.index(row, column).data(Qt::EditRole);
+        if (db::compareValues(data.value(row, column), theirs) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Our title-click sort against a proxy model ordering the same rows by the same typed
-// rules (texts collated in the grid's locale, decimals as numbers), per column.
-void compareSorts(const QVector<QVector<QVariant>>& rows, int column, const char* name,
-                  double& worstRatio)
+// rules (texts collated in the grid's locale, decimals as numbers), per column. The two
+// sides take turns, round by round, so that a change in the machine's load falls on
+// both, and each round times the sort alone on each side: the data set is opened anew
+// before our click (the click reorders it) and a new proxy is set up before its sort.
+// Repeated clicks sort the other way each time, and so does the proxy; each round
+// checks that both give the same order. False when they do not.
+bool compareSorts(const QVector<QVector<QVariant>>& rows, int column, const QLocale& locale,
+                  const char* name, double& worstRatio)
 {
     db::DataSet data;
     widgets::DataSource source(&data);
     TDBGridEh grid;
     configure(grid);
+    grid.setLocale(locale);
     grid.setDataSource(&source);
-    const double ours = medianMs([&] {
-                            data.open(fields, rows);
-                            grid.titleClick(column, false);
-                        }) -
-                        medianMs([&] { data.open(fields, rows); });
 
     db::DataSet proxyData;
     proxyData.open(fields, rows);
@@ -127,17 +148,29 @@ void compareSorts(const QVector<QVector<QVariant>>& rows, int column, const char
     model.setDataSource(&proxySource);
     model.setFieldNames(
         {QStringLiteral("CheckoutID"), QStringLiteral("StaffName"), QStringLiteral("Amount")});
-    const double proxy = medianMs([&] {
+
+    std::vector<double> ourTimes, proxyTimes;
+    bool agree = true;
+    for (int round = 0; round < repeats; ++round) {
+        data.open(fields, rows);
+        ourTimes.push_back(millisecondsOf([&] { grid.titleClick(column, false); }));
         bench::TypedOrderProxy sorter(grid.locale());
         sorter.setSortRole(Qt::EditRole);
         sorter.setSourceModel(&model);
-        sorter.sort(column);
-    });
+        const Qt::SortOrder order = round % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+        proxyTimes.push_back(millisecondsOf([&] { sorter.sort(column, order); }));
+        agree = agree && sameOrder(data, sorter, column);
+    }
+    const double ours = median(ourTimes);
+    const double proxy = median(proxyTimes);
     const double ratio = ours / proxy;
     std::printf("widgets.sort_%s_ms: %.1f\n", name, ours);
     std::printf("widgets.proxy_sort_%s_ms: %.1f\n", name, proxy);
     std::printf("widgets.sort_%s_ratio: %.3f\n", name, ratio);
     worstRatio = std::max(worstRatio, ratio);
+    if (!agree)
+        std::fprintf(stderr, "bench widgets: the two %s sorts disagree\n", name);
+    return agree;
 }
 
 } // namespace
@@ -168,10 +201,14 @@ int main(int argc, char** argv)
     std::printf("widgets.scroll_ratio: %.2f\n", fullScroll / emptyScroll);
     std::printf("widgets.scroll_100k_vs_1k_ratio: %.2f\n", fullScroll / someScroll);
 
+    // The text column in the locale the bench runs in, and in the Chinese locale the
+    // host gives its grids.
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
     double worst = 0;
-    compareSorts(rows, 0, "integer", worst);
-    compareSorts(rows, 1, "text", worst);
-    compareSorts(rows, 2, "decimal", worst);
+    bool agree = compareSorts(rows, 0, QLocale(), "integer", worst);
+    agree = compareSorts(rows, 1, QLocale(), "text", worst) && agree;
+    agree = compareSorts(rows, 1, chinese, "text_zh", worst) && agree;
+    agree = compareSorts(rows, 2, QLocale(), "decimal", worst) && agree;
     std::printf("widgets.sort_ratio: %.3f\n", worst);
-    return worst <= 0.2 ? 0 : 1;
+    return worst <= 0.2 && agree ? 0 : 1;
 }

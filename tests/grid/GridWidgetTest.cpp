@@ -105,6 +105,27 @@ TEST(GridWidget, HeaderClickSortsAndBandAreaDoesNot)
     EXPECT_EQ(g.dept->sortOrder(), grid::BandedColumn::soNone);
 }
 
+// A title click sorts and selects nothing: with rows selected one by one the selection
+// stays what the user made it, and a grid that selects whole rows does not take the click
+// for a click on every row of the column (an approval acts on the selected rows).
+TEST(GridWidget, HeaderClickLeavesTheSelectionAsItWas)
+{
+    for (const bool cellSelect : {false, true}) {
+        SCOPED_TRACE(cellSelect ? "cells selected" : "rows selected");
+        ShownGrid g;
+        g.view.optionsSelection()->setMultiSelect(true);
+        g.view.optionsSelection()->setCellSelect(cellSelect);
+        QTest::mouseClick(g.grid.table()->viewport(), Qt::LeftButton, {}, g.cellPoint(1, g.qty));
+        const QList<int> selected = g.view.selectedRecords();
+        ASSERT_EQ(selected.size(), 1);
+        for (grid::BandedColumn* column : {g.qty, g.dept}) {
+            QTest::mouseClick(g.grid.bandedHeader()->viewport(), Qt::LeftButton, {},
+                              g.headerPoint(column));
+            EXPECT_EQ(g.view.selectedRecords(), selected);
+        }
+    }
+}
+
 TEST(GridWidget, UserResizeIsTheColumnWidthAndBandsTakeTheirRows)
 {
     ShownGrid g;

@@ -93,6 +93,14 @@ TEST_F(Approval, MalformedOrRefusedBatchesChangeNothing)
         EXPECT_FALSE(outcome.errorMessage.isEmpty());
         EXPECT_EQ(approvalState(), before);
     }
+
+    // An approver who has left keeps his right in the tables, and approves nothing.
+    ownerExec(QStringLiteral("UPDATE kq_tbl_staff SET status = 1 WHERE staffid = 2002"));
+    const db::ProcedureOutcome left = approve(QStringLiteral("11|"), 2002);
+    ownerExec(QStringLiteral("UPDATE kq_tbl_staff SET status = 0 WHERE staffid = 2002"));
+    EXPECT_EQ(left.errorCode, 3);
+    EXPECT_EQ(left.errorMessage, QStringLiteral("审核人2002已离职，请使用在职员工登录后再审核"));
+    EXPECT_EQ(approvalState(), before);
 }
 
 // Whatever the length of the list, the answer names at most ten ids; a repeated id is

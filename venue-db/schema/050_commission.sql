@@ -822,6 +822,10 @@ BEGIN
   IF operatestaffid IS NULL OR NOT EXISTS (SELECT 1 FROM kq_tbl_staff s WHERE s.staffid = operatestaffid) THEN
     errorcode := 3; errormessage := format('审核人%s不存在，请使用有效的员工登录', coalesce(operatestaffid::text, '(空)')); RETURN;
   END IF;
+  -- A staff member who has left keeps a row and may keep a right; he approves nothing.
+  IF NOT kq_fn_isactivestaff(operatestaffid) THEN
+    errorcode := 3; errormessage := format('审核人%s已离职，请使用在职员工登录后再审核', operatestaffid); RETURN;
+  END IF;
   IF kq_fn_checkfunc(kq_fn_qmx7_approvefunckey(), operatestaffid) <> 0 THEN
     errorcode := 4; errormessage := '您没有审核销售经理提成的权限'; RETURN;
   END IF;

@@ -236,6 +236,7 @@ DECLARE
   v_ok boolean;
   v_begin date := begindatetime::date;
   v_end date := enddatetime::date;
+  v_depts int[];
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF resulttype = 0 THEN
@@ -253,11 +254,19 @@ BEGIN
     CALL kq_hv_qmx7_computecommission(v_begin, v_end, errorcode, errormessage);
   END IF;
   v_ok := errorcode = 0;
+  -- The departments of the filter are looked up once, here: planned inside the query
+  -- below, the department tree took longer to plan than a day's sums to compute.
+  IF v_ok AND deptid <> 0 THEN
+    v_depts := ARRAY(SELECT f.deptid FROM kq_fn_qmx7_deptfilter($4) f);
+  END IF;
   -- A plan made for this call's days.
   PERFORM set_config('plan_cache_mode', 'force_custom_plan', true);
   -- The checkouts and their commission rows are summed per manager each on its own, over
   -- the range's rows only, and the few sums joined: every checkout of the range has its
-  -- row once the range is computed.
+  -- row once the range is computed. The commission rows are summed per manager, approval
+  -- status and rate first (a handful of groups), then per manager: each row's amounts are
+  -- summed once, and the rates are compared per group, not per row (a row's numeric work
+  -- is most of what the summary costs).
   OPEN result1 FOR
     WITH checkouts AS (
       SELECT c.sellmanagerid, count(*) AS checkoutcount, sum(c.consumemoney) AS consumemoney,
@@ -265,18 +274,28 @@ BEGIN
         FROM kq_tbl_openbarcheckout c
        WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
        GROUP BY c.sellmanagerid
-    ), commissions AS (
-      SELECT d.sellmanagerid, sum(d.winecommisionmoney) AS winecommisionmoney,
+    ), groups AS (
+      SELECT d.sellmanagerid, d.checkstatus, d.commissionrate, count(*) AS rowcount,
+             sum(d.winecommisionmoney) AS winecommisionmoney,
              sum(d.performancemoney) AS performancemoney,
-             kq_fn_qmx7_raterange(min(d.commissionrate), max(d.commissionrate), count(d.commissionrate),
-                                  count(*), sum(d.commissionmoney), sum(d.performancemoney)) AS commissionrate,
              sum(d.commissionmoney) AS commissionmoney,
-             sum(d.realcommissionmoney) AS realcommissionmoney,
-             sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 1) AS checkedmoney,
-             sum(d.realcommissionmoney) FILTER (WHERE d.checkstatus = 0) AS uncheckedmoney
+             sum(d.realcommissionmoney) AS realcommissionmoney
         FROM kq_tbl_sellmanagercommissiondetail d
        WHERE v_ok AND d.businessdate BETWEEN v_begin AND v_end
-       GROUP BY d.sellmanagerid
+       GROUP BY d.sellmanagerid, d.checkstatus, d.commissionrate
+    ), commissions AS (
+      SELECT g.sellmanagerid, sum(g.winecommisionmoney) AS winecommisionmoney,
+             sum(g.performancemoney) AS performancemoney,
+             kq_fn_qmx7_raterange(min(g.commissionrate), max(g.commissionrate),
+                                  coalesce(sum(g.rowcount) FILTER (WHERE g.commissionrate IS NOT NULL), 0)::bigint,
+                                  sum(g.rowcount)::bigint, sum(g.commissionmoney),
+                                  sum(g.performancemoney)) AS commissionrate,
+             sum(g.commissionmoney) AS commissionmoney,
+             sum(g.realcommissionmoney) AS realcommissionmoney,
+             sum(g.realcommissionmoney) FILTER (WHERE g.checkstatus = 1) AS checkedmoney,
+             sum(g.realcommissionmoney) FILTER (WHERE g.checkstatus = 0) AS uncheckedmoney
+        FROM groups g
+       GROUP BY g.sellmanagerid
     )
     SELECT dp.deptid, dp.deptname, s.staffid, s.staffname, k.checkoutcount, k.consumemoney,
            k.receivedmoney, round(coalesce(m.winecommisionmoney, 0), 2) AS winecommisionmoney,
@@ -287,7 +306,7 @@ BEGIN
       JOIN commissions m ON m.sellmanagerid = k.sellmanagerid
       JOIN kq_tbl_staff s ON s.staffid = k.sellmanagerid
       JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
-     WHERE s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($4) f)
+     WHERE v_depts IS NULL OR s.deptid = ANY (v_depts)
      ORDER BY dp.deptid, s.staffid;
   OPEN result2 FOR SELECT * FROM kq_fn_qmx7_reportcolumns('none');
 END $$;

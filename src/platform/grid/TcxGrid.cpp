@@ -20,6 +20,20 @@
 
 using grid::BandedTableView;
 
+namespace {
+
+// A press on a column title is the title's own (it sorts, moves or sizes the column). The
+// table wires it to selecting the whole column, which, as rows are selected whole, would
+// select every row, and an approval acts on the selected rows.
+void keepTitlePressesFromSelecting(QTableView* table)
+{
+    QHeaderView* header = table->horizontalHeader();
+    QObject::disconnect(header, &QHeaderView::sectionPressed, table, nullptr);
+    QObject::disconnect(header, &QHeaderView::sectionEntered, table, nullptr);
+}
+
+} // namespace
+
 TcxGrid::TcxGrid(QWidget* parent)
     : QWidget(parent), m_table(new grid::RowsTable(this)), m_fixed(new QTableView(m_table)),
       m_header(new grid::BandedHeader(m_table)), m_fixedHeader(new grid::BandedHeader(m_fixed)),
@@ -34,6 +48,7 @@ TcxGrid::TcxGrid(QWidget* parent)
     layout->addWidget(m_table, 1);
     layout->addWidget(m_footer);
     m_table->setHorizontalHeader(m_header);
+    keepTitlePressesFromSelecting(m_table);
     m_table->setVerticalHeader(m_indicator);
     m_table->setItemDelegate(m_delegate);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -66,6 +81,7 @@ TcxGrid::TcxGrid(QWidget* parent)
 void TcxGrid::setUpFixedTable()
 {
     m_fixed->setHorizontalHeader(m_fixedHeader);
+    keepTitlePressesFromSelecting(m_fixed);
     m_fixed->setItemDelegate(m_fixedDelegate);
     m_fixed->verticalHeader()->hide();
     m_fixed->setFocusPolicy(Qt::NoFocus);

@@ -2,8 +2,8 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Decimal.h"
+#include "platform/widgets/CollationRanks.h"
 
-#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -221,39 +221,32 @@ private:
     // among the distinct texts (texts that the collation holds equal share a rank).
     void rankTexts(std::vector<int>& ranks)
     {
-        const QCollator collator(m_locale);
-        QHash<QString, int> distinctIndex;
-        std::vector<QCollatorSortKey> keys;
+        QHash<QStringView, int> distinctIndex;
+        distinctIndex.reserve(m_rows.size());
+        std::vector<QStringView> distinct;
         std::vector<int> textOfRow(ranks.size(), -1);
         for (int row : m_rows) {
             const QVariant& value = m_data.value(row, m_field);
             if (value.isNull())
                 continue;
-            const QString& text = stored<QString>(value);
+            const QStringView text = stored<QString>(value);
             auto known = distinctIndex.constFind(text);
             if (known == distinctIndex.constEnd()) {
-                known = distinctIndex.insert(text, int(keys.size()));
-                keys.push_back(collator.sortKey(text));
+                known = distinctIndex.insert(text, int(distinct.size()));
+                distinct.push_back(text);
             }
             textOfRow[size_t(row)] = known.value();
         }
-        std::vector<int> order(keys.size());
-        std::iota(order.begin(), order.end(), 0);
-        const bool descending = m_descending;
-        std::sort(order.begin(), order.end(), [&keys, descending](int a, int b) {
-            const int c = keys[size_t(a)].compare(keys[size_t(b)]);
-            return c != 0 ? (descending ? c > 0 : c < 0) : a < b;
-        });
-        std::vector<int> rankOfText(keys.size(), 0);
-        int rank = 0;
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (i == 0 || keys[size_t(order[i - 1])].compare(keys[size_t(order[i])]) != 0)
-                ++rank;
-            rankOfText[size_t(order[i])] = rank;
-        }
+        const std::vector<int> rankOfText = collationRanks(m_locale, distinct);
+        const int highest =
+            rankOfText.empty() ? 0 : *std::max_element(rankOfText.begin(), rankOfText.end());
         for (int row : m_rows) {
             const int text = textOfRow[size_t(row)];
-            ranks[size_t(row)] = text >= 0 ? rankOfText[size_t(text)] : (descending ? rank + 1 : 0);
+            if (text < 0)
+                ranks[size_t(row)] = m_descending ? highest + 1 : 0;
+            else
+                ranks[size_t(row)] = m_descending ? highest + 1 - rankOfText[size_t(text)]
+                                                  : rankOfText[size_t(text)];
         }
     }
 

@@ -22,10 +22,11 @@ struct FieldSortKey
 //
 // The rows are ranked by each key once: each key column is read into typed keys
 // (integers, doubles, decimals, dates and times as numbers; texts by the collation of
-// `locale`, each distinct text collated once), so that ordering the rows compares small
-// whole numbers and touches no QVariant; a column of mixed types falls back to
-// db::compareValues. Nulls come first ascending and last descending, as a reversed
-// db::compareValues puts them; rows that tie on every key keep their order (stable).
+// `locale`, each distinct text collated once into a key of bytes, see collationRanks),
+// so that ordering the rows compares small whole numbers and touches no QVariant; a
+// column of mixed types falls back to db::compareValues. Nulls come first ascending and
+// last descending, as a reversed db::compareValues puts them; rows that tie on every key
+// keep their order (stable).
 // The cost is n log n in the rows (d log d in the distinct texts).
 
 // The order of all rows of the data set, as a permutation for DataSet::reorderRows.
