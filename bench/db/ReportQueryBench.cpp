@@ -5,7 +5,8 @@
 // checkouts the plain way: the detail report against SELECT * of the range's checkouts,
 // the summary against their sums per manager. "Warm" is a report with nothing to
 // compute; the cold figures follow a settings change sent through its procedure, the way
-// the settings dialogs send it.
+// the settings dialogs send it, each against the same report sent again right after it
+// (warm then), so that both sides of a cold ratio meet the same data and the same load.
 
 #include "ReportQueryBench.h"
 
@@ -164,17 +165,23 @@ private:
     bool m_flip = false;
 };
 
-// The first report after each change, against the same report warm.
-template <typename Change>
-QVector<qint64> firstReportsAfter(RawSession& session, const std::string& report, Change change,
-                                  int rounds, QVector<qint64>* changeTimes = nullptr)
+// The first report after each change, and the same report sent again at once (warm).
+struct AfterChange
 {
-    QVector<qint64> times;
+    QVector<qint64> first;
+    QVector<qint64> again;
+    QVector<qint64> change;
+};
+
+template <typename Change>
+AfterChange firstReportsAfter(RawSession& session, const std::string& report, Change change,
+                              int rounds)
+{
+    AfterChange times;
     for (int round = 0; round < rounds; ++round) {
-        const qint64 changeTime = nanosecondsOf(change);
-        if (changeTimes)
-            changeTimes->append(changeTime);
-        times.append(nanosecondsOf([&] { session.run(report); }));
+        times.change.append(nanosecondsOf(change));
+        times.first.append(nanosecondsOf([&] { session.run(report); }));
+        times.again.append(nanosecondsOf([&] { session.run(report); }));
     }
     return times;
 }
@@ -231,15 +238,14 @@ int runReportQueryBench()
         firstReportsAfter(
             session, detail, [&] { changes.changeFormula(); }, 1);
         const qint64 sizeAfterOne = std::stoll(session.value(commissionTablesSize()));
-        const QVector<qint64> afterFormula = firstReportsAfter(
+        const AfterChange afterFormula = firstReportsAfter(
             session, detail, [&] { changes.changeFormula(); }, coldRounds);
         firstReportsAfter(
             session, detail, [&] { changes.changeFormula(); }, recomputations - 1 - coldRounds);
         const qint64 sizeAfterTwenty = std::stoll(session.value(commissionTablesSize()));
 
-        QVector<qint64> rateChanges;
-        const QVector<qint64> afterRate = firstReportsAfter(
-            session, detail, [&] { changes.changeRate(); }, coldRounds, &rateChanges);
+        const AfterChange afterRate = firstReportsAfter(
+            session, detail, [&] { changes.changeRate(); }, coldRounds);
 
         std::vector<RawSession> workstations;
         for (int i = 0; i < concurrentReports; ++i)
@@ -259,10 +265,11 @@ int runReportQueryBench()
         std::printf("db.summary_warm_ratio: %.3f\n",
                     ratioOfMedians(warmSummary.report, warmSummary.baseline));
         std::printf("db.detail_after_rate_change_ratio: %.3f\n",
-                    ratioOfMedians(afterRate, warmDetail.report));
-        std::printf("db.rate_change_ratio: %.3f\n", ratioOfMedians(rateChanges, warmDetail.report));
+                    ratioOfMedians(afterRate.first, afterRate.again));
+        std::printf("db.rate_change_ratio: %.3f\n",
+                    ratioOfMedians(afterRate.change, afterRate.again));
         std::printf("db.detail_after_formula_change_ratio: %.3f\n",
-                    ratioOfMedians(afterFormula, warmDetail.report));
+                    ratioOfMedians(afterFormula.first, afterFormula.again));
         std::printf("db.concurrent_reports_ratio: %.3f\n", ratioOfMedians(together, alone));
         std::printf("db.table_growth_ratio: %.3f\n",
                     double(sizeAfterTwenty) / double(sizeAfterOne));
