@@ -274,13 +274,16 @@ CREATE TABLE kq_tbl_sellmanagercommissiondetail (
   realcommissionmoney      numeric(14,2) NOT NULL DEFAULT 0 CHECK (realcommissionmoney >= 0),
   realcommissioncorrected  boolean NOT NULL DEFAULT false,
   correctioncount          int NOT NULL DEFAULT 0,   -- entries of the correction ledger
-  performanceformula       text NOT NULL DEFAULT '',
-  deductformula            text NOT NULL DEFAULT '',
   settingsversion          bigint NOT NULL,
   computedat               timestamp NOT NULL DEFAULT localtimestamp,
   checkstatus              int NOT NULL DEFAULT 0 CHECK (checkstatus IN (0, 1)),
   checkstaffid             int REFERENCES kq_tbl_staff,
-  checktime                timestamp
+  checktime                timestamp,
+  -- The formula texts come last: the reports and the computation's search for its rows
+  -- read the columns before them, and a row is read column by column up to the last one
+  -- a statement needs.
+  performanceformula       text NOT NULL DEFAULT '',
+  deductformula            text NOT NULL DEFAULT ''
 ) WITH (fillfactor = 50);
 -- A computation changes rows in place: no indexed column changes, and the room left in
 -- each page (half of it, as a computation may change every row of a page) keeps the new
