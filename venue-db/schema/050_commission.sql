@@ -367,7 +367,8 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
 -- Each statement planned for the days and ids at hand, not once for any; the sums per
 -- checkout of a month fit in memory. The work tables' statistics need their sizes and
 -- the shares of their flags only: a small sample gives them (the default one sorts
--- every row of a month's work table once per column).
+-- every row of a month's work table once per column). Nested loops are set here so that
+-- turning them off for one statement below ends with the procedure.
 SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 1 SET enable_nestloop = on AS $$
 DECLARE
   v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
