@@ -1,0 +1,270 @@
+#include "Recomputation.h"
+
+#include "platform/db/Decimal.h"
+
+#include <QMap>
+#include <QThread>
+
+namespace venuedb {
+
+void Recomputation::SetUp()
+{
+    VenueTest::SetUp();
+    if (!connection.isOpen())
+        return;
+    first = scalar("SELECT (kq_fn_businessdateof(kq_fn_now()) - 30)::text").toString();
+    last = scalar("SELECT (kq_fn_businessdateof(kq_fn_now()) - 1)::text").toString();
+}
+
+QString Recomputation::figures()
+{
+    return scalar("SELECT string_agg(format('%s:%s/%s/%s/%s/%s/%s/%s/%s/%s', d.openbarcheckoutid,"
+                  "  d.performancemoney, d.itemvaluesum, d.winecommisionmoney, d.commissionrate, "
+                  "d.commissionmoney,"
+                  "  d.realcommissionmoney, d.performanceformula, d.deductformula,"
+                  "  (SELECT string_agg(v.udfitemid || '=' || coalesce(v.itemvalue::text, "
+                  "'null'), ','"
+                  "                     ORDER BY v.udfitemid)"
+                  "     FROM kq_tbl_sellmanagercommissionitemvalue v"
+                  "    WHERE v.openbarcheckoutid = d.openbarcheckoutid)), ';' ORDER BY "
+                  "d.openbarcheckoutid)"
+                  "  FROM kq_tbl_sellmanagercommissiondetail d"
+                  " WHERE d.businessdate BETWEEN $1::date AND $2::date AND d.checkstatus = 0",
+                  {first, last})
+        .toString();
+}
+
+void Recomputation::computeAfresh()
+{
+    discardComputedState();
+    queryDetail(first, last);
+}
+
+QString Recomputation::rowVersions(const QString& condition)
+{
+    return scalar("SELECT string_agg(d.openbarcheckoutid || '@' || d.xmin::text, ','"
+                  "                  ORDER BY d.openbarcheckoutid)"
+                  "  FROM kq_tbl_sellmanagercommissiondetail d"
+                  " WHERE d.businessdate BETWEEN $1::date AND $2::date AND " +
+                      condition,
+                  {first, last})
+        .toString();
+}
+
+void Recomputation::changeRate(int staff, const QString& rate)
+{
+    const QVariant rateId = scalar(
+        "SELECT staffcommissionrateid FROM kq_tbl_qmx7_staffcommissionrate WHERE staffid = $1",
+        {staff});
+    const ProcedureCall change = call(QStringLiteral("KQ_HV_QMX7_StaffCommissionRateSet"),
+                                      {{"@SetSign", rateId.isValid() ? 1 : 0},
+                                       {"@StaffID", staff},
+                                       {"@StaffCommissionRateID", rateId.isValid() ? rateId : -1},
+                                       {"@CommissionRate", rate}});
+    ASSERT_EQ(change.outcome.errorCode, 0) << change.outcome.errorMessage.toStdString();
+}
+
+bool Recomputation::waitsForALock(const std::function<int()>& backend)
+{
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        const int pid = backend();
+        if (pid != 0 &&
+            scalar("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted", {pid}).toInt() > 0)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+void Recomputation::discardComputedState()
+{
+    ownerExec(QStringLiteral(
+        "DELETE FROM kq_tbl_sellmanagercommissionitemvalue v"
+        " WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d"
+        "                    WHERE d.openbarcheckoutid = v.openbarcheckoutid AND d.checkstatus = 1);"
+        " DELETE FROM kq_tbl_sellmanagercommissiondetail d"
+        "  WHERE d.checkstatus = 0 AND NOT d.realcommissioncorrected;"
+        " UPDATE kq_tbl_sellmanagercommissiondetail d"
+        "    SET businessdate = c.businessdate, sellmanagerid = c.sellmanagerid,"
+        "        winecommisionmoney = NULL, performancemoney = 0, itemvaluesum = 0,"
+        "        commissionrate = NULL, commissionmoney = 0, settingsversion = 0,"
+        "        performanceformula = '', deductformula = ''"
+        "   FROM kq_tbl_openbarcheckout c"
+        "  WHERE c.openbarcheckoutid = d.openbarcheckoutid AND d.checkstatus = 0;"
+        " UPDATE kq_tbl_qmx7_commissionday SET settingsversion = 0"));
+}
+
+namespace {
+
+QString textOf(const QVariant& value)
+{
+    return value.isNull() ? QStringLiteral("null") : value.toString();
+}
+
+void appendReport(QStringList& lines, const QString& what, const ProcedureCall& report)
+{
+    QStringList head{what, QString::number(report.outcome.errorCode), report.outcome.errorMessage};
+    if (report.results.empty()) {
+        lines.append(head.join(u'|'));
+        return;
+    }
+    const db::DataSet& data = report.result(0);
+    for (int field = 0; field < data.fieldCount(); ++field)
+        head.append(data.field(field).name);
+    lines.append(head.join(u'|'));
+    for (int row = 0; row < data.rowCount(); ++row) {
+        QStringList values{what};
+        for (int field = 0; field < data.fieldCount(); ++field)
+            values.append(textOf(data.value(row, field)));
+        lines.append(values.join(u'|'));
+    }
+}
+
+db::Decimal decimalOf(const QVariant& value)
+{
+    return db::Decimal::parse(textOf(value)).value_or(db::Decimal::fromInteger(0));
+}
+
+// Money with its two decimals, also when nothing was added to it.
+db::Decimal noMoney()
+{
+    return db::Decimal::parse(QStringView(u"0.00")).value();
+}
+
+// The figures of a summary row, as the sums of detail rows give them.
+struct ManagerSums
+{
+    qint64 checkouts = 0;
+    db::Decimal consume = noMoney(), received = noMoney(), deduction = noMoney(),
+                performance = noMoney(), commission = noMoney(), real = noMoney(),
+                checked = noMoney(), unchecked = noMoney();
+
+    QString text() const
+    {
+        return QStringList{QString::number(checkouts), consume.toString(), received.toString(),
+                           performance.toString(), commission.toString(), real.toString(),
+                           checked.toString(), unchecked.toString()}
+            .join(u'/');
+    }
+};
+
+QMap<int, ManagerSums> sumsOfDetail(const db::DataSet& detail)
+{
+    QMap<int, ManagerSums> sums;
+    for (int row = 0; row < detail.rowCount(); ++row) {
+        const auto value = [&](QStringView name) {
+            return decimalOf(detail.value(row, detail.requireField(name)));
+        };
+        ManagerSums& manager = sums[detail.value(row, detail.requireField(u"StaffID")).toInt()];
+        ++manager.checkouts;
+        manager.consume += value(u"ConsumeMoney");
+        manager.received += value(u"ReceivedMoney");
+        manager.deduction += value(u"WineCommisionMoney");
+        manager.performance += value(u"PerformanceMoney");
+        manager.commission += value(u"CommissionMoney");
+        manager.real += value(u"RealCommissionMoney");
+        if (detail.value(row, detail.requireField(u"CheckStatus")).toInt() == 1)
+            manager.checked += value(u"RealCommissionMoney");
+        else
+            manager.unchecked += value(u"RealCommissionMoney");
+    }
+    return sums;
+}
+
+QMap<int, ManagerSums> sumsOfSummary(const db::DataSet& summary)
+{
+    QMap<int, ManagerSums> sums;
+    for (int row = 0; row < summary.rowCount(); ++row) {
+        const auto value = [&](QStringView name) {
+            return decimalOf(summary.value(row, summary.requireField(name)));
+        };
+        ManagerSums& manager = sums[summary.value(row, summary.requireField(u"StaffID")).toInt()];
+        manager.checkouts = summary.value(row, summary.requireField(u"CheckoutCount")).toLongLong();
+        manager.consume = value(u"ConsumeMoney");
+        manager.received = value(u"ReceivedMoney");
+        manager.deduction = value(u"WineCommisionMoney");
+        manager.performance = value(u"PerformanceMoney");
+        manager.commission = value(u"CommissionMoney");
+        manager.real = value(u"RealCommissionMoney");
+        manager.checked = value(u"CheckedMoney");
+        manager.unchecked = value(u"UncheckedMoney");
+    }
+    return sums;
+}
+
+} // namespace
+
+QStringList Recomputation::reports(db::Connection& session, const QStringList& days)
+{
+    QStringList lines;
+    const auto both = [&](const QString& from, const QString& to) {
+        const QString range = from + ".." + to;
+        appendReport(lines, "summary " + range, callSummaryQuery(session, from, to));
+        appendReport(lines, "detail " + range, callDetailQuery(session, from, to));
+    };
+    for (const QString& day : days)
+        both(day, day);
+    if (days.size() > 1)
+        both(days.first(), days.last());
+    return lines;
+}
+
+QStringList Recomputation::reportsAfresh(const QStringList& days)
+{
+    owner.run(QStringLiteral("BEGIN"));
+    discardComputedState();
+    const QStringList lines = reports(owner, days);
+    owner.run(QStringLiteral("ROLLBACK"));
+    return lines;
+}
+
+void Recomputation::expectSummaryAddsUpItsDetail(db::Connection& session, const QString& firstDay,
+                                                 const QString& lastDay)
+{
+    SCOPED_TRACE(("summary against detail " + firstDay + ".." + lastDay).toStdString());
+    const ProcedureCall summary = callSummaryQuery(session, firstDay, lastDay);
+    const ProcedureCall detail = callDetailQuery(session, firstDay, lastDay);
+    ASSERT_EQ(summary.outcome.errorCode, 0) << summary.outcome.errorMessage.toStdString();
+    ASSERT_EQ(detail.outcome.errorCode, 0) << detail.outcome.errorMessage.toStdString();
+    const QMap<int, ManagerSums> shown = sumsOfSummary(summary.result(0));
+    const QMap<int, ManagerSums> added = sumsOfDetail(detail.result(0));
+    EXPECT_EQ(shown.keys(), added.keys());
+    for (auto manager = added.cbegin(); manager != added.cend(); ++manager) {
+        SCOPED_TRACE(manager.key());
+        const ManagerSums summed = shown.value(manager.key());
+        EXPECT_EQ(summed.text().toStdString(), manager->text().toStdString());
+        // The summary rounds the sum of the deductions, the detail each row's deduction.
+        const db::Decimal apart = summed.deduction - manager->deduction;
+        const db::Decimal halfCentEach = db::Decimal::fromInteger(manager->checkouts)
+                                             .dividedBy(200, 3);
+        EXPECT_LE((apart.isNegative() ? -apart : apart), halfCentEach)
+            << summed.deduction.toString().toStdString() << " against "
+            << manager->deduction.toString().toStdString();
+    }
+}
+
+void expectSameReports(const QStringList& actual, const QStringList& expected)
+{
+    if (actual == expected)
+        return;
+    // The lines one side has and the other lacks, as many of each as there are.
+    QMap<QString, int> balance;
+    for (const QString& line : actual)
+        ++balance[line];
+    for (const QString& line : expected)
+        --balance[line];
+    std::string differences;
+    int shown = 0;
+    for (auto line = balance.cbegin(); line != balance.cend() && shown < 8; ++line) {
+        if (line.value() == 0)
+            continue;
+        differences += (line.value() > 0 ? "\n  only step by step: " : "\n  only afresh:       ") +
+                       line.key().toStdString();
+        ++shown;
+    }
+    ADD_FAILURE() << "the reports differ from the same computed afresh"
+                  << (differences.empty() ? std::string("\n  (in the order of their lines)")
+                                          : differences);
+}
+
+} // namespace venuedb

@@ -1,0 +1,55 @@
+#pragma once
+
+// The commission computed step by step, as settings and checkouts change, against the
+// same computed afresh: the fixture of the tests that compare the two.
+
+#include "VenueTest.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace venuedb {
+
+class Recomputation : public VenueTest
+{
+protected:
+    void SetUp() override;
+
+    // Every figure of the range's unapproved rows (the kept sum of item values too, which
+    // a later computation starts from), the formula texts they were computed with and
+    // their item values, one text.
+    QString figures();
+    // The range's unapproved rows computed afresh, every one of them.
+    void computeAfresh();
+    // The transaction of each row's current version, per row of the range.
+    QString rowVersions(const QString& condition);
+    void changeRate(int staff, const QString& rate);
+    // Waits, ten seconds at most, until the server process that `backend` names (0 until
+    // it is known) waits for a lock; false when it never did.
+    bool waitsForALock(const std::function<int()>& backend);
+
+    // What the computation keeps, discarded by the owner: every unapproved row and its
+    // item values, but for a corrected row its amount and count of corrections, which are
+    // no computed figure (that row stays, emptied, under its checkout's day and manager);
+    // and every business day is to be computed again. Approved rows are what was paid.
+    void discardComputedState();
+    // The summary and the detail report of each day, then of the days from the first to the
+    // last together, as the session gets them: one line per report (its outcome and
+    // columns), then one per row with every value.
+    QStringList reports(db::Connection& session, const QStringList& days);
+    // The same reports computed from scratch: in a transaction of the owner that discards
+    // the kept state, computes, reads and is rolled back.
+    QStringList reportsAfresh(const QStringList& days);
+    // Each row of the summary of the days firstDay to lastDay holds the sums of the detail
+    // rows of its manager over the same days, and each manager of the detail has a row.
+    void expectSummaryAddsUpItsDetail(db::Connection& session, const QString& firstDay,
+                                      const QString& lastDay);
+
+    QString first;
+    QString last;
+};
+
+// Two reports' lines alike; otherwise the first lines that differ, with their numbers.
+void expectSameReports(const QStringList& actual, const QStringList& expected);
+
+} // namespace venuedb
