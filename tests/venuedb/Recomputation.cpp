@@ -3,7 +3,9 @@
 #include "platform/db/Decimal.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QThread>
+#include <map>
 
 namespace venuedb {
 
@@ -36,7 +38,7 @@ QString Recomputation::figures()
 
 void Recomputation::computeAfresh()
 {
-    discardComputedState();
+    discardComputedState(first, last);
     queryDetail(first, last);
 }
 
@@ -69,29 +71,42 @@ bool Recomputation::waitsForALock(const std::function<int()>& backend)
     for (int attempt = 0; attempt < 2000; ++attempt) {
         const int pid = backend();
         if (pid != 0 &&
-            scalar("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted", {pid}).toInt() > 0)
+            scalar("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted", {pid}).toInt() >
+                0)
             return true;
         QThread::msleep(5);
     }
     return false;
 }
 
-void Recomputation::discardComputedState()
+void Recomputation::discardComputedState(const QString& from, const QString& to)
 {
-    ownerExec(QStringLiteral(
-        "DELETE FROM kq_tbl_sellmanagercommissionitemvalue v"
-        " WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_sellmanagercommissiondetail d"
-        "                    WHERE d.openbarcheckoutid = v.openbarcheckoutid AND d.checkstatus = 1);"
-        " DELETE FROM kq_tbl_sellmanagercommissiondetail d"
-        "  WHERE d.checkstatus = 0 AND NOT d.realcommissioncorrected;"
-        " UPDATE kq_tbl_sellmanagercommissiondetail d"
-        "    SET businessdate = c.businessdate, sellmanagerid = c.sellmanagerid,"
-        "        winecommisionmoney = NULL, performancemoney = 0, itemvaluesum = 0,"
-        "        commissionrate = NULL, commissionmoney = 0, settingsversion = 0,"
-        "        performanceformula = '', deductformula = ''"
-        "   FROM kq_tbl_openbarcheckout c"
-        "  WHERE c.openbarcheckoutid = d.openbarcheckoutid AND d.checkstatus = 0;"
-        " UPDATE kq_tbl_qmx7_commissionday SET settingsversion = 0"));
+    // The unapproved rows kept under the days or of their checkouts.
+    const QString concerned = QStringLiteral(
+        "d.checkstatus = 0 AND (d.businessdate BETWEEN $1::date AND $2::date OR EXISTS"
+        " (SELECT 1 FROM kq_tbl_openbarcheckout c WHERE c.openbarcheckoutid = d.openbarcheckoutid"
+        "     AND c.businessdate BETWEEN $1::date AND $2::date))");
+    ownerExec("DELETE FROM kq_tbl_sellmanagercommissionitemvalue v"
+              " USING kq_tbl_sellmanagercommissiondetail d"
+              " WHERE d.openbarcheckoutid = v.openbarcheckoutid AND " +
+                  concerned,
+              {from, to});
+    ownerExec("DELETE FROM kq_tbl_sellmanagercommissiondetail d"
+              " WHERE NOT d.realcommissioncorrected AND " +
+                  concerned,
+              {from, to});
+    ownerExec("UPDATE kq_tbl_sellmanagercommissiondetail d"
+              "   SET businessdate = c.businessdate, sellmanagerid = c.sellmanagerid,"
+              "       winecommisionmoney = NULL, performancemoney = 0, itemvaluesum = 0,"
+              "       commissionrate = NULL, commissionmoney = 0, settingsversion = 0,"
+              "       performanceformula = '', deductformula = ''"
+              "  FROM kq_tbl_openbarcheckout c"
+              " WHERE c.openbarcheckoutid = d.openbarcheckoutid AND " +
+                  concerned,
+              {from, to});
+    ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_commissionday SET settingsversion = 0"
+                             " WHERE businessdate BETWEEN $1::date AND $2::date"),
+              {from, to});
 }
 
 namespace {
@@ -141,17 +156,22 @@ struct ManagerSums
 
     QString text() const
     {
-        return QStringList{QString::number(checkouts), consume.toString(), received.toString(),
-                           performance.toString(), commission.toString(), real.toString(),
-                           checked.toString(), unchecked.toString()}
+        return QStringList{QString::number(checkouts), consume.toString(),    received.toString(),
+                           performance.toString(),     commission.toString(), real.toString(),
+                           checked.toString(),         unchecked.toString()}
             .join(u'/');
     }
 };
 
-QMap<int, ManagerSums> sumsOfDetail(const db::DataSet& detail)
+// The sums of the detail rows of the day, or of every row for an empty day.
+QMap<int, ManagerSums> sumsOfDetail(const db::DataSet& detail, const QString& day)
 {
     QMap<int, ManagerSums> sums;
     for (int row = 0; row < detail.rowCount(); ++row) {
+        if (!day.isEmpty() && detail.value(row, detail.requireField(u"BusinessDate"))
+                                      .toDate()
+                                      .toString(Qt::ISODate) != day)
+            continue;
         const auto value = [&](QStringView name) {
             return decimalOf(detail.value(row, detail.requireField(name)));
         };
@@ -192,29 +212,75 @@ QMap<int, ManagerSums> sumsOfSummary(const db::DataSet& summary)
     return sums;
 }
 
+// Each row of the summary holds the sums of the detail rows of its manager (of the day,
+// or of all of them for an empty day), and each manager of those rows has a row.
+void expectSummaryAddsUp(const db::DataSet& summary, const db::DataSet& detail, const QString& day)
+{
+    const QMap<int, ManagerSums> shown = sumsOfSummary(summary);
+    const QMap<int, ManagerSums> added = sumsOfDetail(detail, day);
+    EXPECT_EQ(shown.keys(), added.keys());
+    for (auto manager = added.cbegin(); manager != added.cend(); ++manager) {
+        SCOPED_TRACE(manager.key());
+        const ManagerSums summed = shown.value(manager.key());
+        EXPECT_EQ(summed.text().toStdString(), manager->text().toStdString());
+        // The summary rounds the sum of the deductions, the detail each row's deduction.
+        const db::Decimal apart = summed.deduction - manager->deduction;
+        const db::Decimal halfCentEach =
+            db::Decimal::fromInteger(manager->checkouts).dividedBy(200, 3);
+        EXPECT_LE((apart.isNegative() ? -apart : apart), halfCentEach)
+            << summed.deduction.toString().toStdString() << " against "
+            << manager->deduction.toString().toStdString();
+    }
+}
+
 } // namespace
 
 QStringList Recomputation::reports(db::Connection& session, const QStringList& days)
 {
-    QStringList lines;
-    const auto both = [&](const QString& from, const QString& to) {
-        const QString range = from + ".." + to;
-        appendReport(lines, "summary " + range, callSummaryQuery(session, from, to));
-        appendReport(lines, "detail " + range, callDetailQuery(session, from, to));
-    };
+    QStringList ordered = days;
+    ordered.sort();
+    const QString range = ordered.first() + ".." + ordered.last();
+    std::map<QString, ProcedureCall> summaries;
     for (const QString& day : days)
-        both(day, day);
+        summaries.emplace(day, callSummaryQuery(session, day, day));
     if (days.size() > 1)
-        both(days.first(), days.last());
+        summaries.emplace(range, callSummaryQuery(session, ordered.first(), ordered.last()));
+    const ProcedureCall detail = callDetailQuery(session, ordered.first(), ordered.last());
+
+    QStringList lines;
+    for (const auto& [what, summary] : summaries)
+        appendReport(lines, "summary " + what, summary);
+    appendReport(lines, "detail " + range, detail);
+    if (detail.outcome.errorCode != 0)
+        return lines;
+    for (const auto& [what, summary] : summaries) {
+        SCOPED_TRACE(("summary " + what + " against the detail").toStdString());
+        if (summary.outcome.errorCode == 0)
+            expectSummaryAddsUp(summary.result(0), detail.result(0),
+                                what == range ? QString() : what);
+    }
     return lines;
 }
 
 QStringList Recomputation::reportsAfresh(const QStringList& days)
 {
+    QStringList ordered = days;
+    ordered.sort();
     owner.run(QStringLiteral("BEGIN"));
-    discardComputedState();
-    const QStringList lines = reports(owner, days);
+    discardComputedState(ordered.first(), ordered.last());
+    // All the days computed at once, then read.
+    callDetailQuery(owner, ordered.first(), ordered.last());
+    const QStringList lines = reports(owner, ordered);
     owner.run(QStringLiteral("ROLLBACK"));
+    return lines;
+}
+
+QStringList Recomputation::firstSummaryOf(const QString& day)
+{
+    QStringList lines;
+    connection.run(QStringLiteral("BEGIN"));
+    appendReport(lines, "summary " + day, callSummaryQuery(connection, day, day));
+    connection.run(QStringLiteral("ROLLBACK"));
     return lines;
 }
 
@@ -226,21 +292,7 @@ void Recomputation::expectSummaryAddsUpItsDetail(db::Connection& session, const 
     const ProcedureCall detail = callDetailQuery(session, firstDay, lastDay);
     ASSERT_EQ(summary.outcome.errorCode, 0) << summary.outcome.errorMessage.toStdString();
     ASSERT_EQ(detail.outcome.errorCode, 0) << detail.outcome.errorMessage.toStdString();
-    const QMap<int, ManagerSums> shown = sumsOfSummary(summary.result(0));
-    const QMap<int, ManagerSums> added = sumsOfDetail(detail.result(0));
-    EXPECT_EQ(shown.keys(), added.keys());
-    for (auto manager = added.cbegin(); manager != added.cend(); ++manager) {
-        SCOPED_TRACE(manager.key());
-        const ManagerSums summed = shown.value(manager.key());
-        EXPECT_EQ(summed.text().toStdString(), manager->text().toStdString());
-        // The summary rounds the sum of the deductions, the detail each row's deduction.
-        const db::Decimal apart = summed.deduction - manager->deduction;
-        const db::Decimal halfCentEach = db::Decimal::fromInteger(manager->checkouts)
-                                             .dividedBy(200, 3);
-        EXPECT_LE((apart.isNegative() ? -apart : apart), halfCentEach)
-            << summed.deduction.toString().toStdString() << " against "
-            << manager->deduction.toString().toStdString();
-    }
+    expectSummaryAddsUp(summary.result(0), detail.result(0), QString());
 }
 
 void expectSameReports(const QStringList& actual, const QStringList& expected)
@@ -265,6 +317,12 @@ void expectSameReports(const QStringList& actual, const QStringList& expected)
     ADD_FAILURE() << "the reports differ from the same computed afresh"
                   << (differences.empty() ? std::string("\n  (in the order of their lines)")
                                           : differences);
+}
+
+QStringList summaryLines(const QStringList& reportLines, const QString& day)
+{
+    return reportLines.filter(
+        QRegularExpression("^summary " + QRegularExpression::escape(day) + QStringLiteral("\\|")));
 }
 
 } // namespace venuedb
