@@ -200,17 +200,26 @@ private:
         return "performance item " + item + " formula " + formula;
     }
 
+    // Half of the time, while the table holds more than one row, one of them deleted: its
+    // id, or an empty text when none was.
+    QString deleteOneOf(const QString& table, const QString& id)
+    {
+        const QStringList ids =
+            column(QStringLiteral("SELECT %1::text FROM %2 ORDER BY 1").arg(id, table));
+        if (ids.size() < 2 || below(2) != 0)
+            return {};
+        const QString chosen = anyOf(ids);
+        ownerExec(QStringLiteral("DELETE FROM %1 WHERE %2 = $1::int").arg(table, id), {chosen});
+        return chosen;
+    }
+
     QString addOrDeletePerformanceItem()
     {
-        const QStringList items = column(
-            "SELECT udfitemid::text FROM kq_tbl_qmx7_openbarcommissionuserdefineitems ORDER BY 1");
-        if (items.size() > 1 && below(2) == 0) {
-            const QString item = anyOf(items);
-            ownerExec(QStringLiteral("DELETE FROM kq_tbl_qmx7_openbarcommissionuserdefineitems"
-                                     " WHERE udfitemid = $1::int"),
-                      {item});
-            return "performance item " + item + " deleted";
-        }
+        const QString deleted =
+            deleteOneOf(QStringLiteral("kq_tbl_qmx7_openbarcommissionuserdefineitems"),
+                        QStringLiteral("udfitemid"));
+        if (!deleted.isEmpty())
+            return "performance item " + deleted + " deleted";
         const QString formula = performanceFormula();
         ownerExec(QStringLiteral("INSERT INTO kq_tbl_qmx7_openbarcommissionuserdefineitems"
                                  " (udfitemname, formula, cformula)"
@@ -231,15 +240,10 @@ private:
 
     QString addOrDeleteDeductionEntry()
     {
-        const QStringList entries = column(
-            "SELECT commisionsetdetailid::text FROM kq_tbl_winecommisionsetdetail ORDER BY 1");
-        if (entries.size() > 1 && below(2) == 0) {
-            const QString entry = anyOf(entries);
-            ownerExec(QStringLiteral("DELETE FROM kq_tbl_winecommisionsetdetail"
-                                     " WHERE commisionsetdetailid = $1::int"),
-                      {entry});
-            return "deduction entry " + entry + " deleted";
-        }
+        const QString deleted = deleteOneOf(QStringLiteral("kq_tbl_winecommisionsetdetail"),
+                                            QStringLiteral("commisionsetdetailid"));
+        if (!deleted.isEmpty())
+            return "deduction entry " + deleted + " deleted";
         if (below(2) == 0) {
             const QString sort = anyOf(
                 column("SELECT s.materialsortid::text FROM kq_tbl_materialsort s WHERE NOT EXISTS"
@@ -454,10 +458,7 @@ private:
         QString ids;
         for (int n = 1 + below(3); n > 0; --n)
             ids += anyOf(candidates) + "|";
-        const ProcedureCall approval =
-            call(QStringLiteral("KQ_HV_QMX7_SellManagerCommissionDetailCheckBatch"),
-                 {{"@OpenBarCheckoutIDStr", ids}, {"@OperateStaffID", 2002}});
-        return "approval of " + ids + ": " + QString::number(approval.outcome.errorCode);
+        return "approval of " + ids + ": " + QString::number(approve(ids).errorCode);
     }
 
     std::mt19937 random;

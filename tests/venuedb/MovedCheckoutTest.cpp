@@ -93,10 +93,8 @@ TEST_F(MovedCheckout, APaidRowStaysListedWhereItWasPaid)
         base += 100;
         const qint64 paid = base + 1;
         const QStringList days = checkoutsOnTwoDays(QDate(2031, 9, 1).addDays(7 * ++round), base);
-        const ProcedureCall approval = call(
-            QStringLiteral("KQ_HV_QMX7_SellManagerCommissionDetailCheckBatch"),
-            {{"@OpenBarCheckoutIDStr", QString::number(paid) + "|"}, {"@OperateStaffID", 2002}});
-        ASSERT_EQ(approval.outcome.errorCode, 0) << approval.outcome.errorMessage.toStdString();
+        const db::ProcedureOutcome approval = approve(QString::number(paid) + "|");
+        ASSERT_EQ(approval.errorCode, 0) << approval.errorMessage.toStdString();
         move(paid, m.assignment);
         // Another checkout of the day changes with it, so that the day is computed again.
         move(base + 2, "drinkmoney = drinkmoney + 10");

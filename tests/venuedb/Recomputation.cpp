@@ -66,6 +66,13 @@ void Recomputation::changeRate(int staff, const QString& rate)
     ASSERT_EQ(change.outcome.errorCode, 0) << change.outcome.errorMessage.toStdString();
 }
 
+db::ProcedureOutcome Recomputation::approve(const QString& ids)
+{
+    return call(QStringLiteral("KQ_HV_QMX7_SellManagerCommissionDetailCheckBatch"),
+                {{"@OpenBarCheckoutIDStr", ids}, {"@OperateStaffID", 2002}})
+        .outcome;
+}
+
 bool Recomputation::waitsForALock(const std::function<int()>& backend)
 {
     for (int attempt = 0; attempt < 2000; ++attempt) {

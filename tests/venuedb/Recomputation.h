@@ -24,6 +24,8 @@ protected:
     // The transaction of each row's current version, per row of the range.
     QString rowVersions(const QString& condition);
     void changeRate(int staff, const QString& rate);
+    // The approval of the rows of the id list ("11|12|"), by the accountant 2002.
+    db::ProcedureOutcome approve(const QString& ids);
     // Waits, ten seconds at most, until the server process that `backend` names (0 until
     // it is known) waits for a lock; false when it never did.
     bool waitsForALock(const std::function<int()>& backend);

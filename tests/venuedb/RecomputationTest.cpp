@@ -366,11 +366,8 @@ TEST_F(HostChangeDuringComputation, NoRowKeepsFiguresOlderThanItsCheckout)
         expectSameReports(reports(connection, days), reportsAfresh(days));
         if (!c.payout)
             continue;
-        const ProcedureCall approval =
-            call(QStringLiteral("KQ_HV_QMX7_SellManagerCommissionDetailCheckBatch"),
-                 {{"@OpenBarCheckoutIDStr", QString::number(checkout) + "|"},
-                  {"@OperateStaffID", 2002}});
-        ASSERT_EQ(approval.outcome.errorCode, 0) << approval.outcome.errorMessage.toStdString();
+        const db::ProcedureOutcome approval = approve(QString::number(checkout) + "|");
+        ASSERT_EQ(approval.errorCode, 0) << approval.errorMessage.toStdString();
         EXPECT_TRUE(sameNumber(scalar("SELECT paymoney FROM kq_tbl_qmx7_commissionpayout"
                                       " WHERE openbarcheckoutid = $1",
                                       {checkout}),
