@@ -123,5 +123,20 @@ TEST_F(MovedCheckout, APaidRowStaysListedWhereItWasPaid)
     }
 }
 
+// The day a paid checkout moved to computes nothing for it: a value of the checkout that no
+// row could hold (here a performance item of 2 × 9,999,999,999.99) refuses no report of it.
+TEST_F(MovedCheckout, APaidCheckoutIsNoTargetOfTheDayItMovedTo)
+{
+    const QStringList days = checkoutsOnTwoDays(QDate(2031, 11, 3), 9000);
+    const db::ProcedureOutcome approval = approve(QStringLiteral("9001|"));
+    ASSERT_EQ(approval.errorCode, 0) << approval.errorMessage.toStdString();
+    move(9001, "businessdate = businessdate + 1, drinkmoney = 9999999999.99");
+    ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                             " SET formula = '[DrinkMoney]*2' WHERE udfitemname = '房费业绩'"));
+    const ProcedureCall detail = callDetailQuery(connection, days.last(), days.last());
+    EXPECT_EQ(detail.outcome.errorCode, 0) << detail.outcome.errorMessage.toStdString();
+    expectSameReports(reports(connection, days), reportsAfresh(days));
+}
+
 } // namespace
 } // namespace venuedb

@@ -169,11 +169,14 @@ BEGIN
     FROM kq_tbl_openbarcheckout c
    WHERE d.checkstatus = 0 AND d.openbarcheckoutid = c.openbarcheckoutid
      AND c.openbarcheckoutid IN (SELECT DISTINCT u.id FROM unnest(checkouts) AS u(id));
-  INSERT INTO kq_tbl_qmx7_commissionchangedafterapproval AS a (openbarcheckoutid)
-  SELECT d.openbarcheckoutid FROM kq_tbl_sellmanagercommissiondetail d
+  INSERT INTO kq_tbl_qmx7_commissionchangedafterapproval AS a (openbarcheckoutid, moved)
+  SELECT d.openbarcheckoutid, (c.businessdate, c.sellmanagerid) IS DISTINCT FROM (d.businessdate, d.sellmanagerid)
+    FROM kq_tbl_sellmanagercommissiondetail d
+    JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = d.openbarcheckoutid
    WHERE d.checkstatus = 1 AND d.openbarcheckoutid IN (SELECT DISTINCT u.id FROM unnest(checkouts) AS u(id))
   ON CONFLICT (openbarcheckoutid) DO UPDATE
-     SET lastchangedat = clock_timestamp()::timestamp, changecount = a.changecount + 1;
+     SET lastchangedat = clock_timestamp()::timestamp, changecount = a.changecount + 1,
+         moved = EXCLUDED.moved;
 END $$;
 
 -- Checkouts added or changed: their days, and for a changed one also the day it leaves.
@@ -533,7 +536,7 @@ BEGIN
    WHERE c.businessdate BETWEEN begindate AND enddate
      AND ((d.openbarcheckoutid IS NULL
            AND NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionchangedafterapproval a
-                            WHERE a.openbarcheckoutid = c.openbarcheckoutid))
+                            WHERE a.openbarcheckoutid = c.openbarcheckoutid AND a.moved))
           OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0)));
   ANALYZE kq_target;
   -- The ids of a range of days lie close together: the lines and item values of the

@@ -237,6 +237,10 @@ DECLARE
   v_begin date := begindatetime::date;
   v_end date := enddatetime::date;
   v_depts int[];
+  v_movedstaff int[];
+  v_movedcount bigint[];
+  v_movedconsume numeric[];
+  v_movedreceived numeric[];
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF resulttype = 0 THEN
@@ -259,6 +263,21 @@ BEGIN
   IF v_ok AND deptid <> 0 THEN
     v_depts := ARRAY(SELECT f.deptid FROM kq_fn_qmx7_deptfilter($4) f);
   END IF;
+  -- A row approved and paid stays under the day and manager it was paid for when the
+  -- host moves its checkout afterwards: the checkout counts there, as the detail report
+  -- lists it, and not where it moved. These few rows are looked up here, by their record
+  -- of the change, in a statement whose plan is kept, not in the query planned below.
+  IF v_ok THEN
+    SELECT array_agg(m.staffid), array_agg(m.sign), array_agg(m.sign * c.consumemoney),
+           array_agg(m.sign * c.receivedmoney)
+      INTO v_movedstaff, v_movedcount, v_movedconsume, v_movedreceived
+      FROM kq_tbl_qmx7_commissionchangedafterapproval a
+      JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = a.openbarcheckoutid
+      JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = a.openbarcheckoutid
+     CROSS JOIN LATERAL (VALUES (d.sellmanagerid, d.businessdate, 1::bigint),
+                                (c.sellmanagerid, c.businessdate, -1::bigint)) m(staffid, businessdate, sign)
+     WHERE a.moved AND m.businessdate BETWEEN v_begin AND v_end;
+  END IF;
   -- A plan made for this call's days.
   PERFORM set_config('plan_cache_mode', 'force_custom_plan', true);
   -- The checkouts and their commission rows are summed per manager each on its own, over
@@ -266,21 +285,9 @@ BEGIN
   -- row once the range is computed. The commission rows are summed per manager, approval
   -- status and rate first (a handful of groups), then per manager: each row's amounts are
   -- summed once, and the rates are compared per group, not per row (a row's numeric work
-  -- is most of what the summary costs).
-  -- A row approved and paid stays under the day and manager it was paid for when the
-  -- host moves its checkout afterwards (a changed row has its record of the change); the
-  -- checkout counts there too, as the detail report lists it.
+  -- is most of what the summary costs). A moved paid row's checkout counts where the row is.
   OPEN result1 FOR
-    WITH moved AS (
-      SELECT c.sellmanagerid AS checkoutmanager, c.businessdate BETWEEN v_begin AND v_end AS checkoutinrange,
-             d.sellmanagerid AS rowmanager, d.businessdate BETWEEN v_begin AND v_end AS rowinrange,
-             c.consumemoney, c.receivedmoney
-        FROM kq_tbl_qmx7_commissionchangedafterapproval a
-        JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = a.openbarcheckoutid
-        JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = a.openbarcheckoutid
-       WHERE v_ok AND (c.businessdate, c.sellmanagerid) IS DISTINCT FROM (d.businessdate, d.sellmanagerid)
-         AND (c.businessdate BETWEEN v_begin AND v_end OR d.businessdate BETWEEN v_begin AND v_end)
-    ), checkouts AS (
+    WITH checkouts AS (
       SELECT k.sellmanagerid, sum(k.checkoutcount)::bigint AS checkoutcount,
              sum(k.consumemoney) AS consumemoney, sum(k.receivedmoney) AS receivedmoney
         FROM (SELECT c.sellmanagerid, count(*) AS checkoutcount, sum(c.consumemoney) AS consumemoney,
@@ -289,10 +296,7 @@ BEGIN
                WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
                GROUP BY c.sellmanagerid
               UNION ALL
-              SELECT m.rowmanager, 1, m.consumemoney, m.receivedmoney FROM moved m WHERE m.rowinrange
-              UNION ALL
-              SELECT m.checkoutmanager, -1, -m.consumemoney, -m.receivedmoney FROM moved m
-               WHERE m.checkoutinrange) k
+              SELECT * FROM unnest(v_movedstaff, v_movedcount, v_movedconsume, v_movedreceived)) k
        GROUP BY k.sellmanagerid
     ), groups AS (
       SELECT d.sellmanagerid, d.checkstatus, d.commissionrate, count(*) AS rowcount,
@@ -384,7 +388,7 @@ BEGIN
                        FROM kq_tbl_qmx7_commissionchangedafterapproval a
                        JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = a.openbarcheckoutid
                        JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = a.openbarcheckoutid
-                      WHERE d.businessdate BETWEEN v_begin AND v_end
+                      WHERE a.moved AND d.businessdate BETWEEN v_begin AND v_end
                         AND c.businessdate NOT BETWEEN v_begin AND v_end);
   END IF;
   -- Enough memory to sort a month of a large venue without spilling to disk, and a plan
