@@ -155,15 +155,10 @@ void ExportGridToExcel(TcxGrid* grid, const QString& title, int intArg, bool fla
         exportBuiltIn(grid, title, extraLine);
 }
 
-void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
-                      const QString& headerLeft, const QString& headerRight,
-                      const QString& footerLeft, const QString& footerRight)
+void SetReportPageTitles(print::PageSetup& setup, const QString& title, const QString& headerLeft,
+                         const QString& headerRight, const QString& footerLeft,
+                         const QString& footerRight)
 {
-    printer->setCurrentLinkIndex(0);
-    print::GridReportLink* link = printer->currentLink();
-    if (!link)
-        return;
-    print::PageSetup& setup = link->pageSetup();
     setup.header.font = widgets::makePointFont(QStringLiteral("宋体"), 12, true);
     setup.header.center = {{title}, Qt::AlignTop};
     setup.header.left = {{QStringLiteral(" "), QStringLiteral(" "), headerLeft}, Qt::AlignBottom};
@@ -172,6 +167,17 @@ void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
     setup.footer.left.lines = {footerLeft};
     setup.footer.right.lines = {footerRight};
     setup.footer.center.lines = {QStringLiteral("第[Page #]页 共[Total Pages]页")};
+}
+
+void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
+                      const QString& headerLeft, const QString& headerRight,
+                      const QString& footerLeft, const QString& footerRight)
+{
+    printer->setCurrentLinkIndex(0);
+    print::GridReportLink* link = printer->currentLink();
+    if (!link)
+        return;
+    SetReportPageTitles(link->pageSetup(), title, headerLeft, headerRight, footerLeft, footerRight);
     QWidget* parent = link->component() ? link->component()->window() : nullptr;
     printer->preview(parent);
 }
