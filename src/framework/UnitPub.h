@@ -78,6 +78,11 @@ struct ExportFileKind
 // Asks where to save a file of this kind, suggesting the title as its name in the
 // user's documents folder (the same dialog for every export); empty when cancelled.
 QString AskExportFileName(QWidget* parent, const QString& title, const ExportFileKind& kind);
+// Asks for a folder to save several files into, starting where the exports save; empty
+// when cancelled.
+QString AskExportFolder(QWidget* parent, const QString& caption);
+// A title as a file name with the suffix: characters no file system takes become "_".
+QString ExportFileName(const QString& title, const QString& suffix);
 // Tells the user where an export was saved, once its file is written.
 void ShowExportedFile(const QString& fileName);
 

@@ -138,6 +138,23 @@ QString AskExportFileName(QWidget* parent, const QString& title, const ExportFil
     return dialog.selectedFiles().first();
 }
 
+QString AskExportFolder(QWidget* parent, const QString& caption)
+{
+    QFileDialog dialog(parent, caption, exportFolder());
+    dialog.setObjectName(QStringLiteral("dlgExportFolder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (widgets::ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+QString ExportFileName(const QString& title, const QString& suffix)
+{
+    return defaultFileName(title, suffix);
+}
+
 // The place was picked in a dialog that is gone by now: the message names it again.
 void ShowExportedFile(const QString& fileName)
 {
