@@ -328,22 +328,23 @@ int StatementRenderer::paginate(const QPageLayout& layout)
     m_pages.clear();
     m_firstPages.clear();
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    const double contentHeight =
+    m_contentHeight =
         layout.fullRect(QPageLayout::Millimeter).height() - margins.top() - margins.bottom();
     for (int statement = 0; statement < int(m_statements.size()); ++statement) {
         m_firstPages.append(int(m_pages.size()));
-        layOut(statement, contentHeight);
+        layOut(statement);
     }
     return pageCount();
 }
 
 // Places a statement's parts on pages from the top down: a row that does not fit goes to
 // a new page under the table's header again; the closing part stays whole.
-void StatementRenderer::layOut(int statement, double contentHeight)
+void StatementRenderer::layOut(int statement)
 {
     const CommissionStatement& s = m_statements.at(statement);
-    Page current{statement, 0, {{Part::Opening, -1, -1, pageTopGap}}};
-    double top = pageTopGap + openingHeight(s);
+    const double opening = openingHeight(s);
+    Page current{statement, 0, {{Part::Opening, -1, -1, pageTopGap, opening}}};
+    double top = pageTopGap + opening;
     bool headed = false;
     const auto newPage = [&] {
         m_pages.append(current);
@@ -351,16 +352,18 @@ void StatementRenderer::layOut(int statement, double contentHeight)
         top = pageTopGap;
         headed = false;
     };
+    // A page that holds nothing yet but the table's header takes the row whatever its height.
     const auto placeRow = [&](Placed row, double height) {
-        if (top + (headed ? 0 : headerHeight) + height > contentHeight && !current.parts.isEmpty() &&
-            !(current.parts.size() == 1 && headed))
+        const bool holdsRows = !current.parts.isEmpty() && current.parts.last().part != Part::TableHeader;
+        if (top + (headed ? 0 : headerHeight) + height > m_contentHeight && holdsRows)
             newPage();
         if (!headed) {
-            current.parts.append({Part::TableHeader, -1, -1, top});
+            current.parts.append({Part::TableHeader, -1, -1, top, headerHeight});
             top += headerHeight;
             headed = true;
         }
         row.top = top;
+        row.height = height;
         current.parts.append(row);
         top += height;
     };
@@ -372,9 +375,9 @@ void StatementRenderer::layOut(int statement, double contentHeight)
         placeRow({Part::Subtotal, day}, subtotalHeight);
     }
     placeRow({Part::Total}, totalHeight);
-    if (top + closingHeight > contentHeight)
+    if (top + closingHeight > m_contentHeight)
         newPage();
-    current.parts.append({Part::Closing, -1, -1, top});
+    current.parts.append({Part::Closing, -1, -1, top, closingHeight});
     m_pages.append(current);
 }
 
@@ -440,22 +443,6 @@ void StatementRenderer::render(QPagedPaintDevice& device)
             device.newPage();
         paintPage(painter, page);
     }
-}
-
-QImage StatementRenderer::pageImage(int page, int width) const
-{
-    const QSizeF paper = m_layout.fullRect(QPageLayout::Millimeter).size();
-    QImage image(width, int(std::lround(width * paper.height() / paper.width())),
-                 QImage::Format_RGB32);
-    const int dotsPerMetre = int(std::lround(width / (paper.width() / 1000.0)));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    paintPage(painter, page);
-    return image;
 }
 
 void WriteStatementsPdf(const QList<CommissionStatement>& statements, const QString& fileName,

@@ -9,13 +9,12 @@
 // approved, paid and still open, and the lines for the manager's and the accountant's
 // signatures. The table's header repeats on every page.
 //
-// The layout is in millimetres of the page, so the print preview, the PDF file, a picture
+// The layout is in millimetres of the page, so the print preview, the PDF file
 // and the window show the same pages; painting works at the painter device's resolution.
 
 #include "platform/print/PageSetup.h"
 #include "reports/CommissionStatement.h"
 
-#include <QImage>
 #include <QList>
 #include <QPageLayout>
 
@@ -56,8 +55,6 @@ public:
     // Lays out for the device's page layout and paints every page, each after the first
     // on a new page of the device.
     void render(QPagedPaintDevice& device);
-    // A page of the last layout as a picture `width` pixels wide, on white.
-    QImage pageImage(int page, int width) const;
 
     // The kinds of what a page holds, from top to bottom.
     enum class Part { Opening, TableHeader, Line, Subtotal, Total, Closing };
@@ -67,6 +64,7 @@ public:
         int day = -1;  // of the statement's days: lines and subtotals
         int line = -1; // of the day's lines
         double top = 0; // millimetres below the content's top
+        double height = 0;
     };
     struct Page
     {
@@ -79,7 +77,7 @@ public:
 private:
     struct Painting;
 
-    void layOut(int statement, double contentHeight);
+    void layOut(int statement);
     double openingHeight(const CommissionStatement& statement) const;
 
     QList<CommissionStatement> m_statements;
@@ -88,6 +86,7 @@ private:
     QPageLayout m_layout;
     QList<Page> m_pages;
     QList<int> m_firstPages;
+    double m_contentHeight = 0;
 };
 
 // The statements as one PDF file with the CJK font embedded, laid out on `page`.
