@@ -1,13 +1,14 @@
 #pragma once
 
-// The detail report's data call as the detail form makes it, over the last 30 business
-// days: the baseline of the benchmarks that compare an action with the report a user
-// opens for the same days.
+// The detail and the summary report's data calls as the report forms make them, over the
+// last 30 business days: the baselines of the benchmarks that compare an action with the
+// reports a user opens for the same days.
 
 #include "platform/db/Connection.h"
 #include "platform/db/StoredProc.h"
 
 #include <QDateTime>
+#include <QList>
 
 namespace bench {
 
@@ -48,6 +49,29 @@ inline int detailRows(db::Connection& connection, const BusinessDays& days)
     if (db::readOutcome(proc).failed())
         throw db::Error(db::readOutcome(proc).errorMessage);
     return proc.rowCount();
+}
+
+// The managers of the summary report's rows, fetched whole.
+inline QList<int> summaryManagers(db::Connection& connection, const BusinessDays& days)
+{
+    db::StoredProc proc(&connection);
+    proc.close();
+    proc.setProcedureName(QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionSum"));
+    proc.refreshParameters();
+    proc.setParameter(u"@ResultType", 1);
+    proc.setParameter(u"@BeginDateTime", days.first);
+    proc.setParameter(u"@EndDateTime", days.last);
+    proc.setParameter(u"@DeptID", 0);
+    proc.setParameter(u"@MachineIp", QStringLiteral("10.0.0.9"));
+    proc.setParameter(u"@AppTag", 8);
+    db::prepareErrorParameters(proc);
+    proc.open();
+    if (db::readOutcome(proc).failed())
+        throw db::Error(db::readOutcome(proc).errorMessage);
+    QList<int> managers;
+    for (int row = 0; row < proc.rowCount(); ++row)
+        managers.append(proc.value(row, proc.requireField(u"StaffID")).toInt());
+    return managers;
 }
 
 } // namespace bench

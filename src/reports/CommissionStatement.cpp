@@ -4,8 +4,9 @@
 #include "platform/grid/DisplayFormat.h"
 
 #include <QHash>
-#include <QMap>
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace reports {
 
@@ -67,15 +68,18 @@ QHash<qlonglong, QList<StatementCorrection>> correctionsByCheckout(const db::Dat
 }
 
 // A statement under construction: its days by date, its rates in the order first met.
+// Rows of a day and of a rate come together, so the last day and rate are tried first.
 struct StatementDraft
 {
     CommissionStatement statement;
-    QMap<QDate, StatementDay> days;
+    std::map<QDate, StatementDay> days;
+    StatementDay* lastDay = nullptr;
+    QList<std::optional<db::Decimal>> rateValues; // beside statement.rates
+    int lastRate = -1;
 
     void addLine(StatementLine line)
     {
-        StatementDay& day = days[line.day];
-        day.day = line.day;
+        StatementDay& day = dayOf(line.day);
         day.subtotal += line.amounts;
         addToRate(line);
         addToSettlement(line);
@@ -84,18 +88,28 @@ struct StatementDraft
         day.lines.append(std::move(line));
     }
 
+    StatementDay& dayOf(const QDate& date)
+    {
+        if (lastDay == nullptr || lastDay->day != date) {
+            lastDay = &days[date];
+            lastDay->day = date;
+        }
+        return *lastDay;
+    }
+
     void addToRate(const StatementLine& line)
     {
-        const auto found = std::find_if(
-            statement.rates.begin(), statement.rates.end(), [&line](const StatementRate& rate) {
-                return rate.rate.isNull() == line.rate.isNull() &&
-                       (line.rate.isNull() ||
-                        grid::toDecimal(rate.rate) == grid::toDecimal(line.rate));
-            });
-        StatementRate& rate =
-            found != statement.rates.end()
-                ? *found
-                : statement.rates.emplaceBack(StatementRate{line.rate, 0, {}, {}, 0});
+        const std::optional<db::Decimal> value =
+            line.rate.isNull() ? std::nullopt : std::optional(grid::toDecimal(line.rate));
+        if (lastRate < 0 || rateValues.at(lastRate) != value) {
+            lastRate = int(rateValues.indexOf(value));
+            if (lastRate < 0) {
+                lastRate = int(rateValues.size());
+                rateValues.append(value);
+                statement.rates.append(StatementRate{line.rate, 0, {}, {}, 0});
+            }
+        }
+        StatementRate& rate = statement.rates[lastRate];
         ++rate.checkouts;
         rate.performance += line.amounts.performance;
         rate.commission += line.amounts.commission;
@@ -116,7 +130,9 @@ struct StatementDraft
     // The days in date order, and the rates by rate with their shares.
     CommissionStatement finish()
     {
-        statement.days = days.values();
+        statement.days.reserve(qsizetype(days.size()));
+        for (auto& [date, day] : days)
+            statement.days.append(std::move(day));
         std::sort(statement.rates.begin(), statement.rates.end(),
                   [](const StatementRate& a, const StatementRate& b) {
                       if (a.rate.isNull() || b.rate.isNull())
