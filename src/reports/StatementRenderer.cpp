@@ -1,11 +1,12 @@
 #include "reports/StatementRenderer.h"
 
+#include "framework/ReportFormParts.h"
 #include "framework/UnitPub.h"
 #include "platform/print/PageFrame.h"
+#include "platform/print/WritableFile.h"
 #include "platform/widgets/Fonts.h"
 #include "reports/StatementTexts.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <iterator>
 #include <numeric>
-#include <stdexcept>
 
 namespace reports {
 
@@ -448,12 +448,8 @@ void StatementRenderer::render(QPagedPaintDevice& device)
 void WriteStatementsPdf(const QList<CommissionStatement>& statements, const QString& fileName,
                         const print::PageSetup& page, const StatementFooters& footers)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("PDF 文件无法写入 %1: %2")
-                                     .arg(fileName, file.errorString())
-                                     .toStdString());
-    QPdfWriter writer(&file);
+    print::requireWritableFile(fileName, QStringLiteral("PDF"));
+    QPdfWriter writer(fileName);
     writer.setTitle(StatementTitle());
     writer.setCreator(QStringLiteral("销售经理提成"));
     writer.setResolution(600);
@@ -465,14 +461,10 @@ void WriteStatementsPdf(const QList<CommissionStatement>& statements, const QStr
 print::PageSetup StatementPageSetup()
 {
     print::PageSetup page;
-    page.paperCode = 9;
+    framework::SetUpReportPage(page);
+    // Upright, the same margin on both sides, without the grid's shading.
     page.orientation = QPageLayout::Portrait;
-    page.marginTop = 22800;
-    page.marginBottom = 12700;
-    page.marginLeft = 12700;
-    page.marginRight = 12700;
-    page.marginHeader = 6350;
-    page.marginFooter = 6350;
+    page.marginRight = page.marginLeft;
     page.grayShading = false;
     return page;
 }

@@ -1,5 +1,6 @@
 #include "reports/StatementWorkbook.h"
 
+#include "platform/print/WritableFile.h"
 #include "reports/StatementTexts.h"
 
 #include <QFile>
@@ -237,17 +238,6 @@ private:
     lxw_row_t m_row = 0;
 };
 
-// libxlsxwriter makes the file only when the workbook closes: the place is tried first, so
-// that a failure names its real cause.
-void requireWritable(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Excel 文件无法写入 %1: %2")
-                                     .arg(fileName, file.errorString())
-                                     .toStdString());
-}
-
 } // namespace
 
 QString StatementSheetName(const CommissionStatement& statement)
@@ -262,7 +252,7 @@ QString StatementSheetName(const CommissionStatement& statement)
 
 void WriteStatementsXlsx(const QList<CommissionStatement>& statements, const QString& fileName)
 {
-    requireWritable(fileName);
+    print::requireWritableFile(fileName, QStringLiteral("Excel"));
     lxw_workbook* workbook = workbook_new(QFile::encodeName(fileName).constData());
     if (!workbook)
         throw std::runtime_error("Excel 文件无法创建: " + fileName.toStdString());

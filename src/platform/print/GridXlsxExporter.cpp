@@ -4,6 +4,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/DisplayFormat.h"
+#include "platform/print/WritableFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -375,24 +376,13 @@ private:
     lxw_row_t m_row = 0;
 };
 
-// libxlsxwriter makes the file only when the workbook closes, and then calls any failure a
-// permissions error. The place is tried first, so that the message names the real cause.
-void requireWritable(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Excel 文件无法写入 %1: %2")
-                                     .arg(fileName, file.errorString())
-                                     .toStdString());
-}
-
 } // namespace
 
 bool GridXlsxExporter::write(grid::BandedTableView& view, const QString& fileName,
                              const QString& title, const QString& extraLine,
                              const Progress& progress, const PageSetup& page)
 {
-    requireWritable(fileName);
+    requireWritableFile(fileName, QStringLiteral("Excel"));
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     const QByteArray path = QFile::encodeName(fileName);
