@@ -465,6 +465,9 @@ void clickRow(TDBGridEh* grid, int row)
 // product list the deleted product only.
 TEST_F(Deduction, DeletingAnEntryRemovesThatEntryOnly)
 {
+    // The suite's tests share one database, and an earlier one may have removed the set:
+    // opening the dialog as its opener does creates it then.
+    runDialog([](TWineDeductSetForm&) {}, FindDeductSetID());
     const int setId = deductSetId();
     const QList<int> products = ids(QStringLiteral(
         "SELECT materialid FROM kq_tbl_material WHERE materialsortid = %1 AND status = 0 "
