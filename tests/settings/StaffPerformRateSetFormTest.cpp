@@ -6,7 +6,6 @@
 #include "SettingsFixture.h"
 
 #include "framework/UnitRealNumberForm.h"
-#include "reports/ProcedureSpy.h"
 #include "platform/controls/TDictionaryExEdit.h"
 #include "platform/controls/TZorvanMessageDialog.h"
 #include "platform/db/Query.h"
@@ -15,6 +14,7 @@
 #include "platform/widgets/TsuiArrowButton.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiNumberEdit.h"
+#include "reports/ProcedureSpy.h"
 #include "settings/UnitStaffPerformRateSetForm.h"
 
 #include <QApplication>
@@ -406,9 +406,9 @@ TEST_F(StaffPerformRateSetFormTest, AFailedDepartmentLoadSaysSoAndLeavesTheLists
 
 } // namespace
 
-// A negative rate is the dialog's to refuse, whichever way it is typed in and however
-// small: no procedure is called and nothing is stored. -1 is the keypad's cancel and
-// passes silently.
+// A negative rate is the dialog's to refuse, however small and wherever it is asked for
+// (add, add all, change): no procedure is called and nothing is stored. -1 is the
+// keypad's cancel and passes silently.
 TEST_F(StaffPerformRateSetFormTest, ANegativeRateNeverReachesTheProcedure)
 {
     clearRates();
