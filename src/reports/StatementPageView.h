@@ -23,18 +23,16 @@ public:
     void setRenderer(const StatementRenderer* renderer);
     // Shows the pages of this statement of the renderer, from its first page.
     void showStatement(int statement);
-    int shownStatement() const { return m_statement; }
     // After the renderer laid its pages out again.
     void pagesChanged();
-
-    // A page's width and height in pixels as the view draws it.
-    QSizeF pageSize() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A page's width and height in pixels as the view draws it.
+    QSizeF pageSize() const;
     void updateScrollBars();
     int pageCount() const;
 

@@ -381,11 +381,6 @@ void StatementRenderer::layOut(int statement)
     m_pages.append(current);
 }
 
-int StatementRenderer::statementOfPage(int page) const
-{
-    return m_pages.at(page).statement;
-}
-
 int StatementRenderer::firstPageOf(int statement) const
 {
     return m_firstPages.at(statement);

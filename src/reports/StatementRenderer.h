@@ -44,8 +44,7 @@ public:
     int paginate(const QPageLayout& layout);
     const QPageLayout& pageLayout() const { return m_layout; }
     int pageCount() const { return int(m_pages.size()); }
-    // The statement a page belongs to, and the first page and page count of a statement.
-    int statementOfPage(int page) const;
+    // The first page and the page count of a statement.
     int firstPageOf(int statement) const;
     int pagesOf(int statement) const;
 

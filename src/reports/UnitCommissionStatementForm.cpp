@@ -141,11 +141,6 @@ bool TCommissionStatementForm::ReadStatements()
     return false;
 }
 
-const QList<reports::CommissionStatement>& TCommissionStatementForm::Statements() const
-{
-    return m_statements;
-}
-
 void TCommissionStatementForm::FormShow()
 {
     TBaseForm::FormShow();

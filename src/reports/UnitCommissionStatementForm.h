@@ -61,7 +61,6 @@ public:
     // Reads the statements of FRequest; false when the database refused them (the
     // refusal is shown).
     bool ReadStatements();
-    const QList<reports::CommissionStatement>& Statements() const;
     // All statements read, in one PDF file.
     void WritePdf(const QString& fileName) const;
 
