@@ -514,48 +514,40 @@ END $$;
 -- as it meets a product that checkout lines still name, a foreign key's (23503), with a
 -- message that names the set and the entry; the entry is removed first in the deduction
 -- settings.
-CREATE FUNCTION kq_tr_productnamedbyentry() RETURNS trigger
+-- Argument 'product' on kq_tbl_material, 'category' on kq_tbl_materialsort.
+CREATE FUNCTION kq_tr_namedbyentry() RETURNS trigger
 LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
 DECLARE
+  v_product boolean := TG_ARGV[0] = 'product';
+  v_old jsonb := to_jsonb(OLD);
+  v_id int := (v_old ->> CASE WHEN v_product THEN 'materialid' ELSE 'materialsortid' END)::int;
   v_set text;
 BEGIN
   SELECT s.commisionsetname INTO v_set
     FROM kq_tbl_winecommisionsetdetail d JOIN kq_tbl_winecommisionset s ON s.commisionsetid = d.commisionsetid
-   WHERE d.winetype = 0 AND d.materialid = OLD.materialid
+   WHERE d.winetype = CASE WHEN v_product THEN 0 ELSE 1 END
+     AND CASE WHEN v_product THEN d.materialid ELSE d.materialsortid END = v_id
    ORDER BY d.commisionsetdetailid LIMIT 1;
   IF FOUND THEN
-    RAISE EXCEPTION '商品“%”（编号%）在“%”的扣减列表中，不能删除或更改编号：请先在“商品扣减项设置”中移除该商品',
-      left(OLD.materialname, 50), OLD.materialid, left(v_set, 50) USING ERRCODE = 'foreign_key_violation';
-  END IF;
-  RETURN CASE TG_OP WHEN 'DELETE' THEN OLD ELSE NEW END;
-END $$;
-
-CREATE FUNCTION kq_tr_categorynamedbyentry() RETURNS trigger
-LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
-DECLARE
-  v_set text;
-BEGIN
-  SELECT s.commisionsetname INTO v_set
-    FROM kq_tbl_winecommisionsetdetail d JOIN kq_tbl_winecommisionset s ON s.commisionsetid = d.commisionsetid
-   WHERE d.winetype = 1 AND d.materialsortid = OLD.materialsortid
-   ORDER BY d.commisionsetdetailid LIMIT 1;
-  IF FOUND THEN
-    RAISE EXCEPTION '商品类别“%”（编号%）在“%”的扣减列表中，不能删除或更改编号：请先在“商品扣减项设置”中移除该类别',
-      left(OLD.materialsortname, 50), OLD.materialsortid, left(v_set, 50) USING ERRCODE = 'foreign_key_violation';
+    RAISE EXCEPTION '%“%”（编号%）在“%”的扣减列表中，不能删除或更改编号：请先在“商品扣减项设置”中移除该%',
+      CASE WHEN v_product THEN '商品' ELSE '商品类别' END,
+      left(v_old ->> CASE WHEN v_product THEN 'materialname' ELSE 'materialsortname' END, 50),
+      v_id, left(v_set, 50), CASE WHEN v_product THEN '商品' ELSE '类别' END
+      USING ERRCODE = 'foreign_key_violation';
   END IF;
   RETURN CASE TG_OP WHEN 'DELETE' THEN OLD ELSE NEW END;
 END $$;
 
 CREATE TRIGGER namedbyentry BEFORE DELETE ON kq_tbl_material
-  FOR EACH ROW EXECUTE FUNCTION kq_tr_productnamedbyentry();
+  FOR EACH ROW EXECUTE FUNCTION kq_tr_namedbyentry('product');
 CREATE TRIGGER namedbyentry_renumbered BEFORE UPDATE OF materialid ON kq_tbl_material
   FOR EACH ROW WHEN (NEW.materialid IS DISTINCT FROM OLD.materialid)
-  EXECUTE FUNCTION kq_tr_productnamedbyentry();
+  EXECUTE FUNCTION kq_tr_namedbyentry('product');
 CREATE TRIGGER namedbyentry BEFORE DELETE ON kq_tbl_materialsort
-  FOR EACH ROW EXECUTE FUNCTION kq_tr_categorynamedbyentry();
+  FOR EACH ROW EXECUTE FUNCTION kq_tr_namedbyentry('category');
 CREATE TRIGGER namedbyentry_renumbered BEFORE UPDATE OF materialsortid ON kq_tbl_materialsort
   FOR EACH ROW WHEN (NEW.materialsortid IS DISTINCT FROM OLD.materialsortid)
-  EXECUTE FUNCTION kq_tr_categorynamedbyentry();
+  EXECUTE FUNCTION kq_tr_namedbyentry('category');
 
 -- The first of the deduction sets `sets` that cannot be evaluated, with a message that
 -- names it: code 2 its formula is empty or invalid, 3 it has no products or categories;
