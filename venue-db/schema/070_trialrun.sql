@@ -58,7 +58,8 @@ $$;
 -- current rate / 100 in cents, 0 for a manager without rate; the total row adds up
 -- the rows above it. A checkout whose stored or edited value is out of range answers
 -- ErrorCode 5 with an empty result. The rows are computed in one pass inside the call
--- (the out-of-range checkouts with them) and returned from there.
+-- (the out-of-range checkouts with them) and returned from there; each checkout's values
+-- are evaluated once (kept, not inlined into every aggregate that reads them).
 CREATE PROCEDURE kq_hv_qmx7_trialrunopenbarcommisiongroup(
   udfitemid int DEFAULT NULL,
   formula text DEFAULT NULL,
@@ -111,7 +112,7 @@ BEGIN
   IF v_ok THEN
     EXECUTE format($q$
       WITH kq_deduction AS NOT MATERIALIZED (%s),
-      checkoutvalues AS (
+      checkoutvalues AS MATERIALIZED (
         SELECT c.openbarcheckoutid, c.sellmanagerid,
                round(coalesce(%s, 0), 4) AS storedvalue,
                round(coalesce(%s, 0), 4) AS editedvalue
