@@ -285,6 +285,8 @@ TEST_F(UploadFailures, ARefusedReUploadKeepsTheRowsAndQueuesNothingTwice)
         grid.clickRow(0, "StaffName");
         grid.clickRow(3, "StaffName", Qt::ControlModifier);
         const QStringList ids{idOf(grid, 0), idOf(grid, 3)};
+        // The other workstation's session names its staff member, as its host does.
+        database().exec(QStringLiteral("SELECT set_config('commission.staff_id', '2003', false)"));
         database().exec(QStringLiteral("CALL kq_hv_qmx7_sellmanagercommissiondetailreupbatch("
                                        "openbarcheckoutidstr => :ids)"),
                         {{QStringLiteral("ids"), ids.join(u'|') + u'|'}});
