@@ -3,8 +3,13 @@
 #include "platform/print/ComponentPrinter.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/print/GridReportRenderer.h"
+#include "platform/widgets/LongTask.h"
 #include "platform/widgets/ModalRunner.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -113,6 +118,86 @@ TEST(GridPrint, PreviewIsARealPreviewAndKeepsPageSetupChanges)
     EXPECT_EQ(previewPages, 1);
     EXPECT_EQ(setup.orientation, QPageLayout::Portrait);
     EXPECT_EQ(setup.marginRight, 30700);
+}
+
+// What shows while the pages of a long preview are made: the progress dialog of the task,
+// seen as it comes up, with the wait cursor under it; on request it is cancelled at once.
+class ProgressWatch : public QObject
+{
+public:
+    explicit ProgressWatch(bool cancel) : m_cancel(cancel) { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+    int shown = 0;
+    bool waitCursor = false;
+    QString title;
+    QString text;
+    int pages = -1;
+    QString cancelText;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QProgressDialog*>(watched);
+        if (event->type() != QEvent::Show || dialog == nullptr ||
+            dialog->objectName() != QLatin1String(widgets::LongTask::dialogName))
+            return false;
+        ++shown;
+        waitCursor = QApplication::overrideCursor() != nullptr &&
+                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        title = dialog->windowTitle();
+        text = dialog->labelText();
+        pages = dialog->maximum();
+        if (auto* button = dialog->findChild<QPushButton*>())
+            cancelText = button->text();
+        if (m_cancel)
+            QMetaObject::invokeMethod(dialog, &QProgressDialog::cancel, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    bool m_cancel;
+};
+
+// A preview of many rows takes seconds to make: the wait cursor shows from the start and
+// a progress dialog in Chinese counts the pages; cancelling it stops the pages and closes
+// the preview, and the cursor comes back either way.
+TEST(GridPrint, ALongPreviewShowsItsProgressAndMayBeCancelled)
+{
+    ReportGrid report(40000);
+    report.grid.resize(900, 600);
+    report.grid.show();
+    print::ComponentPrinter printer;
+    setUpReportPages(printer.addGridLink(&report.grid)->pageSetup());
+    QPrinter probe(QPrinter::HighResolution);
+    printer.preparePrinter(probe);
+    const int pages =
+        print::GridReportRenderer(report.view, printer.currentLink()->pageSetup()).paginate(probe);
+    ASSERT_GT(pages, 1000);
+
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "whole");
+        ProgressWatch watch(cancel);
+        int previewPages = -1;
+        widgets::ScopedModalResponder responder([&](QDialog& shown) {
+            if (auto* preview = shown.findChild<QPrintPreviewWidget*>())
+                previewPages = preview->pageCount();
+        });
+        printer.preview(&report.grid);
+
+        EXPECT_EQ(watch.shown, 1);
+        EXPECT_TRUE(watch.waitCursor);
+        EXPECT_EQ(watch.title, QStringLiteral("打印"));
+        EXPECT_EQ(watch.text, QStringLiteral("正在生成打印页面，请稍候…"));
+        EXPECT_EQ(watch.pages, pages);
+        EXPECT_EQ(watch.cancelText, QStringLiteral("取消"));
+        if (cancel)
+            EXPECT_LT(previewPages, pages);
+        else
+            EXPECT_EQ(previewPages, pages);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(report.grid.window()->findChild<QProgressDialog*>(), nullptr);
+    }
 }
 
 TEST(PageSetup, PlaceHoldersTakeThePageNumberFormat)
