@@ -45,6 +45,7 @@ ReportPiece::ReportPiece(QWidget* form, QString procedureName, ReportComponents 
 bool ReportPiece::RunReportProcedure(int resultType)
 {
     db::StoredProc& proc = resultType == 0 ? *m_components.layoutProc : *m_components.dataProc;
+    SqlWaitCursor wait;
     try {
         proc.close();
         proc.setProcedureName(m_procedureName);
@@ -67,7 +68,9 @@ bool ReportPiece::RunReportProcedure(int resultType)
         }
         return true;
     } catch (const std::exception& error) {
-        ShowMessageDialog(QStringLiteral("异常"), ExceptionText(error), 1, 1, false);
+        // The user stopped the query: nothing to tell.
+        if (!wait.cancelled())
+            ShowMessageDialog(QStringLiteral("异常"), ExceptionText(error), 1, 1, false);
         return false;
     }
 }
@@ -162,6 +165,8 @@ QString IdListText(const QStringList& ids)
 bool RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const QString& idText,
                        const std::function<void(db::StoredProc&)>& moreInputs)
 {
+    // The batch writes: it runs to its end.
+    SqlWaitCursor wait(widgets::LongTask::Stop::NotCancelable);
     proc.close();
     proc.setProcedureName(procedureName);
     proc.refreshParameters();

@@ -3,13 +3,11 @@
 #include "platform/print/ComponentPrinter.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/print/GridReportRenderer.h"
-#include "platform/widgets/LongTask.h"
 #include "platform/widgets/ModalRunner.h"
+#include "support/ProgressWatch.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -120,45 +118,6 @@ TEST(GridPrint, PreviewIsARealPreviewAndKeepsPageSetupChanges)
     EXPECT_EQ(setup.marginRight, 30700);
 }
 
-// What shows while the pages of a long preview are made: the progress dialog of the task,
-// seen as it comes up, with the wait cursor under it; on request it is cancelled at once.
-class ProgressWatch : public QObject
-{
-public:
-    explicit ProgressWatch(bool cancel) : m_cancel(cancel) { qApp->installEventFilter(this); }
-    ~ProgressWatch() override { qApp->removeEventFilter(this); }
-
-    int shown = 0;
-    bool waitCursor = false;
-    QString title;
-    QString text;
-    int pages = -1;
-    QString cancelText;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QProgressDialog*>(watched);
-        if (event->type() != QEvent::Show || dialog == nullptr ||
-            dialog->objectName() != QLatin1String(widgets::LongTask::dialogName))
-            return false;
-        ++shown;
-        waitCursor = QApplication::overrideCursor() != nullptr &&
-                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        title = dialog->windowTitle();
-        text = dialog->labelText();
-        pages = dialog->maximum();
-        if (auto* button = dialog->findChild<QPushButton*>())
-            cancelText = button->text();
-        if (m_cancel)
-            QMetaObject::invokeMethod(dialog, &QProgressDialog::cancel, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    bool m_cancel;
-};
-
 // A preview of many rows takes seconds to make: the wait cursor shows from the start and
 // a progress dialog in Chinese counts the pages; cancelling it stops the pages and closes
 // the preview, and the cursor comes back either way.
@@ -177,7 +136,8 @@ TEST(GridPrint, ALongPreviewShowsItsProgressAndMayBeCancelled)
 
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancelled" : "whole");
-        ProgressWatch watch(cancel);
+        testsupport::ProgressWatch watch(cancel ? testsupport::ProgressWatch::Answer::Cancel
+                                                : testsupport::ProgressWatch::Answer::Wait);
         int previewPages = -1;
         widgets::ScopedModalResponder responder([&](QDialog& shown) {
             if (auto* preview = shown.findChild<QPrintPreviewWidget*>())
@@ -189,7 +149,8 @@ TEST(GridPrint, ALongPreviewShowsItsProgressAndMayBeCancelled)
         EXPECT_TRUE(watch.waitCursor);
         EXPECT_EQ(watch.title, QStringLiteral("打印"));
         EXPECT_EQ(watch.text, QStringLiteral("正在生成打印页面，请稍候…"));
-        EXPECT_EQ(watch.pages, pages);
+        EXPECT_EQ(watch.maximum, pages);
+        EXPECT_EQ(watch.parent, report.grid.window());
         EXPECT_EQ(watch.cancelText, QStringLiteral("取消"));
         if (cancel)
             EXPECT_LT(previewPages, pages);
