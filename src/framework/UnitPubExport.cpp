@@ -44,9 +44,6 @@ QString exportModulePath()
 void exportThroughModule(const QString& path, TcxGrid* grid, const QString& title, int intArg,
                          bool flag1, bool flag2, const QString& extraLine)
 {
-    // The module tells no progress: the wait cursor while it works.
-    widgets::LongTask task(grid ? grid->window() : nullptr, QStringLiteral("导出Excel"),
-                           QStringLiteral("正在导出…"), widgets::LongTask::Stop::NotCancelable);
     QLibrary module(path);
     if (!module.load()) {
         ShowMessageDialog(QStringLiteral("加载打印动态链接库失败"), QString(), 1, 0, false);
