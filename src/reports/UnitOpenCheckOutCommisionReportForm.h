@@ -105,9 +105,6 @@ private:
     // The summary's inputs of the report procedure.
     void SetReportParameters(db::StoredProc& proc) const;
     void PresetDates();
-    // The picker dates as "YYYY-MM-DD" for the print and export header lines.
-    QString BeginDateText() const;
-    QString EndDateText() const;
 
     std::unique_ptr<framework::ReportPiece> m_report;
 };

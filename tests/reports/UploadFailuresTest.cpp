@@ -304,7 +304,7 @@ TEST_F(UploadFailures, ARefusedReUploadKeepsTheRowsAndQueuesNothingTwice)
         << messages->messages()[1].text.toStdString();
 }
 
-TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
+TEST_F(UploadFailures, PrintAndExportCarryTheTitleAndTheFilters)
 {
     const QString pdf = baseDir.filePath(QStringLiteral("failures.pdf"));
     const QString sheet = baseDir.filePath(QStringLiteral("failures.xlsx"));
@@ -319,13 +319,15 @@ TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
     EXPECT_EQ(previews, 1);
     const QString printed = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
                                 .remove(QRegularExpression(QStringLiteral("\\s")));
-    for (const QString& expected :
-         {title, QStringLiteral("打印人:郑浩"), QStringLiteral("失败原因")})
+    for (const QString& expected : {title, QStringLiteral("打印人:郑浩"), QStringLiteral("失败原因"),
+                                    QStringLiteral("部门:全部销售经理:全部")})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString();
     const QString exported =
         toolOutput(QStringLiteral("unzip"),
                    {QStringLiteral("-p"), sheet, QStringLiteral("xl/worksheets/sheet1.xml")});
     EXPECT_TRUE(exported.contains(title)) << exported.left(400).toStdString();
+    EXPECT_TRUE(exported.contains(QStringLiteral("部门:全部;销售经理:全部;")))
+        << exported.left(800).toStdString();
 }
 
 } // namespace
