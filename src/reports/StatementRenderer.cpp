@@ -429,19 +429,23 @@ void StatementRenderer::paintPage(QPainter& painter, int index) const
     painter.restore();
 }
 
-void StatementRenderer::render(QPagedPaintDevice& device)
+bool StatementRenderer::render(QPagedPaintDevice& device, const print::PageProgress& progress)
 {
     paginate(device.pageLayout());
     QPainter painter(&device);
     for (int page = 0; page < pageCount(); ++page) {
+        if (progress && !progress(page, pageCount()))
+            return false;
         if (page > 0)
             device.newPage();
         paintPage(painter, page);
     }
+    return true;
 }
 
 void WriteStatementsPdf(const QList<CommissionStatement>& statements, const QString& fileName,
-                        const print::PageSetup& page, const StatementFooters& footers)
+                        const print::PageSetup& page, const StatementFooters& footers,
+                        const print::PageProgress& progress)
 {
     print::requireWritableFile(fileName, QStringLiteral("PDF"));
     QPdfWriter writer(fileName);
@@ -450,7 +454,7 @@ void WriteStatementsPdf(const QList<CommissionStatement>& statements, const QStr
     writer.setResolution(600);
     writer.setPageLayout(page.pageLayout());
     StatementRenderer renderer(statements, page, footers);
-    renderer.render(writer);
+    renderer.render(writer, progress);
 }
 
 print::PageSetup StatementPageSetup()

@@ -13,6 +13,7 @@
 // and the window show the same pages; painting works at the painter device's resolution.
 
 #include "platform/print/PageSetup.h"
+#include "platform/print/PrintPreview.h"
 #include "reports/CommissionStatement.h"
 
 #include <QList>
@@ -52,8 +53,9 @@ public:
     // pixels of the painter's device.
     void paintPage(QPainter& painter, int page) const;
     // Lays out for the device's page layout and paints every page, each after the first
-    // on a new page of the device.
-    void render(QPagedPaintDevice& device);
+    // on a new page of the device, telling `progress` before each page; false when it
+    // stopped the painting.
+    bool render(QPagedPaintDevice& device, const print::PageProgress& progress = {});
 
     // The kinds of what a page holds, from top to bottom.
     enum class Part { Opening, TableHeader, Line, Subtotal, Total, Closing };
@@ -91,7 +93,8 @@ private:
 // The statements as one PDF file with the CJK font embedded, laid out on `page`.
 // Throws std::runtime_error when the file cannot be written.
 void WriteStatementsPdf(const QList<CommissionStatement>& statements, const QString& fileName,
-                        const print::PageSetup& page, const StatementFooters& footers);
+                        const print::PageSetup& page, const StatementFooters& footers,
+                        const print::PageProgress& progress = {});
 
 // The page of the statements: A4 portrait, the reports' header and footer margins.
 print::PageSetup StatementPageSetup();

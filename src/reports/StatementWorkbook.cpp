@@ -1,6 +1,7 @@
 #include "reports/StatementWorkbook.h"
 
 #include "platform/print/WritableFile.h"
+#include "platform/print/XlsxNumbers.h"
 #include "reports/StatementTexts.h"
 
 #include <QFile>
@@ -250,12 +251,17 @@ QString StatementSheetName(const CommissionStatement& statement)
     return name.left(31 - int(id.size())) + id;
 }
 
-void WriteStatementsXlsx(const QList<CommissionStatement>& statements, const QString& fileName)
+void WriteStatementsXlsx(const QList<CommissionStatement>& statements, const QString& fileName,
+                         const print::PageProgress& progress)
 {
     print::requireWritableFile(fileName, QStringLiteral("Excel"));
     lxw_workbook* workbook = workbook_new(QFile::encodeName(fileName).constData());
     if (!workbook)
         throw std::runtime_error("Excel 文件无法创建: " + fileName.toStdString());
+    int total = 0;
+    for (const CommissionStatement& statement : statements)
+        total += statement.checkouts;
+    int done = 0;
     try {
         const Formats formats(workbook);
         for (const CommissionStatement& statement : statements) {
@@ -265,6 +271,9 @@ void WriteStatementsXlsx(const QList<CommissionStatement>& statements, const QSt
                 throw std::runtime_error("Excel 工作表无法添加: " +
                                          StatementSheetName(statement).toStdString());
             SheetWriter(sheet, formats).write(statement);
+            done += statement.checkouts;
+            if (progress)
+                progress(done, total);
         }
     } catch (...) {
         workbook_close(workbook);
@@ -272,6 +281,12 @@ void WriteStatementsXlsx(const QList<CommissionStatement>& statements, const QSt
         throw;
     }
     check(workbook_close(workbook));
+    try {
+        print::storeXlsxNumbersShortest(fileName);
+    } catch (...) {
+        QFile::remove(fileName);
+        throw;
+    }
 }
 
 } // namespace reports

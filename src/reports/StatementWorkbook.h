@@ -6,12 +6,16 @@
 // money as numbers in the reports' format, printing on A4 portrait fitted to the width with
 // the table's header on every page.
 
+#include "platform/print/PrintPreview.h"
 #include "reports/CommissionStatement.h"
 
 namespace reports {
 
-// Throws std::runtime_error when the file cannot be written.
-void WriteStatementsXlsx(const QList<CommissionStatement>& statements, const QString& fileName);
+// `progress` is told the checkouts written so far and their count after each sheet; a
+// workbook is always written whole, so its answer is not read. Throws std::runtime_error
+// when the file cannot be written.
+void WriteStatementsXlsx(const QList<CommissionStatement>& statements, const QString& fileName,
+                         const print::PageProgress& progress = {});
 
 // The name of a statement's sheet: the manager's name and id, without the characters a
 // sheet name may not hold, at most 31 characters.

@@ -10,6 +10,7 @@
 #include "platform/db/StoredProc.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/print/PrintPreview.h"
+#include "platform/widgets/LongTask.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiPanel.h"
@@ -187,7 +188,13 @@ void TCommissionStatementForm::btn_PrintClick()
     printer.setFullPage(true);
     printer.setPageLayout(m_page.pageLayout());
     print::showPrintPreview(
-        printer, [&printout](QPrinter& target) { printout->render(target); }, this);
+        printer,
+        [this, &printout](QPrinter& target) {
+            return print::paintWithProgress(this, target, [&](const print::PageProgress& progress) {
+                return printout->render(target, progress);
+            });
+        },
+        this);
     // A page setup changed in the preview holds for the window and the files too.
     m_page.takePageLayout(printer.pageLayout());
     m_renderer->paginate(m_page.pageLayout());
@@ -203,8 +210,9 @@ void TCommissionStatementForm::btnPdfClick()
 {
     ExportStatements(pdfFile.caption, pdfFile.filter, pdfFile.suffix,
                      [this](const QList<reports::CommissionStatement>& statements,
-                            const QString& file) {
-                         reports::WriteStatementsPdf(statements, file, m_page, footersNow());
+                            const QString& file, const print::PageProgress& progress) {
+                         reports::WriteStatementsPdf(statements, file, m_page, footersNow(),
+                                                     progress);
                      });
 }
 
@@ -238,20 +246,26 @@ void TCommissionStatementForm::ExportStatements(const QString& caption, const QS
                 {caption, filter, suffix, QStringLiteral("dlgExportStatement")});
             if (file.isEmpty())
                 return;
-            framework::SqlWaitCursor wait;
-            write(m_statements, file);
+            widgets::LongTask task(this, caption, QStringLiteral("正在导出，请稍候…"),
+                                   widgets::LongTask::Stop::NotCancelable);
+            write(m_statements, file, [&task](int done, int total) { return task.advance(done, total); });
             ShowExportedFile(file);
             return;
         }
         const QString folder = AskExportFolder(this, caption);
         if (folder.isEmpty())
             return;
-        framework::SqlWaitCursor wait;
-        for (const reports::CommissionStatement& statement : m_statements)
+        widgets::LongTask task(this, caption, QStringLiteral("正在导出，请稍候…"),
+                               widgets::LongTask::Stop::NotCancelable);
+        for (int index = 0; index < int(m_statements.size()); ++index) {
+            const reports::CommissionStatement& statement = m_statements.at(index);
+            task.advance(index, int(m_statements.size()));
             write({statement},
                   QDir(folder).filePath(ExportFileName(title + u'_' + statement.staffName + u'_' +
                                                            QString::number(statement.staffId),
-                                                       suffix)));
+                                                       suffix)),
+                  {});
+        }
         ShowExportedFile(folder);
     } catch (const std::runtime_error& error) {
         ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
@@ -284,15 +298,15 @@ QList<int> SelectedManagers(const grid::BandedTableView& view, const db::DataSet
     return managers;
 }
 
-void ShowStatementsOfSelection(const grid::BandedTableView& view, const db::DataSet& rows,
-                               const QDate& begin, const QDate& end)
+void ShowStatementsOfSelection(const grid::BandedTableView& view, const db::StoredProc& rows)
 {
     const QList<int> managers = SelectedManagers(view, rows);
     if (managers.isEmpty()) {
         ShowMessageDialog(QStringLiteral("请先查询并选择要对账的销售经理！"), QString(), 1, 0, false);
         return;
     }
-    ShowCommissionStatements({begin, end, managers});
+    ShowCommissionStatements({rows.parameterValue(u"@BeginDateTime").toDateTime().date(),
+                              rows.parameterValue(u"@EndDateTime").toDateTime().date(), managers});
 }
 
 reports::StatementRequest LatestDaysRequest(int staffId, int days)

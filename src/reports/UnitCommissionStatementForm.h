@@ -8,6 +8,7 @@
 
 #include "framework/UnitBaseForm.h"
 #include "platform/print/PageSetup.h"
+#include "platform/print/PrintPreview.h"
 #include "reports/CommissionStatement.h"
 
 #include <functional>
@@ -79,9 +80,9 @@ private:
     void btnPdfClick();
     void btn_ExcelClick();
     // One file for the statements, or one per manager in a folder, as the user chooses;
-    // `write` writes statements into a file.
-    using FileWriter =
-        std::function<void(const QList<reports::CommissionStatement>&, const QString&)>;
+    // `write` writes statements into a file, telling its progress.
+    using FileWriter = std::function<void(const QList<reports::CommissionStatement>&,
+                                          const QString&, const print::PageProgress&)>;
     void ExportStatements(const QString& caption, const QString& filter, const QString& suffix,
                           const FileWriter& write);
     std::unique_ptr<reports::StatementRenderer> MakeRenderer() const;
@@ -102,10 +103,10 @@ void ShowCommissionStatements(const reports::StatementRequest& request);
 // were selected; the focused row's manager when none is selected; none without rows.
 QList<int> SelectedManagers(const grid::BandedTableView& view, const db::DataSet& rows);
 
-// The statements of a report's selected managers for its business days, or the message
-// that asks for a selection when it has none.
-void ShowStatementsOfSelection(const grid::BandedTableView& view, const db::DataSet& rows,
-                               const QDate& begin, const QDate& end);
+// The statements of a report's selected managers for the business days its rows were
+// queried for (the report procedure's own inputs of its last data call, whatever the
+// pickers show since), or the message that asks for a query and a selection without one.
+void ShowStatementsOfSelection(const grid::BandedTableView& view, const db::StoredProc& rows);
 
 // The last `days` business days up to the day before the business day, as the reports
 // preset their period.

@@ -90,6 +90,13 @@ TOpenCheckOutCommisionDetailReportForm::TOpenCheckOutCommisionDetailReportForm(Q
                                     sp_ColumnDef, print_CheckOutCharge},
         [this](db::StoredProc& proc, int resultType) { SetReportParameters(proc, resultType); },
         [this] { PrepareEditableView(); });
+    m_report->DescribeQueryWith([this] {
+        return framework::QueryDescription{
+            framework::PeriodText(dtp_BeginDate, dtp_EndDate),
+            {framework::FilterText(lblDept, cbbDept->currentText()),
+             framework::FilterText(lblManager, cbbManager->currentText()),
+             framework::FilterText(lblCheckStatus, cbbCheckStatus->currentText())}};
+    });
     connectHandlers();
     FinishCreate();
 }
@@ -432,12 +439,12 @@ void TOpenCheckOutCommisionDetailReportForm::btnUpDefeatSelectClick()
 
 void TOpenCheckOutCommisionDetailReportForm::btn_PrintClick()
 {
-    m_report->Print(reportTitle, QString(), QString());
+    m_report->Print(reportTitle);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::btn_ExcelClick()
 {
-    m_report->Export(reportTitle, QString());
+    m_report->Export(reportTitle);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::N_CommissionTraceClick()
@@ -453,8 +460,7 @@ void TOpenCheckOutCommisionDetailReportForm::N_CommissionTraceClick()
 
 void TOpenCheckOutCommisionDetailReportForm::N_CommissionStatementClick()
 {
-    ShowStatementsOfSelection(*cxgrdTableView1, *sp_WineCommisionDetailReport,
-                              dtp_BeginDate->date(), dtp_EndDate->date());
+    ShowStatementsOfSelection(*cxgrdTableView1, *sp_WineCommisionDetailReport);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::cxgrdTableView1DblClick(const QModelIndex& cell)

@@ -118,7 +118,7 @@ private:
     // The trace of the focused row; a double click on the editable column edits instead.
     void N_CommissionTraceClick();
     void cxgrdTableView1DblClick(const QModelIndex& cell);
-    // The statements of the selected rows' managers for the picker dates.
+    // The statements of the selected rows' managers for the days they were queried for.
     void N_CommissionStatementClick();
 
     // After every layout build: several rows may be selected, and the real commission

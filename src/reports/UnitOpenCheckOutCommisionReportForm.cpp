@@ -32,7 +32,6 @@ namespace {
 
 const QString reportProcedure = QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionSum");
 const QString reportTitle = QStringLiteral("销售经理提成汇总");
-const QString headerDateFormat = QStringLiteral("yyyy-MM-dd");
 const ExportFileKind pictureFile{QStringLiteral("导出图片"),
                                             QStringLiteral("PNG 图片 (*.png)"),
                                             QStringLiteral("png"), QStringLiteral("dlgExportImage")};
@@ -56,6 +55,11 @@ TOpenCheckOutCommisionReportForm::TOpenCheckOutCommisionReportForm(QWidget* AOwn
                                     sp_OpenCheckOutCommisionReport, sp_Temp, sp_ViewStyle,
                                     sp_ColumnDef, print_CheckOutCharge},
         [this](db::StoredProc& proc, int) { SetReportParameters(proc); });
+    m_report->DescribeQueryWith([this] {
+        return framework::QueryDescription{
+            framework::PeriodText(dtp_BeginDate, dtp_EndDate),
+            {framework::FilterText(lblDept, cbbDept->currentText())}};
+    });
     connectHandlers();
     FinishCreate();
 }
@@ -228,16 +232,12 @@ void TOpenCheckOutCommisionReportForm::btn_PrintClick()
     // The chart goes above the table while it is shown.
     print_CheckOutChargeLink1->setLeadingImage(
         chtCommission->isVisible() ? chtCommission->image() : QImage());
-    m_report->Print(reportTitle,
-                    QStringLiteral("查询时间:") + BeginDateText() + QStringLiteral(" -- ") +
-                        EndDateText(),
-                    QString());
+    m_report->Print(reportTitle);
 }
 
 void TOpenCheckOutCommisionReportForm::btn_ExcelClick()
 {
-    const QString range = BeginDateText() + QStringLiteral(" -- ") + EndDateText();
-    m_report->Export(reportTitle + u'(' + range + u')', QStringLiteral("查询时间:") + range + u';');
+    m_report->Export(reportTitle + u'(' + m_report->ShownQuery().period + u')');
 }
 
 void TOpenCheckOutCommisionReportForm::btnChartClick()
@@ -250,12 +250,11 @@ void TOpenCheckOutCommisionReportForm::btnChartImageClick()
 {
     if (!chtCommission->isVisible())
         return;
-    const QString range = BeginDateText() + QStringLiteral(" -- ") + EndDateText();
-    const QString file =
-        AskExportFileName(this, reportTitle + u'(' + range + u')', pictureFile);
+    const QString file = AskExportFileName(
+        this, reportTitle + u'(' + m_report->ShownQuery().period + u')', pictureFile);
     if (file.isEmpty())
         return;
-    if (chtCommission->image().save(file, "PNG"))
+    if (m_report->CaptionedPicture(chtCommission->image(), reportTitle).save(file, "PNG"))
         ShowExportedFile(file);
     else
         ShowMessageDialog(QStringLiteral("图片保存失败，请检查文件夹是否可写"), file, 1, 0, false);
@@ -263,8 +262,7 @@ void TOpenCheckOutCommisionReportForm::btnChartImageClick()
 
 void TOpenCheckOutCommisionReportForm::btnStatementClick()
 {
-    ShowStatementsOfSelection(*cxgrdTableView1, *sp_OpenCheckOutCommisionReport,
-                              dtp_BeginDate->date(), dtp_EndDate->date());
+    ShowStatementsOfSelection(*cxgrdTableView1, *sp_OpenCheckOutCommisionReport);
 }
 
 // --- the report procedure ---------------------------------------------------------------
@@ -281,14 +279,4 @@ void TOpenCheckOutCommisionReportForm::SetReportParameters(db::StoredProc& proc)
 void TOpenCheckOutCommisionReportForm::PresetDates()
 {
     framework::PresetToDayBeforeBusinessDay(dtp_BeginDate, dtp_EndDate);
-}
-
-QString TOpenCheckOutCommisionReportForm::BeginDateText() const
-{
-    return dtp_BeginDate->date().toString(headerDateFormat);
-}
-
-QString TOpenCheckOutCommisionReportForm::EndDateText() const
-{
-    return dtp_EndDate->date().toString(headerDateFormat);
 }

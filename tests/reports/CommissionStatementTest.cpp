@@ -115,6 +115,8 @@ TEST_F(CommissionStatement, TheSummarysButtonAndMenuEntryOpenTheSelectedManagers
     const QStringList selected = {managerOf(0), managerOf(2)};
     const QString period = yesterday.addDays(-29).toString(QStringLiteral("yyyy-MM-dd")) +
                            QStringLiteral(" 至 ") + yesterday.toString(QStringLiteral("yyyy-MM-dd"));
+    // The pickers moved after the query: the statements stay those of the rows' days.
+    host->component<widgets::DatePicker>("dtp_BeginDate")->setDate(yesterday.addDays(-3));
     const struct
     {
         const char* how;

@@ -43,8 +43,11 @@ int ComponentPrinter::paint(QPrinter& printer) const
         return 0;
     GridReportRenderer renderer(*link->component()->view(), link->pageSetup(),
                                 link->leadingImage());
-    renderer.render(printer);
-    return renderer.pageCount();
+    const bool whole = paintWithProgress(link->component()->window(), printer,
+                                         [&](const PageProgress& progress) {
+                                             return renderer.render(printer, progress);
+                                         });
+    return whole ? renderer.pageCount() : -1;
 }
 
 void ComponentPrinter::preview(QWidget* parent)
@@ -54,7 +57,7 @@ void ComponentPrinter::preview(QWidget* parent)
         return;
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer);
-    showPrintPreview(printer, [this](QPrinter& target) { paint(target); }, parent);
+    showPrintPreview(printer, [this](QPrinter& target) { return paint(target) >= 0; }, parent);
     link->pageSetup().takePageLayout(printer.pageLayout());
 }
 
