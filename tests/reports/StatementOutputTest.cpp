@@ -45,7 +45,8 @@ QList<CommissionStatement> statementsOf(int checkouts)
         const QString consume = QStringLiteral("%1.%2").arg(cents / 10).arg(cents % 10) + u'0';
         const QString performance = QStringLiteral("%1.00").arg(cents / 20);
         const QString commission = QStringLiteral("%1.%2").arg(cents / 400).arg(cents % 100, 2, 10, QLatin1Char('0'));
-        rows.append({1001, 1000 + i, 1 + i / 25, keep(consume), "12.50", keep(performance), "5.00",
+        // The first consumption is one that binary floating point holds as 66.43000000000001.
+        rows.append({1001, 1000 + i, 1 + i / 25, i == 0 ? "66.43" : keep(consume), "12.50", keep(performance), "5.00",
                      keep(commission), keep(commission), i < 90 ? 1 : 0});
         if (i % 10 == 3)
             corrections.append({1000 + i, keep(commission), keep(commission), "吴霞"});
@@ -188,8 +189,13 @@ TEST(StatementOutput, TheWorkbookHasASheetPerManagerWithItsLinesTotalsAndCorrect
     ASSERT_GT(totalRow, 0) << "the total row";
     EXPECT_EQ(lines, longCheckouts);
     EXPECT_EQ(corrected, longCheckouts / 10);
-    EXPECT_EQ(db::Decimal::fromDouble(first.cellValue(QStringLiteral("H%1").arg(totalRow)).toDouble()),
-              zhang.total.real);
+    // Stored as the amount, not as the nearest binary number's sixteen digits.
+    const QString stored = first.cellValue(QStringLiteral("H%1").arg(totalRow));
+    EXPECT_EQ(db::Decimal::parse(stored).value_or(db::Decimal()), zhang.total.real) << stored.toStdString();
+    int firstLine = 0;
+    while (firstLine < totalRow && first.cellText(QStringLiteral("B%1").arg(firstLine)) != voucherOf(1000))
+        ++firstLine;
+    EXPECT_EQ(first.cellValue(QStringLiteral("D%1").arg(firstLine)).toStdString(), "66.43");
     EXPECT_EQ(first.numberFormat(QStringLiteral("H%1").arg(totalRow)), QStringLiteral("#,##0.00"));
     EXPECT_TRUE(first.sharedStrings().contains(QStringLiteral("销售经理：张伟（XS1001）")));
 
