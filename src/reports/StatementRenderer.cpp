@@ -52,6 +52,7 @@ struct Column
 };
 constexpr int dayColumn = 0;
 constexpr int voucherColumn = 1;
+constexpr int roomColumn = 2;
 constexpr int firstMoneyColumn = 3;
 constexpr int statusColumn = 8;
 const Column columns[] = {
@@ -143,6 +144,14 @@ struct StatementRenderer::Painting
 
     void rule(double top, double widthMm = 0.15) { line(0, top, columnLeft.last(), top, widthMm); }
 
+    // A value in its column of a row, where the column puts its texts; a text that does not
+    // fit ends in "…" (amounts always fit their columns).
+    void cell(int column, double top, double height, const QString& value, const QFont& font)
+    {
+        write(cells(column, column, top, height), value, columns[column].alignment, font,
+              column < firstMoneyColumn || column == statusColumn);
+    }
+
     void tableHeader(double top)
     {
         painter.fillRect(cells(0, columnCount - 1, top, headerHeight), headerShade);
@@ -153,25 +162,21 @@ struct StatementRenderer::Painting
         rule(top + headerHeight, 0.3);
     }
 
-    // The money columns of a row and what stands before them.
+    // The money columns of a row.
     void amounts(const StatementAmounts& values, double top, double height, const QFont& font)
     {
         const QList<db::Decimal> shown = moneyColumns(values);
         for (int i = 0; i < int(shown.size()); ++i)
-            write(cells(firstMoneyColumn + i, firstMoneyColumn + i, top, height), StatementMoney(shown[i]),
-                  Qt::AlignRight, font);
+            cell(firstMoneyColumn + i, top, height, StatementMoney(shown[i]), font);
     }
 
     void checkoutLine(const StatementLine& line, double top)
     {
-        write(cells(dayColumn, dayColumn, top, lineHeight), line.day.toString(dateFormat),
-              Qt::AlignHCenter, text);
-        write(cells(voucherColumn, voucherColumn, top, lineHeight), line.voucher, Qt::AlignLeft,
-              text, true);
-        write(cells(2, 2, top, lineHeight), line.room, Qt::AlignHCenter, text, true);
+        cell(dayColumn, top, lineHeight, line.day.toString(dateFormat), text);
+        cell(voucherColumn, top, lineHeight, line.voucher, text);
+        cell(roomColumn, top, lineHeight, line.room, text);
         amounts(line.amounts, top, lineHeight, text);
-        write(cells(statusColumn, statusColumn, top, lineHeight), line.checkStatusName,
-              Qt::AlignHCenter, text, true);
+        cell(statusColumn, top, lineHeight, line.checkStatusName, text);
         double below = top + lineHeight;
         painter.setPen(correctionColour);
         for (const StatementCorrection& correction : line.corrections) {
