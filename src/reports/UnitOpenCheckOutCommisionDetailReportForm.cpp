@@ -19,6 +19,7 @@
 #include "platform/widgets/TsuiPanel.h"
 #include "platform/widgets/TsuiPopupMenu.h"
 #include "reports/ReportLists.h"
+#include "reports/UnitCommissionStatementForm.h"
 #include "reports/UnitCommissionTraceForm.h"
 #include "reports/UnitUploadFalSelectForm.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
@@ -152,6 +153,8 @@ void TOpenCheckOutCommisionDetailReportForm::createGrid(QWidget* client)
          QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")},
         cxgrdPMCommisionReport, cxgrdTableView1, popMenu, N_ResetColumnInfo);
     N_CommissionTrace = popMenu->addItem(QStringLiteral("N_CommissionTrace"), QStringLiteral("提成追溯"));
+    N_CommissionStatement =
+        popMenu->addItem(QStringLiteral("N_CommissionStatement"), QStringLiteral("提成对账单"));
 }
 
 void TOpenCheckOutCommisionDetailReportForm::createBottomBar(QWidget* client)
@@ -200,6 +203,8 @@ void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
             framework::Guarded([this](bool) { m_report->BuildReportLayout(); }));
     connect(N_CommissionTrace, &QAction::triggered, this,
             framework::Guarded([this](bool) { N_CommissionTraceClick(); }));
+    connect(N_CommissionStatement, &QAction::triggered, this,
+            framework::Guarded([this](bool) { N_CommissionStatementClick(); }));
     for (QTableView* rows : {cxgrdPMCommisionReport->table(), cxgrdPMCommisionReport->fixedTable()})
         connect(rows, &QAbstractItemView::doubleClicked, this,
                 framework::Guarded([this](const QModelIndex& cell) { cxgrdTableView1DblClick(cell); }));
@@ -451,6 +456,11 @@ void TOpenCheckOutCommisionDetailReportForm::N_CommissionTraceClick()
     framework::OpenModuleDialog<TCommissionTraceForm>(
         CommissionTraceForm,
         [&checkoutId](TCommissionTraceForm& trace) { trace.FOpenBarCheckoutID = checkoutId; });
+}
+
+void TOpenCheckOutCommisionDetailReportForm::N_CommissionStatementClick()
+{
+    ShowStatementsOfSelection(*cxgrdTableView1, *sp_WineCommisionDetailReport);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::cxgrdTableView1DblClick(const QModelIndex& cell)

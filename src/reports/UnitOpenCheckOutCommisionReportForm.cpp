@@ -2,6 +2,7 @@
 
 #include "reports/CommissionChart.h"
 #include "reports/ReportLists.h"
+#include "reports/UnitCommissionStatementForm.h"
 
 #include "framework/EventGuard.h"
 #include "framework/ReportFormParts.h"
@@ -105,6 +106,8 @@ void TOpenCheckOutCommisionReportForm::createGrid(QWidget* client)
         {QStringLiteral("cxgrdPMCommisionReport"), QStringLiteral("cxgrdTableView1"),
          QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")},
         cxgrdPMCommisionReport, cxgrdTableView1, popMenu, N_ResetColumnInfo);
+    N_CommissionStatement =
+        popMenu->addItem(QStringLiteral("N_CommissionStatement"), QStringLiteral("提成对账单"));
 }
 
 // The chart above the grid in a splitter, hidden until "图表" shows it; the grid keeps
@@ -127,6 +130,9 @@ void TOpenCheckOutCommisionReportForm::createBottomBar(QWidget* client)
     QHBoxLayout* bar = nullptr;
     pnlBottom = framework::MakeBar(QStringLiteral("pnlBottom"), client, bar);
     bar->addStretch(1);
+    btnStatement =
+        framework::MakeButton(QStringLiteral("提成对账单"), QStringLiteral("btnStatement"), pnlBottom);
+    bar->addWidget(btnStatement);
     framework::AddPrintAndExport(bar, pnlBottom, btn_Print, btn_Excel);
     btnChart = framework::MakeButton(QStringLiteral("图表"), QStringLiteral("btnChart"), pnlBottom);
     btnChartImage =
@@ -152,6 +158,10 @@ void TOpenCheckOutCommisionReportForm::connectHandlers()
             framework::Guarded([this](bool) { btn_ResetClick(); }));
     connect(N_ResetColumnInfo, &QAction::triggered, this,
             framework::Guarded([this](bool) { N_ResetColumnInfoClick(); }));
+    connect(btnStatement, &QPushButton::clicked, this,
+            framework::Guarded([this](bool) { btnStatementClick(); }));
+    // The menu entry goes through the button, so that it follows the button's right.
+    connect(N_CommissionStatement, &QAction::triggered, btnStatement, [this] { btnStatement->click(); });
     connect(btn_Print, &QPushButton::clicked, this,
             framework::Guarded([this](bool) { btn_PrintClick(); }));
     connect(btn_Excel, &QPushButton::clicked, this,
@@ -248,6 +258,11 @@ void TOpenCheckOutCommisionReportForm::btnChartImageClick()
         ShowExportedFile(file);
     else
         ShowMessageDialog(QStringLiteral("图片保存失败，请检查文件夹是否可写"), file, 1, 0, false);
+}
+
+void TOpenCheckOutCommisionReportForm::btnStatementClick()
+{
+    ShowStatementsOfSelection(*cxgrdTableView1, *sp_OpenCheckOutCommisionReport);
 }
 
 // --- the report procedure ---------------------------------------------------------------

@@ -66,7 +66,9 @@ public:
     grid::BandedTableView* cxgrdTableView1 = nullptr;
     TsuiPopupMenu* popMenu = nullptr;
     QAction* N_ResetColumnInfo = nullptr;
+    QAction* N_CommissionStatement = nullptr;
     TsuiPanel* pnlBottom = nullptr;
+    TsuiButton* btnStatement = nullptr;
     TsuiButton* btn_Print = nullptr;
     TsuiButton* btn_Excel = nullptr;
     TsuiButton* btnChart = nullptr;
@@ -101,6 +103,8 @@ private:
     void btn_ExcelClick();
     void btnChartClick();
     void btnChartImageClick();
+    // The statements of the selected managers for the days the rows were queried for.
+    void btnStatementClick();
 
     // The summary's inputs of the report procedure.
     void SetReportParameters(db::StoredProc& proc) const;
