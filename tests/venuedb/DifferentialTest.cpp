@@ -75,7 +75,8 @@ protected:
         owner.close();
         connection.open(database.connectionString());
         owner.open(database.ownerConnectionString());
-        connection.setSessionSetting(QStringLiteral("commission.staff_id"), QStringLiteral("2002"));
+        connection.setSessionSetting(QStringLiteral("commission.staff_id"),
+                                     QString::number(staffId));
         random.seed(seed);
         days = column("SELECT (kq_fn_businessdateof(kq_fn_now()) - n)::text"
                       "  FROM generate_series(21, 17, -1) n");

@@ -163,9 +163,15 @@ struct ManagerSums
 
     QString text() const
     {
-        return QStringList{QString::number(checkouts), consume.toString(),    received.toString(),
-                           performance.toString(),     commission.toString(), real.toString(),
-                           checked.toString(),         unchecked.toString()}
+        return QStringList{QString::number(checkouts),
+                           consume.toString(),
+                           received.toString(),
+                           deduction.toString(),
+                           performance.toString(),
+                           commission.toString(),
+                           real.toString(),
+                           checked.toString(),
+                           unchecked.toString()}
             .join(u'/');
     }
 };
@@ -220,7 +226,8 @@ QMap<int, ManagerSums> sumsOfSummary(const db::DataSet& summary)
 }
 
 // Each row of the summary holds the sums of the detail rows of its manager (of the day,
-// or of all of them for an empty day), and each manager of those rows has a row.
+// or of all of them for an empty day), deductions too, and each manager of those rows has
+// a row.
 void expectSummaryAddsUp(const db::DataSet& summary, const db::DataSet& detail, const QString& day)
 {
     const QMap<int, ManagerSums> shown = sumsOfSummary(summary);
@@ -228,15 +235,7 @@ void expectSummaryAddsUp(const db::DataSet& summary, const db::DataSet& detail, 
     EXPECT_EQ(shown.keys(), added.keys());
     for (auto manager = added.cbegin(); manager != added.cend(); ++manager) {
         SCOPED_TRACE(manager.key());
-        const ManagerSums summed = shown.value(manager.key());
-        EXPECT_EQ(summed.text().toStdString(), manager->text().toStdString());
-        // The summary rounds the sum of the deductions, the detail each row's deduction.
-        const db::Decimal apart = summed.deduction - manager->deduction;
-        const db::Decimal halfCentEach =
-            db::Decimal::fromInteger(manager->checkouts).dividedBy(200, 3);
-        EXPECT_LE((apart.isNegative() ? -apart : apart), halfCentEach)
-            << summed.deduction.toString().toStdString() << " against "
-            << manager->deduction.toString().toStdString();
+        EXPECT_EQ(shown.value(manager.key()).text().toStdString(), manager->text().toStdString());
     }
 }
 
