@@ -1,8 +1,8 @@
 #include "framework/BaseFormSupport.h"
 
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/HostPaths.h"
-#include "framework/SilentAbort.h"
 #include "framework/UnitPub.h"
 #include "platform/db/StoredProc.h"
 #include "platform/widgets/Fonts.h"
@@ -76,7 +76,7 @@ bool pagePointProcedureExists()
                 .isEmpty();
 }
 
-// Calls the procedure; an exception is shown as "异常" and gives no outcome.
+// Calls the procedure; a failing call is shown and gives no outcome.
 std::optional<db::ProcedureOutcome> callPagePoint(int& pointId, int pointType,
                                                   const QString& pageName)
 {
@@ -99,7 +99,7 @@ std::optional<db::ProcedureOutcome> callPagePoint(int& pointId, int pointType,
             pointId = proc.parameterValue(u"@PointID").toInt();
         return outcome;
     } catch (const std::exception& error) {
-        ShowMessageDialog(QStringLiteral("异常"), ExceptionText(error), 1, 0, false);
+        ShowFailure(error, 0);
         return std::nullopt;
     }
 }
@@ -110,11 +110,9 @@ void LogPagePoint(int& pointId, int pointType, const QString& pageName, bool ask
 {
     if (askExists && !pagePointProcedureExists())
         return;
-    const std::optional<db::ProcedureOutcome> outcome = callPagePoint(pointId, pointType, pageName);
-    if (outcome && outcome->failed()) {
-        ShowMessageDialog(outcome->errorMessage, outcome->exceptMessage, 1, 1, false);
-        throw SilentAbort();
-    }
+    if (const std::optional<db::ProcedureOutcome> outcome =
+            callPagePoint(pointId, pointType, pageName))
+        outcome->requireSuccess();
 }
 
 KeyPreview::KeyPreview(QWidget* form, Handler handler)

@@ -40,8 +40,8 @@ QString GridSection(const QWidget* form, const QObject* grid);
 
 // The page-visit record: KQ_HV_PointInfo with PointType 1 (shown) or 2 (destroyed).
 // `askExists` first asks SYSOBJECTS whether the procedure is there and ends silently when
-// it is not. A failing call shows "异常" and ends; an error code of the procedure shows
-// its texts (with the open-transaction check) and raises SilentAbort. On success
+// it is not. A failing call is shown (framework/Failures.h) and ends; an error code of
+// the procedure raises its db::Refusal, which whoever catches it shows. On success
 // `pointId` takes the id the procedure returned.
 void LogPagePoint(int& pointId, int pointType, const QString& pageName, bool askExists);
 

@@ -1,6 +1,7 @@
 #include "settings/UnitFormulaTrialRunForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"
 #include "platform/widgets/DataSource.h"
@@ -149,8 +150,7 @@ void TFormulaTrialRunForm::createBottomBar(QWidget* client)
 
 void TFormulaTrialRunForm::connectHandlers()
 {
-    connect(btn_Query, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btn_QueryClick(); }));
+    framework::OnClick(btn_Query, this, [this] { btn_QueryClick(); });
     connect(btn_Close, &QPushButton::clicked, this, [this] { close(); });
     connect(dbgrdhTrialRun, &TDBGridEh::getCellParams, this,
             [this](widgets::CellParams& params) { dbgrdhTrialRunGetCellParams(params); });
@@ -191,7 +191,7 @@ void TFormulaTrialRunForm::btn_QueryClick()
         return RunFormulaTrial(*spTrialRun, m_trial, dtp_BeginDate->date(), dtp_EndDate->date());
     }();
     if (outcome.failed())
-        ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
+        framework::ShowRefusal(outcome.refusal());
 }
 
 // The total row in bold.

@@ -11,6 +11,7 @@
 #include "formula/TInputState.h"
 #include "framework/UnitBaseForm.h"
 #include "platform/controls/TZorvanNavigateBtn.h"
+#include "settings/PerformanceItemStore.h"
 
 #include <QString>
 #include <memory>
@@ -77,8 +78,9 @@ public:
 
     TFormulaTokenEditor& editor() const { return *m_editor; }
 
-    // The navigator's OnClick, before the navigator's own action: a failed save raises
-    // the silent abort, which drops the navigator's Save.
+    // The navigator's OnClick, before the navigator's own action: a save the check
+    // refuses raises the silent abort (the check said why), one the database refuses
+    // its db::Refusal; either drops the navigator's Save.
     void zrvnvgtrButtonClick(TZorvanNavigateBtn Button);
     // The item pick: a double click on a calculation item.
     void dbgrdhSysDefineItemsDblClick();
@@ -86,7 +88,6 @@ public:
     void btnTrialRunClick();
 
 protected:
-    void LoadLanGuange() override;
     void FormCreate() override;
     void FormShow() override;
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
@@ -108,6 +109,7 @@ private:
     void LockEditor();
     void UnlockEditor();
     void setEditorEnabled(bool enabled);
+    // False when the check refused the formula; the database's refusal is thrown.
     bool SaveCurrentItem();
     void CancelEdit();
     // False when the picked item is the commodity deduction item and its formula or
@@ -116,6 +118,7 @@ private:
     void OpenDeductionSettings();
     void ReopenSysDefineItems();
 
+    std::unique_ptr<settings::PerformanceItemStore> m_store;
     std::unique_ptr<FormulaItemProcedureLookup> m_itemLookup;
     std::unique_ptr<TFormulaTokenEditor> m_editor;
     FormulaTokenButtons* m_tokenButtons = nullptr;

@@ -6,10 +6,10 @@
 // and both lists are read again.
 
 #include "framework/UnitBaseForm.h"
-#include "platform/db/ProcedureCall.h"
+#include "settings/RateStore.h"
 
 #include <QString>
-#include <QStringList>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -38,10 +38,14 @@ class TStaffPerformRateSetForm : public TBaseForm
 public:
     static constexpr const char* formName = "StaffPerformRateSetForm";
     static constexpr const char* formCaption = "销售经理提成比例设置";
-    static constexpr const char* rateProcedure = "KQ_HV_QMX7_StaffCommissionRateSet";
 
     // The action codes of the rate procedure (@SetSign).
-    enum SetSign { ssAdd = 0, ssChange = 1, ssDelete = 2, ssDeleteAll = 3 };
+    enum SetSign {
+        ssAdd = settings::raGive,
+        ssChange = settings::raChange,
+        ssDelete = settings::raDelete,
+        ssDeleteAll = settings::raDeleteAll
+    };
 
     explicit TStaffPerformRateSetForm(QWidget* AOwner = nullptr);
 
@@ -96,7 +100,6 @@ private:
     void RefreshRateList();
     void RefreshBothLists();
     void dsDeptDataChange();
-    QString managersWithoutRateSql(const QString& columns) const;
     void edtSearchSellmanagerSelected();
 
     // Actions.
@@ -112,15 +115,14 @@ private:
     std::optional<double> AskNewRate();
     bool CanStore(int code) const;
     void ExecStaffCommissionRateSet(int code, double rate);
-    // The rate procedure's values of one call for the manager `staffId`.
-    static QList<db::NamedValue> RateCallValues(int code, int staffId, int rateId, double rate);
-    void ShowRefusals(const QStringList& refusals) const;
 
     // Cells.
     void dbgrdhDeptColumns0GetCellParams(widgets::CellParams& params);
     void dbgrdhCommisionWineColumns2GetCellParams(widgets::CellParams& params);
     void dbgrdhDeptDrawColumnCell(widgets::CellDrawArgs& args);
     int editColumn() const;
+
+    std::unique_ptr<settings::RateStore> m_store;
 };
 
 // The dialog while ShowStaffPerformRateSetForm shows it; cleared when it goes.

@@ -9,6 +9,7 @@
 #include "formula/FormulaTokenList.h"
 #include "formula/TInputState.h"
 #include "framework/UnitBaseForm.h"
+#include "settings/DeductionStore.h"
 
 #include <QString>
 #include <memory>
@@ -49,8 +50,6 @@ class TWineDeductSetForm : public TBaseForm
 public:
     static constexpr const char* formName = "WineDeductSetForm";
     static constexpr const char* formCaption = "商品扣减项设置";
-    // The deduction calculation items and the procedure that gives an item's field.
-    static constexpr const char* itemLookupProcedure = "KQ_HV_GetWineCommisionBaseItem";
 
     explicit TWineDeductSetForm(QWidget* AOwner = nullptr);
     ~TWineDeductSetForm() override;
@@ -118,13 +117,14 @@ private:
 
     // Opening.
     void CreateDeductSet();
-    void LoadBaseItems();
     void LoadDeductFormula();
     void LoadMaterialSorts();
     void RefreshMaterialList();
     void RefreshCommisionWineList();
     void dsWineSortDataChange();
     void SetQuickLocateQuery();
+    // The MaterialSortID of the current category node, -1 without one.
+    int CurrentSortID() const;
 
     // Entries.
     void AddCurrentProduct();
@@ -138,9 +138,12 @@ private:
     void btnDelAllClick();
     void DeleteEntries(int setSign);
     void lcbSearchMaterialNameSelected();
-    // The current product's entry values (FMaterialID, FMaterialSortID).
-    void TakeCurrentProduct();
-    bool ExecSetWineCommision();
+    // What every entry call of a change sends: the set and who changes it where.
+    WineCommisionBatchContext EntryContext(int setSign, int wineType) const;
+    // The current product and its category.
+    WineCommisionBatchEntry CurrentProduct() const;
+    bool ExecSetWineCommision(const WineCommisionBatchContext& context,
+                              const WineCommisionBatchEntry& entry);
     void SelectEntry(int wineType, int materialId, int materialSortId);
     // Adds every listed product in one round trip; every refusal in one error box.
     void AddAllListedProducts();
@@ -158,12 +161,9 @@ private:
 
     QString MessageCaption(const QString& name) const;
 
-    int iSetSign = 0;
-    int FWineType = 0;
-    int FMaterialID = -1;
-    int FMaterialSortID = -1;
     // The stored formula is in the editor: only then does closing store the editor's.
     bool m_formulaLoaded = false;
+    std::unique_ptr<settings::DeductionStore> m_store;
     std::unique_ptr<ItemLookup> m_itemLookup;
     std::unique_ptr<TFormulaTokenEditor> m_editor;
     FormulaTokenButtons* m_tokenButtons = nullptr;
