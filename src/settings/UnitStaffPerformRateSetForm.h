@@ -2,8 +2,8 @@
 
 // The sales managers' commission rates: the managers without a rate of a department
 // and every department below it, the managers with one, and giving, changing and
-// deleting rates. Every change is stored at once by KQ_HV_QMX7_StaffCommissionRateSet
-// and both lists are read again.
+// deleting rates. Every change is stored at once by the rate procedure (RateStore) and
+// both lists are read again.
 
 #include "framework/UnitBaseForm.h"
 #include "settings/RateStore.h"

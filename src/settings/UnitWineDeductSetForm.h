@@ -2,7 +2,7 @@
 
 // The commodity deduction settings: the products and categories of the deduction set
 // (the commission set with CommisionSign 99) and its deduction formula. Every change
-// of the entries is stored at once by KQ_HV_SetWineCommision; the formula is checked
+// of the entries is stored at once by the entry procedure (DeductionStore); the formula is checked
 // and stored when the dialog closes.
 
 #include "formula/FormulaItemLookup.h"
