@@ -17,7 +17,7 @@ void InstallDefaultErrorDisplay()
 {
     static const bool installed = [] {
         widgets::setUnhandledErrorHandler([](const std::exception& error) {
-            if (dynamic_cast<const db::Error*>(&error) != nullptr)
+            if (IsServerError(error))
                 ShowFailure(error, 0);
             else
                 ShowDefaultError(ExceptionText(error));

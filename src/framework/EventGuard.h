@@ -2,9 +2,9 @@
 
 // The guard every entry from the event loop into the module runs through (slots and
 // event handlers of the forms). A SilentAbort ends the action without a word (what
-// made it stop has been shown already); a database error, a procedure's refusal among
-// them, is shown the module's one way (framework/Failures.h); any other exception goes
-// to the default error display, a modal message box with the exception's text. No
+// made it stop has been shown already); an error of the server, a procedure's refusal
+// among them, is shown the module's one way (framework/Failures.h); any other exception
+// goes to the default error display, a modal message box with the exception's text. No
 // exception leaves the guard, so none crosses the Qt event loop.
 // It is the platform layer's guard (widgets::runGuarded) with the module's error
 // display installed.

@@ -80,14 +80,21 @@ FailureText DatabaseFailureText(const db::Error& error)
     return {message, error.message()};
 }
 
+bool IsServerError(const std::exception& error)
+{
+    const auto* databaseError = dynamic_cast<const db::Error*>(&error);
+    return databaseError != nullptr &&
+           (!databaseError->sqlState().isEmpty() || dynamic_cast<const db::Refusal*>(&error));
+}
+
 void ShowFailure(const std::exception& error, int checkTran)
 {
     if (const auto* refusal = dynamic_cast<const db::Refusal*>(&error)) {
         ShowRefusal(*refusal);
         return;
     }
-    if (const auto* databaseError = dynamic_cast<const db::Error*>(&error)) {
-        const FailureText text = DatabaseFailureText(*databaseError);
+    if (IsServerError(error)) {
+        const FailureText text = DatabaseFailureText(static_cast<const db::Error&>(error));
         ShowMessageDialog(text.message, text.detail, 1, checkTran, false);
         return;
     }

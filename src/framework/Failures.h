@@ -1,9 +1,11 @@
 #pragma once
 
 // The one way the module tells the user about a failure. A procedure's refusal shows its
-// own message and detail, with the open-transaction check; a database error says in
-// Chinese what happened and what to do, chosen by its SQLSTATE class, with the server's
-// own text as the detail; any other failure is an "异常" with its text.
+// own message and detail, with the open-transaction check; an error of the server (a
+// db::Error with its SQLSTATE, a lost connection among them) says in Chinese what
+// happened and what to do, chosen by its SQLSTATE class, with the server's own text as
+// the detail; any other failure, one the client found itself included, is an "异常"
+// with its text.
 
 #include <QString>
 #include <exception>
@@ -24,6 +26,9 @@ struct FailureText
 
 // A database error in the user's words.
 FailureText DatabaseFailureText(const db::Error& error);
+
+// A procedure's refusal, or a db::Error that carries a SQLSTATE.
+bool IsServerError(const std::exception& error);
 
 // Shows a failure in the message dialog; `checkTran` is the dialog's open-transaction
 // check for a database error (a refusal always has it, as every procedure's does).

@@ -23,11 +23,6 @@ ReportForm::ReportForm(QWidget* owner, bool hideTitle, ReportDesign design)
     pnlTop = MakeBar(QStringLiteral("pnlTop"), suiForm1->clientArea(), m_topRow);
 }
 
-ReportForm::~ReportForm()
-{
-    BeginDestroy();
-}
-
 // --- what the form declares -----------------------------------------------------------
 
 void ReportForm::AddDateRange()
@@ -81,8 +76,9 @@ TsuiButton* ReportForm::AddTopButton(const QString& caption, const QString& name
 void ReportForm::CreateGrid()
 {
     m_topRow->addStretch(1);
-    CreateReportGrid(suiForm1->clientArea(), m_design.grid, m_grid, m_view, m_menu, m_resetItem);
-    m_gridArea = m_grid;
+    CreateReportGrid(suiForm1->clientArea(), m_design.grid, m_components.grid, m_components.view,
+                     m_menu, m_resetItem);
+    m_gridArea = m_components.grid;
 }
 
 void ReportForm::SetGridArea(QWidget* area)
@@ -117,14 +113,16 @@ void ReportForm::FinishReport()
 {
     QWidget* client = suiForm1->clientArea();
     StackReportLayout(client, pnlTop, m_gridArea, pnlBottom);
-    CreateDataCall(this, m_design.dataProc, m_design.dataSource, m_view, m_dataProc, m_dataSource);
+    CreateDataCall(this, m_design.dataProc, m_design.dataSource, m_components.view,
+                   m_components.dataProc, m_dataSource);
     CreateLayoutDataSets(this, sp_Temp, sp_ViewStyle, sp_ColumnDef);
-    m_printer = CreateReportPrinter(this, m_grid, m_design.printer, m_design.printerLink,
-                                    m_printerLink);
+    m_components.layoutProc = sp_Temp;
+    m_components.viewStyle = sp_ViewStyle;
+    m_components.columnDefs = sp_ColumnDef;
+    m_components.printer = CreateReportPrinter(this, m_components.grid, m_design.printer,
+                                               m_design.printerLink, m_printerLink);
     m_report = std::make_unique<ReportPiece>(
-        this, m_design.procedure,
-        ReportComponents{m_grid, m_view, m_dataProc, sp_Temp, sp_ViewStyle, sp_ColumnDef,
-                         m_printer},
+        this, m_design.procedure, m_components,
         [this](db::StoredProc& proc, int resultType) { SetReportParameters(proc, resultType); },
         [this] { AfterLayout(); });
 
@@ -145,7 +143,7 @@ void ReportForm::RunReport(int resultType)
 
 void ReportForm::FocusRecord(int record)
 {
-    m_view->setFocusedRow(m_view->rowOfRecord(record));
+    m_components.view->setFocusedRow(m_components.view->rowOfRecord(record));
 }
 
 QString ReportForm::DateRangeText() const

@@ -12,6 +12,7 @@
 // query buttons and its own top buttons, the grid, its bottom buttons and "打印表格" and
 // "导出Excel" among them, then FinishReport; and it gives the procedure its parameters.
 
+#include "framework/ComponentClasses.h"
 #include "framework/ReportFormParts.h"
 #include "framework/ReportPiece.h"
 #include "framework/UnitBaseForm.h"
@@ -19,30 +20,6 @@
 #include <QList>
 #include <QString>
 #include <memory>
-
-class QAction;
-class QHBoxLayout;
-class QLabel;
-class TComboBoxCode;
-class TcxGrid;
-class TsuiButton;
-class TsuiPanel;
-class TsuiPopupMenu;
-
-namespace db {
-class StoredProc;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-class GridReportLink;
-} // namespace print
-namespace widgets {
-class DataSource;
-class DatePicker;
-} // namespace widgets
 
 namespace framework {
 
@@ -67,8 +44,6 @@ class ReportForm : public TBaseForm
     Q_OBJECT
 
 public:
-    ~ReportForm() override;
-
     // Components every report form may have, in creation order; a filter the form does
     // not declare stays null.
     TsuiPanel* pnlTop = nullptr;
@@ -124,13 +99,13 @@ protected:
     virtual void AfterLayout() {}
 
     // --- the report -----------------------------------------------------------------------
-    TcxGrid* ReportGrid() const { return m_grid; }
-    grid::BandedTableView* ReportView() const { return m_view; }
+    TcxGrid* ReportGrid() const { return m_components.grid; }
+    grid::BandedTableView* ReportView() const { return m_components.view; }
     TsuiPopupMenu* ReportMenu() const { return m_menu; }
     QAction* ResetColumnsItem() const { return m_resetItem; }
-    db::StoredProc* ReportData() const { return m_dataProc; }
+    db::StoredProc* ReportData() const { return m_components.dataProc; }
     widgets::DataSource* ReportSource() const { return m_dataSource; }
-    print::ComponentPrinter* ReportPrinter() const { return m_printer; }
+    print::ComponentPrinter* ReportPrinter() const { return m_components.printer; }
     print::GridReportLink* ReportPrinterLink() const { return m_printerLink; }
 
     // The report procedure of this result type under the SQL-wait cursor (ReportPiece).
@@ -161,14 +136,12 @@ private:
     const ReportDesign m_design;
     QHBoxLayout* m_topRow = nullptr;
     QHBoxLayout* m_bottomRow = nullptr;
-    TcxGrid* m_grid = nullptr;
-    grid::BandedTableView* m_view = nullptr;
+    // The grid, its view, the data call, the layout call's data sets and the printer.
+    ReportComponents m_components;
+    QWidget* m_gridArea = nullptr;
     TsuiPopupMenu* m_menu = nullptr;
     QAction* m_resetItem = nullptr;
-    QWidget* m_gridArea = nullptr;
-    db::StoredProc* m_dataProc = nullptr;
     widgets::DataSource* m_dataSource = nullptr;
-    print::ComponentPrinter* m_printer = nullptr;
     print::GridReportLink* m_printerLink = nullptr;
     std::unique_ptr<ReportPiece> m_report;
 };

@@ -5,35 +5,9 @@
 // data sets of the layout call and the component printer with its report page.
 
 #include <QList>
+#include "framework/ComponentClasses.h"
 #include <QString>
 #include <QWidget>
-
-class QAction;
-class QHBoxLayout;
-class QLabel;
-class QObject;
-class QWidget;
-class TComboBoxCode;
-class TcxGrid;
-class TsuiButton;
-class TsuiPanel;
-class TsuiPopupMenu;
-
-namespace db {
-class StoredProc;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-class GridReportLink;
-class PageSetup;
-} // namespace print
-namespace widgets {
-class DataSource;
-class DatePicker;
-} // namespace widgets
 
 namespace framework {
 

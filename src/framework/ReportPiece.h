@@ -7,25 +7,9 @@
 // own inputs of the procedure and may adjust the view each time its layout is built.
 
 #include <QString>
+#include "framework/ComponentClasses.h"
 #include <QStringList>
 #include <functional>
-
-class QWidget;
-class TComboBoxCode;
-class TcxGrid;
-
-namespace db {
-class StoredProc;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-} // namespace print
-namespace widgets {
-class DatePicker;
-} // namespace widgets
 
 namespace framework {
 

@@ -6,23 +6,8 @@
 // database, Excel export, print preview and the numeric keypad.
 
 #include <QString>
+#include "framework/ComponentClasses.h"
 #include <QStringList>
-
-class QObject;
-class QWidget;
-class TDBGridEh;
-class TcxGrid;
-
-namespace db {
-class Connection;
-class DataSet;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-} // namespace print
 
 // BaseDir + "ini/" + module base name + ".ini"; set at every form creation.
 extern QString ModuleIniFileName;

@@ -60,11 +60,6 @@ TCommissionTraceForm::TCommissionTraceForm(QWidget* AOwner)
     FinishCreate();
 }
 
-TCommissionTraceForm::~TCommissionTraceForm()
-{
-    BeginDestroy();
-}
-
 QLabel* TCommissionTraceForm::CheckoutLabel(const QString& field) const
 {
     for (QLabel* label : m_checkoutLabels)

@@ -7,6 +7,7 @@
 // upload). The whole trace prints and exports as one list. It reads the trace in one
 // call of the venue database and changes nothing.
 
+#include "framework/ComponentClasses.h"
 #include "framework/ReportPiece.h"
 #include "framework/UnitBaseForm.h"
 #include "reports/CommissionTrace.h"
@@ -14,23 +15,6 @@
 #include <QList>
 #include <QString>
 #include <memory>
-
-class QGridLayout;
-class QLabel;
-class TcxGrid;
-class TsuiButton;
-class TsuiPanel;
-
-namespace db {
-class DataSet;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-class GridReportLink;
-} // namespace print
 
 class TCommissionTraceForm : public TBaseForm
 {
@@ -41,7 +25,6 @@ public:
     static constexpr const char* formCaption = "提成追溯";
 
     explicit TCommissionTraceForm(QWidget* AOwner = nullptr);
-    ~TCommissionTraceForm() override;
 
     // The checkout whose commission is traced, set before the form is shown.
     QString FOpenBarCheckoutID;

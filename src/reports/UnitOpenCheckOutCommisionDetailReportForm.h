@@ -6,6 +6,7 @@
 // approves selected rows in one batch (the database then pays them out), and opens the
 // performance item settings, the staff rates and the upload failures from here.
 
+#include "framework/ComponentClasses.h"
 #include "framework/ReportForm.h"
 #include "reports/DetailRowsStore.h"
 
@@ -13,13 +14,6 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
-
-namespace db {
-class Query;
-} // namespace db
-namespace grid {
-class BandedColumn;
-} // namespace grid
 
 class TOpenCheckOutCommisionDetailReportForm : public framework::ReportForm
 {

@@ -5,9 +5,8 @@
 // call of the report procedure; the data call fills the rows. A chart of the rows can be
 // shown above the grid, printed with it and saved as a picture.
 
+#include "framework/ComponentClasses.h"
 #include "framework/ReportForm.h"
-
-class QSplitter;
 
 namespace reports {
 class CommissionChart;

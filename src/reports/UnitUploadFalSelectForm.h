@@ -5,12 +5,11 @@
 // failures and retrying are the venue database's business; the form lists the records
 // and hands their ids over. Opened modally from the detail report, without arguments.
 
+#include "framework/ComponentClasses.h"
 #include "framework/ReportForm.h"
 #include "reports/UploadFailureStore.h"
 
 #include <memory>
-
-class TsuiEdit;
 
 class TUpLoadFalSelectForm : public framework::ReportForm
 {

@@ -60,11 +60,6 @@ TFormulaTrialRunForm::TFormulaTrialRunForm(QWidget* AOwner) : TBaseForm(AOwner)
     FinishCreate();
 }
 
-TFormulaTrialRunForm::~TFormulaTrialRunForm()
-{
-    BeginDestroy();
-}
-
 void TFormulaTrialRunForm::setTrial(const FormulaTrial& trial)
 {
     m_trial = trial;

@@ -5,22 +5,9 @@
 // one), per sales manager beside the item's stored formula, with the commission each
 // would give at the manager's current rate and a total row. Nothing is stored.
 
+#include "framework/ComponentClasses.h"
 #include "framework/UnitBaseForm.h"
 #include "settings/FormulaTrialRun.h"
-
-class QLabel;
-class TDBGridEh;
-class TsuiButton;
-class TsuiPanel;
-
-namespace db {
-class StoredProc;
-} // namespace db
-namespace widgets {
-class DataSource;
-class DatePicker;
-struct CellParams;
-} // namespace widgets
 
 class TFormulaTrialRunForm : public TBaseForm
 {
@@ -33,7 +20,6 @@ public:
     static constexpr int defaultDays = 7;
 
     explicit TFormulaTrialRunForm(QWidget* AOwner = nullptr);
-    ~TFormulaTrialRunForm() override;
 
     // What to try; set before the window is shown.
     void setTrial(const FormulaTrial& trial);

@@ -9,6 +9,7 @@
 
 #include "formula/FormulaTokenList.h"
 #include "formula/TInputState.h"
+#include "framework/ComponentClasses.h"
 #include "framework/UnitBaseForm.h"
 #include "platform/controls/TZorvanNavigateBtn.h"
 #include "settings/PerformanceItemStore.h"
@@ -19,25 +20,7 @@
 class FormulaItemProcedureLookup;
 class FormulaKeypadPanel;
 class FormulaTokenButtons;
-class QSplitter;
-class QVBoxLayout;
-class QWidget;
-class TDBGridEh;
 class TFormulaTokenEditor;
-class TsuiButton;
-class TsuiGroupBox;
-class TsuiMemo;
-class TsuiPageControl;
-class TZorvanNavigator;
-
-namespace db {
-class Query;
-class StoredProc;
-} // namespace db
-namespace widgets {
-class DataSource;
-struct CellDrawArgs;
-} // namespace widgets
 
 class TOpenBarCommissionSetForm : public TBaseForm
 {

@@ -5,31 +5,13 @@
 // deleting rates. Every change is stored at once by the rate procedure (RateStore) and
 // both lists are read again.
 
+#include "framework/ComponentClasses.h"
 #include "framework/UnitBaseForm.h"
 #include "settings/RateStore.h"
 
 #include <QString>
 #include <memory>
 #include <optional>
-
-class QLabel;
-class TDBGridEh;
-class TDataSetDriverEh;
-class TDictionaryExEdit;
-class TMemTableEh;
-class TsuiArrowButton;
-class TsuiGroupBox;
-
-namespace db {
-class Query;
-class StoredProc;
-} // namespace db
-namespace widgets {
-class DataSource;
-class ImageList;
-struct CellDrawArgs;
-struct CellParams;
-} // namespace widgets
 
 class TStaffPerformRateSetForm : public TBaseForm
 {

@@ -8,6 +8,7 @@
 #include "formula/FormulaItemLookup.h"
 #include "formula/FormulaTokenList.h"
 #include "formula/TInputState.h"
+#include "framework/ComponentClasses.h"
 #include "framework/UnitBaseForm.h"
 #include "settings/DeductionStore.h"
 
@@ -16,29 +17,7 @@
 
 class FormulaKeypadPanel;
 class FormulaTokenButtons;
-class QLabel;
-class QSplitter;
-class TCustomMsgList;
-class TDBGridEh;
-class TDataSetDriverEh;
-class TDictionaryExEdit;
 class TFormulaTokenEditor;
-class TMemTableEh;
-class TsuiArrowButton;
-class TsuiButton;
-class TsuiGroupBox;
-class TsuiMemo;
-
-namespace db {
-class Query;
-class StoredProc;
-} // namespace db
-namespace widgets {
-class DataSource;
-class ImageList;
-struct CellDrawArgs;
-struct CellParams;
-} // namespace widgets
 
 // The sign of the commodity deduction set.
 inline constexpr int DeductSetSign = 99;
@@ -53,6 +32,13 @@ public:
 
     explicit TWineDeductSetForm(QWidget* AOwner = nullptr);
     ~TWineDeductSetForm() override;
+
+    // The set and its sign, given by the opener (OpenWineDeductSetForm); the commission
+    // type and value that the entry calls send, set by the opening.
+    int FCommisionSetID = -1;
+    int FCommisionSign = DeductSetSign;
+    int FCommisionType = 0;
+    double FCommisionValue = 0;
 
     // Components, in creation order.
     TsuiGroupBox* sgrpbxleft = nullptr;
@@ -88,11 +74,6 @@ public:
     db::Query* qryTemp = nullptr;
     TCustomMsgList* cstmsglstMaterialCombin = nullptr;
     widgets::ImageList* imgWineSort = nullptr;
-
-    int FCommisionSetID = -1;
-    int FCommisionSign = DeductSetSign;
-    int FCommisionType = 0;
-    double FCommisionValue = 0;
 
     TFormulaTokenEditor& editor() const { return *m_editor; }
 

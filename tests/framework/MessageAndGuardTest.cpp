@@ -146,7 +146,6 @@ TEST(DatabaseFailureText, SaysWhatHappenedAndWhatToDoByTheSqlStateClass)
         {"57014", "canceling statement due to user request", "数据库执行超时", ""},
         {"42883", "function kq_fn_x() does not exist", "数据库中缺少本模块需要的对象", ""},
         {"XX000", "internal error", "数据库操作失败", ""},
-        {"", "unknown field OpenBarCheckoutID", "数据库操作失败", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sqlState);

@@ -96,19 +96,15 @@ protected:
         return *record;
     }
 
-    // The texts of the message dialogs and message boxes shown while it lives, and the
-    // details of the message dialogs.
+    // The texts of the message dialogs and message boxes shown while it lives.
     struct ShownTexts
     {
         QStringList texts;
-        QStringList details;
         widgets::ScopedModalResponder responder{[this](QDialog& dialog) {
-            if (auto* message = qobject_cast<TZorvanMessageDialog*>(&dialog)) {
+            if (auto* message = qobject_cast<TZorvanMessageDialog*>(&dialog))
                 texts << message->messageText();
-                details << message->detailText();
-            } else if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            else if (auto* box = qobject_cast<QMessageBox*>(&dialog))
                 texts << box->text();
-            }
             dialog.reject();
         }};
     };
@@ -167,13 +163,17 @@ TEST_F(EntryModule, theModuleVariableKeepsTheForm)
 // the host gets no form.
 TEST_F(EntryModule, aFailureIsShownAndTheHostGetsNoForm)
 {
-    ShownTexts shown;
+    QStringList shown;
+    widgets::ScopedModalResponder responder([&shown](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            shown << box->text();
+        dialog.reject();
+    });
     QWidget* form =
         OpenReportForHost<TFailingReportForm>(record(1001, QStringLiteral("张伟")).record());
 
     EXPECT_EQ(form, nullptr);
-    EXPECT_EQ(shown.texts.size(), 1);
-    EXPECT_EQ(shown.details, QStringList{QStringLiteral("business day not configured")});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("business day not configured")});
     EXPECT_TRUE(m_panel->findChildren<TBaseForm*>().isEmpty());
 }
 
@@ -209,8 +209,7 @@ TEST_F(EntryModule, aFailureAtShowingIsShownOnceAndTheHostGetsNoForm)
         QWidget* form =
             OpenReportForHost<TFailingShowForm>(record(1001, QStringLiteral("张伟")).record());
         EXPECT_EQ(form, nullptr);
-        EXPECT_EQ(shown.texts.size(), 1);
-        EXPECT_EQ(shown.details, QStringList{QStringLiteral("department list unavailable")});
+        EXPECT_EQ(shown.texts, QStringList{QStringLiteral("department list unavailable")});
         EXPECT_TRUE(m_panel->findChildren<TBaseForm*>().isEmpty());
     }
 }
