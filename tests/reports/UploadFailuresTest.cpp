@@ -3,12 +3,15 @@
 #include "ReportFixture.h"
 #include "platform/controls/TComboBoxCode.h"
 #include "platform/db/DataSet.h"
+#include "platform/grid/BandedColumn.h"
 #include "platform/grid/BandedTableView.h"
+#include "platform/grid/TcxGrid.h"
 #include "platform/print/ComponentPrinter.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiEdit.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -34,15 +37,20 @@ protected:
     void TearDown() override
     {
         ReportFixture::TearDown();
-        // The uploader fails the queued records again, so that every test starts from
-        // the demo's failures.
+        // Every test starts from the demo's failures.
         if (!IsSkipped())
-            database().exec(QStringLiteral(
-                "DO $$ DECLARE r record; code int; message text; detail text; BEGIN"
-                " FOR r IN SELECT openbarcheckoutid FROM kq_tbl_qmx7_commissionupload"
-                " WHERE uploadstatus = 0 AND attemptcount > 0 LOOP"
-                " CALL kq_hv_qmx7_commissionuploadresult(r.openbarcheckoutid, false,"
-                " '总部接口超时', code, message, detail); END LOOP; END $$"));
+            failTheQueuedUploadsAgain();
+    }
+
+    // The uploader fails the re-uploaded records again.
+    void failTheQueuedUploadsAgain()
+    {
+        database().exec(QStringLiteral(
+            "DO $$ DECLARE r record; code int; message text; detail text; BEGIN"
+            " FOR r IN SELECT openbarcheckoutid FROM kq_tbl_qmx7_commissionupload"
+            " WHERE uploadstatus = 0 AND attemptcount > 0 LOOP"
+            " CALL kq_hv_qmx7_commissionuploadresult(r.openbarcheckoutid, false,"
+            " '总部接口超时', code, message, detail); END LOOP; END $$"));
     }
 
     // Opens the detail report, presses "上传失败查询" and runs `script` on the dialog
@@ -217,6 +225,54 @@ TEST_F(UploadFailures, ReUploadsTheSelectedRowsInSelectionOrderOnce)
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("确认要将选中的记录重新上传吗")});
     for (const QString& id : ids)
         EXPECT_EQ(queued(id), 1) << id.toStdString();
+}
+
+// Sorted by any column, up or down, the list re-uploads the records the user selected
+// (the last row shown, the first, one in the middle, in that order), not those that stood
+// at those places before the sort.
+TEST_F(UploadFailures, ReUploadsTheSelectedRecordsWhateverColumnTheListIsSortedBy)
+{
+    messages->answerQuestionsYes(true);
+    inUploadDialog([&](QDialog& dialog) {
+        const Grid grid = failures(dialog);
+        QHeaderView* header = grid.grid->table()->horizontalHeader();
+        bool anyRowMoved = false;
+        const QList<grid::BandedColumn*> columns = grid.view->visibleColumns();
+        for (grid::BandedColumn* column : columns) {
+            for (const auto order : {grid::BandedColumn::soAscending, grid::BandedColumn::soDescending}) {
+                SCOPED_TRACE(column->objectName().toStdString() +
+                             (order == grid::BandedColumn::soAscending ? " up" : " down"));
+                const int section = int(columns.indexOf(column));
+                grid.grid->table()->scrollTo(grid.grid->table()->model()->index(0, section));
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                  QPoint(header->sectionViewportPosition(section) +
+                                             header->sectionSize(section) / 2,
+                                         header->height() - 4));
+                ASSERT_EQ(column->sortOrder(), order);
+                const int last = grid.view->rowCount() - 1;
+                QStringList ids;
+                for (const int row : {last, 0, last / 2}) {
+                    ids << idOf(grid, row);
+                    anyRowMoved = anyRowMoved || grid.view->recordOfRow(row) != row;
+                }
+                grid.clickRow(last, "StaffName");
+                grid.clickRow(0, "StaffName", Qt::ControlModifier);
+                grid.clickRow(last / 2, "StaffName", Qt::ControlModifier);
+                database().spy(reUploadProcedure).clear();
+
+                QTest::mouseClick(part<TsuiButton>(dialog, "btnReUpload"), Qt::LeftButton);
+
+                const QVector<QJsonObject> calls = database().spy(reUploadProcedure).calls();
+                ASSERT_EQ(calls.size(), 1);
+                EXPECT_EQ(calls[0].value(u"openbarcheckoutidstr").toString().toStdString(),
+                          (ids.join(u'|') + u'|').toStdString());
+                failTheQueuedUploadsAgain();
+                QTest::mouseClick(part<TsuiButton>(dialog, "btn_Query"), Qt::LeftButton);
+                ASSERT_EQ(grid.view->rowCount(), 12);
+            }
+        }
+        EXPECT_TRUE(anyRowMoved) << "no sort moved a selected row";
+    });
 }
 
 // Another workstation re-uploaded the rows after this list was read: the database

@@ -14,6 +14,7 @@
 #include "platform/widgets/TsuiArrowButton.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiNumberEdit.h"
+#include "reports/ProcedureSpy.h"
 #include "settings/UnitStaffPerformRateSetForm.h"
 
 #include <QApplication>
@@ -404,3 +405,49 @@ TEST_F(StaffPerformRateSetFormTest, AFailedDepartmentLoadSaysSoAndLeavesTheLists
 }
 
 } // namespace
+
+// A negative rate is the dialog's to refuse, however small and wherever it is asked for
+// (add, add all, change): no procedure is called and nothing is stored. -1 is the
+// keypad's cancel and passes silently.
+TEST_F(StaffPerformRateSetFormTest, ANegativeRateNeverReachesTheProcedure)
+{
+    clearRates();
+    exec("INSERT INTO kq_tbl_qmx7_staffcommissionrate (staffid, commissionrate) VALUES (1005, 6)");
+    ProcedureSpy rateCalls(fixture, QStringLiteral("kq_hv_qmx7_staffcommissionrateset"));
+    const QString rates = QStringLiteral(
+        "SELECT string_agg(staffid || '=' || commissionrate, ' ' ORDER BY staffid)"
+        " FROM kq_tbl_qmx7_staffcommissionrate");
+    const QString ratesBefore = scalar(rates).toString();
+    openForm();
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"add", [this] { QTest::mouseClick(form->btnAdd, Qt::LeftButton); }},
+        {"add all", [this] { QTest::mouseClick(form->btnAddAll, Qt::LeftButton); }},
+        {"change", [this] { clickCell(*form->dbgrdhCommisionWine, 0, QStringLiteral("Edit")); }},
+    };
+    const struct
+    {
+        const char* typed;
+        QStringList messages;
+    } rateCases[] = {
+        {"-0.5", {QStringLiteral("提成比例不能为负数！")}},
+        {"-1", {}},
+    };
+    for (const auto& [entry, enter] : entries) {
+        for (const auto& c : rateCases) {
+            SCOPED_TRACE(std::string(entry) + " with " + c.typed);
+            const size_t shownBefore = responder->shown().size();
+            script = {typeRate(QString::fromLatin1(c.typed))};
+            if (!c.messages.isEmpty())
+                script.push_back(press(ok));
+            enter();
+            QStringList messages;
+            for (size_t i = shownBefore; i < responder->shown().size(); ++i)
+                if (responder->shown()[i].objectName != u"RealNumberForm")
+                    messages << responder->shown()[i].message;
+            EXPECT_EQ(messages.join(u'|').toStdString(), c.messages.join(u'|').toStdString());
+            EXPECT_TRUE(script.empty());
+            EXPECT_EQ(rateCalls.calls().size(), 0);
+            EXPECT_EQ(scalar(rates).toString(), ratesBefore);
+        }
+    }
+}
