@@ -106,6 +106,16 @@ void ShowRefusal(const db::Refusal& refusal, const QString& prefix)
     ShowMessageDialog(prefix + refusal.message(), refusal.detail(), 1, 1, false);
 }
 
+void StopOnRefusal(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const db::Refusal& refusal) {
+        ShowRefusal(refusal);
+        throw SilentAbort();
+    }
+}
+
 void RunOpening(const std::function<void()>& steps)
 {
     try {

@@ -38,6 +38,11 @@ void ShowFailure(const std::exception& error, int checkTran);
 // check.
 void ShowRefusal(const db::Refusal& refusal, const QString& prefix = QString());
 
+// Runs a handler whose caller carries its own action out unless the handler stops it
+// with a silent abort (the navigator's OnClick): a refusal is shown first, then stops
+// the action as the silent abort; other failures pass on.
+void StopOnRefusal(const std::function<void()>& handler);
+
 // Runs the opening steps of a dialog that shows whatever they loaded when they end
 // early: a refusal (the page visit's) is shown and ends them, as a silent abort does;
 // other failures pass on.

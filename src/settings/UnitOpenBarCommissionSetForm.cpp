@@ -5,6 +5,7 @@
 #include "formula/FormulaTokenButtons.h"
 #include "formula/TFormulaTokenEditor.h"
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
 #include "framework/UnitPub.h"
@@ -402,20 +403,22 @@ void TOpenBarCommissionSetForm::setEditorEnabled(bool enabled)
 
 void TOpenBarCommissionSetForm::zrvnvgtrButtonClick(TZorvanNavigateBtn Button)
 {
-    switch (Button) {
-    case TZorvanNavigateBtn::Edit:
-        UnlockEditor();
-        break;
-    case TZorvanNavigateBtn::Save:
-        if (!SaveCurrentItem())
-            throw SilentAbort();
-        break;
-    case TZorvanNavigateBtn::Cancel:
-        CancelEdit();
-        break;
-    default:
-        break;
-    }
+    framework::StopOnRefusal([this, Button] {
+        switch (Button) {
+        case TZorvanNavigateBtn::Edit:
+            UnlockEditor();
+            break;
+        case TZorvanNavigateBtn::Save:
+            if (!SaveCurrentItem())
+                throw SilentAbort();
+            break;
+        case TZorvanNavigateBtn::Cancel:
+            CancelEdit();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 bool TOpenBarCommissionSetForm::SaveCurrentItem()
@@ -427,7 +430,6 @@ bool TOpenBarCommissionSetForm::SaveCurrentItem()
     const settings::SavedItem saved = m_store->save(
         {FUDFItemID, FUDFItemName, m_editor->executableText(), m_editor->displayText()});
     FUDFItemID = saved.id;
-    // A refusal passes on to whoever pressed Save, which drops the navigator's Save.
     saved.outcome.requireSuccess();
 
     // Reopening lands on the first row: the saved item is found by the id the procedure

@@ -61,9 +61,9 @@ public:
 
     TFormulaTokenEditor& editor() const { return *m_editor; }
 
-    // The navigator's OnClick, before the navigator's own action: a save the check
-    // refuses raises the silent abort (the check said why), one the database refuses
-    // its db::Refusal; either drops the navigator's Save.
+    // The navigator's OnClick, before the navigator's own action: a save that the check
+    // or the database refuses has said why and raises the silent abort, which drops the
+    // navigator's Save.
     void zrvnvgtrButtonClick(TZorvanNavigateBtn Button);
     // The item pick: a double click on a calculation item.
     void dbgrdhSysDefineItemsDblClick();
