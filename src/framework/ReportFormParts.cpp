@@ -60,16 +60,6 @@ void AddPrintAndExport(QHBoxLayout* row, QWidget* bar, TsuiButton*& print, TsuiB
     row->addWidget(excel);
 }
 
-void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QWidget*>& buttons)
-{
-    for (QWidget* filter : filters)
-        row->addWidget(filter);
-    row->addSpacing(12);
-    for (QWidget* button : buttons)
-        row->addWidget(button);
-    row->addStretch(1);
-}
-
 void CreateDateRange(QWidget* parent, QLabel*& label, widgets::DatePicker*& begin, QLabel*& to,
                      widgets::DatePicker*& end)
 {

@@ -4,8 +4,9 @@
 // filter labels and buttons of the bars, the banded grid with its "恢复列头" menu, the
 // data sets of the layout call and the component printer with its report page.
 
-#include <QList>
 #include "framework/ComponentClasses.h"
+
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -19,8 +20,6 @@ TComboBoxCode* MakeCodeList(const QString& name, int minimumWidth, QWidget* pare
 TsuiPanel* MakeBar(const QString& name, QWidget* parent, QHBoxLayout*& row);
 // The bottom bar's "打印表格" btn_Print and "导出Excel" btn_Excel, at the end of its row.
 void AddPrintAndExport(QHBoxLayout* row, QWidget* bar, TsuiButton*& print, TsuiButton*& excel);
-// The top bar's row: the filters, a gap, the buttons, then the free space.
-void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QWidget*>& buttons);
 
 // "营业时间：" dtp_BeginDate "—" dtp_EndDate: the business days of a report.
 void CreateDateRange(QWidget* parent, QLabel*& label, widgets::DatePicker*& begin, QLabel*& to,

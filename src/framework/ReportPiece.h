@@ -6,8 +6,9 @@
 // printing and export with the report footers. A form names its components, sets its
 // own inputs of the procedure and may adjust the view each time its layout is built.
 
-#include <QString>
 #include "framework/ComponentClasses.h"
+
+#include <QString>
 #include <QStringList>
 #include <functional>
 

@@ -5,8 +5,9 @@
 // database), single-value queries, grid layouts, report grids built from the
 // database, Excel export, print preview and the numeric keypad.
 
-#include <QString>
 #include "framework/ComponentClasses.h"
+
+#include <QString>
 #include <QStringList>
 
 // BaseDir + "ini/" + module base name + ".ini"; set at every form creation.

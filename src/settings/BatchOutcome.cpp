@@ -4,14 +4,6 @@
 
 namespace settings {
 
-int BatchOutcome::refusedCount() const
-{
-    int refused = 0;
-    for (const QString& refusal : refusals)
-        refused += refusal.isEmpty() ? 0 : 1;
-    return refused;
-}
-
 int BatchOutcome::lastTaken() const
 {
     for (int row = int(refusals.size()) - 1; row >= 0; --row) {

@@ -14,7 +14,6 @@ struct BatchOutcome
     QStringList refusals;
 
     bool taken(int row) const { return refusals.at(row).isEmpty(); }
-    int refusedCount() const;
     // The index of the last row taken, -1 when none was.
     int lastTaken() const;
 };

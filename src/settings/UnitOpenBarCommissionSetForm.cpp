@@ -299,8 +299,6 @@ void TOpenBarCommissionSetForm::FormCreate()
         StyleGrid(grid, true);
         SetGridSortable(grid);
     }
-    // The formula area is double-buffered as every Qt widget is: dragged tokens do not
-    // flicker.
     LockEditor();
     mmoUserDefineItemsCn->setEnabled(false);
     spgcMain->setTabsVisible(false);

@@ -348,7 +348,7 @@ void TWineDeductSetForm::FormCreate()
         fitWidthToColumns(grid);
     resizeToContent();
     RelayoutForm(this);
-    // Qt draws every widget double-buffered; the area only has to take the mouse.
+    // The formula area takes the mouse: its tokens are dragged there.
     sgrpbxFormularItemInfo->setEnabled(true);
     mmoUserDefineItemsCn->setEnabled(false);
 }
