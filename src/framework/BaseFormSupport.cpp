@@ -76,9 +76,15 @@ bool pagePointProcedureExists()
                 .isEmpty();
 }
 
-// Calls the procedure; a failing call is shown and gives no outcome.
-std::optional<db::ProcedureOutcome> callPagePoint(int& pointId, int pointType,
-                                                  const QString& pageName)
+// What the page-visit procedure answered: its outcome and the visit's id.
+struct PagePointAnswer
+{
+    db::ProcedureOutcome outcome;
+    int pointId = 0;
+};
+
+// Calls the procedure; a failing call is shown and gives no answer.
+std::optional<PagePointAnswer> callPagePoint(int pointId, int pointType, const QString& pageName)
 {
     try {
         db::StoredProc proc(HostContext->Connection);
@@ -94,10 +100,7 @@ std::optional<db::ProcedureOutcome> callPagePoint(int& pointId, int pointType,
         proc.setParameter(u"@StaffID", HostContext->StaffID);
         db::prepareErrorParameters(proc);
         proc.execute();
-        const db::ProcedureOutcome outcome = db::readOutcome(proc);
-        if (!outcome.failed())
-            pointId = proc.parameterValue(u"@PointID").toInt();
-        return outcome;
+        return PagePointAnswer{db::readOutcome(proc), proc.parameterValue(u"@PointID").toInt()};
     } catch (const std::exception& error) {
         ShowFailure(error, 0);
         return std::nullopt;
@@ -106,13 +109,15 @@ std::optional<db::ProcedureOutcome> callPagePoint(int& pointId, int pointType,
 
 } // namespace
 
-void LogPagePoint(int& pointId, int pointType, const QString& pageName, bool askExists)
+int LogPagePoint(int pointId, int pointType, const QString& pageName, bool askExists)
 {
     if (askExists && !pagePointProcedureExists())
-        return;
-    if (const std::optional<db::ProcedureOutcome> outcome =
-            callPagePoint(pointId, pointType, pageName))
-        outcome->requireSuccess();
+        return pointId;
+    const std::optional<PagePointAnswer> answer = callPagePoint(pointId, pointType, pageName);
+    if (!answer)
+        return pointId;
+    answer->outcome.requireSuccess();
+    return answer->pointId;
 }
 
 KeyPreview::KeyPreview(QWidget* form, Handler handler)

@@ -196,7 +196,8 @@ void ModuleForm::closeVisit()
 
 void ModuleForm::LogPagePoint(int PointType, const QString& PageName)
 {
-    framework::LogPagePoint(FPointID, PointType, PageName, m_behaviour.askVisitProcedureExists);
+    FPointID = framework::LogPagePoint(FPointID, PointType, PageName,
+                                       m_behaviour.askVisitProcedureExists);
 }
 
 QSize ModuleForm::minimumSizeHint() const

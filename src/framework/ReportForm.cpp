@@ -20,48 +20,57 @@ namespace framework {
 ReportForm::ReportForm(QWidget* owner, bool hideTitle, ReportDesign design)
     : TBaseForm(owner, hideTitle), m_design(std::move(design))
 {
-    pnlTop = MakeBar(QStringLiteral("pnlTop"), suiForm1->clientArea(), m_topRow);
+    m_topBar = MakeBar(QStringLiteral("pnlTop"), suiForm1->clientArea());
+    pnlTop = m_topBar.panel;
 }
 
 // --- what the form declares -----------------------------------------------------------
 
 void ReportForm::AddDateRange()
 {
-    CreateDateRange(pnlTop, lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate);
+    const DateRange range = CreateDateRange(pnlTop);
+    lblBusiTime = range.label;
+    dtp_BeginDate = range.begin;
+    lblDateTo = range.to;
+    dtp_EndDate = range.end;
     for (QWidget* part : QList<QWidget*>{lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate})
-        m_topRow->addWidget(part);
+        m_topBar.row->addWidget(part);
 }
 
 void ReportForm::AddDeptFilter(int minimumWidth)
 {
-    cbbDept = AddCodeFilter(QStringLiteral("部门："), QStringLiteral("lblDept"),
-                            QStringLiteral("cbbDept"), minimumWidth, lblDept);
+    const CodeFilter dept = AddCodeFilter(QStringLiteral("部门："), QStringLiteral("lblDept"),
+                                          QStringLiteral("cbbDept"), minimumWidth);
+    lblDept = dept.label;
+    cbbDept = dept.list;
 }
 
 void ReportForm::AddManagerFilter(int minimumWidth)
 {
-    cbbManager = AddCodeFilter(QStringLiteral("销售经理："), QStringLiteral("lblManager"),
-                               QStringLiteral("cbbManager"), minimumWidth, lblManager);
+    const CodeFilter manager = AddCodeFilter(QStringLiteral("销售经理："), QStringLiteral("lblManager"),
+                                             QStringLiteral("cbbManager"), minimumWidth);
+    lblManager = manager.label;
+    cbbManager = manager.list;
 }
 
 void ReportForm::AddFilter(QLabel* label, QWidget* filter)
 {
-    m_topRow->addWidget(label);
-    m_topRow->addWidget(filter);
+    m_topBar.row->addWidget(label);
+    m_topBar.row->addWidget(filter);
 }
 
-TComboBoxCode* ReportForm::AddCodeFilter(const QString& caption, const QString& labelName,
-                                         const QString& name, int minimumWidth, QLabel*& label)
+ReportForm::CodeFilter ReportForm::AddCodeFilter(const QString& caption, const QString& labelName,
+                                                 const QString& name, int minimumWidth)
 {
-    label = MakeLabel(caption, labelName, pnlTop);
-    TComboBoxCode* list = MakeCodeList(name, minimumWidth, pnlTop);
-    AddFilter(label, list);
-    return list;
+    const CodeFilter filter{MakeLabel(caption, labelName, pnlTop),
+                            MakeCodeList(name, minimumWidth, pnlTop)};
+    AddFilter(filter.label, filter.list);
+    return filter;
 }
 
 void ReportForm::AddQueryButtons()
 {
-    m_topRow->addSpacing(12);
+    m_topBar.row->addSpacing(12);
     btn_Query = AddTopButton(QStringLiteral("查询"), QStringLiteral("btn_Query"));
     btn_Reset = AddTopButton(QStringLiteral("重置"), QStringLiteral("btn_Reset"));
 }
@@ -69,16 +78,19 @@ void ReportForm::AddQueryButtons()
 TsuiButton* ReportForm::AddTopButton(const QString& caption, const QString& name)
 {
     TsuiButton* button = MakeButton(caption, name, pnlTop);
-    m_topRow->addWidget(button);
+    m_topBar.row->addWidget(button);
     return button;
 }
 
 void ReportForm::CreateGrid()
 {
-    m_topRow->addStretch(1);
-    CreateReportGrid(suiForm1->clientArea(), m_design.grid, m_components.grid, m_components.view,
-                     m_menu, m_resetItem);
-    m_gridArea = m_components.grid;
+    m_topBar.row->addStretch(1);
+    const GridParts parts = CreateReportGrid(suiForm1->clientArea(), m_design.grid);
+    m_components.grid = parts.grid;
+    m_components.view = parts.view;
+    m_menu = parts.menu;
+    m_resetItem = parts.resetItem;
+    m_gridArea = parts.grid;
 }
 
 void ReportForm::SetGridArea(QWidget* area)
@@ -91,36 +103,43 @@ void ReportForm::ensureBottomBar()
 {
     if (pnlBottom != nullptr)
         return;
-    pnlBottom = MakeBar(QStringLiteral("pnlBottom"), suiForm1->clientArea(), m_bottomRow);
-    m_bottomRow->addStretch(1);
+    m_bottomBar = MakeBar(QStringLiteral("pnlBottom"), suiForm1->clientArea());
+    pnlBottom = m_bottomBar.panel;
+    m_bottomBar.row->addStretch(1);
 }
 
 TsuiButton* ReportForm::AddBottomButton(const QString& caption, const QString& name)
 {
     ensureBottomBar();
     TsuiButton* button = MakeButton(caption, name, pnlBottom);
-    m_bottomRow->addWidget(button);
+    m_bottomBar.row->addWidget(button);
     return button;
 }
 
 void ReportForm::AddPrintButtons()
 {
     ensureBottomBar();
-    AddPrintAndExport(m_bottomRow, pnlBottom, btn_Print, btn_Excel);
+    const PrintButtons buttons = AddPrintAndExport(m_bottomBar);
+    btn_Print = buttons.print;
+    btn_Excel = buttons.excel;
 }
 
 void ReportForm::FinishReport()
 {
     QWidget* client = suiForm1->clientArea();
     StackReportLayout(client, pnlTop, m_gridArea, pnlBottom);
-    CreateDataCall(this, m_design.dataProc, m_design.dataSource, m_components.view,
-                   m_components.dataProc, m_dataSource);
-    CreateLayoutDataSets(this, sp_Temp, sp_ViewStyle, sp_ColumnDef);
-    m_components.layoutProc = sp_Temp;
-    m_components.viewStyle = sp_ViewStyle;
-    m_components.columnDefs = sp_ColumnDef;
-    m_components.printer = CreateReportPrinter(this, m_components.grid, m_design.printer,
-                                               m_design.printerLink, m_printerLink);
+    const DataCall call =
+        CreateDataCall(this, m_design.dataProc, m_design.dataSource, m_components.view);
+    m_components.dataProc = call.proc;
+    m_dataSource = call.source;
+    const LayoutDataSets layout = CreateLayoutDataSets(this);
+    m_components.layoutProc = sp_Temp = layout.layoutProc;
+    m_components.viewStyle = sp_ViewStyle = layout.viewStyle;
+    m_components.columnDefs = sp_ColumnDef = layout.columnDefs;
+    const PrinterParts printer =
+        CreateReportPrinter(this, m_components.grid, m_design.printer, m_design.printerLink);
+    m_components.printer = printer.printer;
+    m_printerLink = printer.link;
     m_report = std::make_unique<ReportPiece>(
         this, m_design.procedure, m_components,
         [this](db::StoredProc& proc, int resultType) { SetReportParameters(proc, resultType); },

@@ -76,8 +76,13 @@ protected:
     // A filter of the form's own after its label.
     void AddFilter(QLabel* label, QWidget* filter);
     // A drop-down list of the form's own, with its label.
-    TComboBoxCode* AddCodeFilter(const QString& caption, const QString& labelName,
-                                 const QString& name, int minimumWidth, QLabel*& label);
+    struct CodeFilter
+    {
+        QLabel* label = nullptr;
+        TComboBoxCode* list = nullptr;
+    };
+    CodeFilter AddCodeFilter(const QString& caption, const QString& labelName, const QString& name,
+                             int minimumWidth);
     // "查询" btn_Query and "重置" btn_Reset, after a gap behind the filters.
     void AddQueryButtons();
     TsuiButton* AddTopButton(const QString& caption, const QString& name);
@@ -134,8 +139,8 @@ private:
     void ensureBottomBar();
 
     const ReportDesign m_design;
-    QHBoxLayout* m_topRow = nullptr;
-    QHBoxLayout* m_bottomRow = nullptr;
+    Bar m_topBar;
+    Bar m_bottomBar;
     // The grid, its view, the data call, the layout call's data sets and the printer.
     ReportComponents m_components;
     QWidget* m_gridArea = nullptr;

@@ -70,8 +70,11 @@ void TOpenCheckOutCommisionDetailReportForm::createOwnComponents()
     AddDateRange();
     AddDeptFilter(120);
     AddManagerFilter(110);
-    cbbCheckStatus = AddCodeFilter(QStringLiteral("审核状态："), QStringLiteral("lblCheckStatus"),
-                                   QStringLiteral("cbbCheckStatus"), 90, lblCheckStatus);
+    const CodeFilter status = AddCodeFilter(QStringLiteral("审核状态："),
+                                            QStringLiteral("lblCheckStatus"),
+                                            QStringLiteral("cbbCheckStatus"), 90);
+    lblCheckStatus = status.label;
+    cbbCheckStatus = status.list;
     for (int entry = 0; entry < checkStatusEntries.size(); ++entry)
         cbbCheckStatus->addCode(QString::number(entry - 1), checkStatusEntries[entry]);
     AddQueryButtons();
