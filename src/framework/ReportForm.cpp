@@ -144,6 +144,7 @@ void ReportForm::FinishReport()
         this, m_design.procedure, m_components,
         [this](db::StoredProc& proc, int resultType) { SetReportParameters(proc, resultType); },
         [this] { AfterLayout(); });
+    m_report->DescribeQueryWith([this] { return DescribeQuery(); });
 
     OnClick(btn_Query, this, [this] { btn_QueryClick(); });
     OnClick(btn_Reset, this, [this] { btn_ResetClick(); });
@@ -165,11 +166,25 @@ void ReportForm::FocusRecord(int record)
     m_components.view->setFocusedRow(m_components.view->rowOfRecord(record));
 }
 
-QString ReportForm::DateRangeText() const
+QueryDescription ReportForm::DescribeQuery() const
 {
-    const QString format = QStringLiteral("yyyy-MM-dd");
-    return dtp_BeginDate->date().toString(format) + QStringLiteral(" -- ") +
-           dtp_EndDate->date().toString(format);
+    QueryDescription query;
+    if (dtp_BeginDate != nullptr)
+        query.period = PeriodText(dtp_BeginDate, dtp_EndDate);
+    query.filters << FilterText(lblDept, cbbDept->currentText());
+    if (cbbManager != nullptr)
+        query.filters << FilterText(lblManager, cbbManager->currentText());
+    return query;
+}
+
+QueryDescription ReportForm::ShownQuery() const
+{
+    return m_report->ShownQuery();
+}
+
+QImage ReportForm::CaptionedPicture(const QImage& picture, const QString& title) const
+{
+    return m_report->CaptionedPicture(picture, title);
 }
 
 void ReportForm::FormCreate()
@@ -213,19 +228,14 @@ void ReportForm::N_ResetColumnInfoClick()
 
 void ReportForm::btn_PrintClick()
 {
-    m_report->Print(m_design.title,
-                    m_design.datesInTitles ? QStringLiteral("查询时间:") + DateRangeText() : QString(),
-                    QString());
+    m_report->Print(m_design.title);
 }
 
 void ReportForm::btn_ExcelClick()
 {
-    if (!m_design.datesInTitles) {
-        m_report->Export(m_design.title, QString());
-        return;
-    }
-    const QString range = DateRangeText();
-    m_report->Export(m_design.title + u'(' + range + u')', QStringLiteral("查询时间:") + range + u';');
+    m_report->Export(m_design.periodInExportTitle
+                         ? m_design.title + u'(' + ShownQuery().period + u')'
+                         : m_design.title);
 }
 
 } // namespace framework

@@ -34,9 +34,8 @@ struct ReportDesign
     QString printer;
     QString printerLink;
     QString title;
-    // The print's left header and the export's title and extra line name the business
-    // days.
-    bool datesInTitles = false;
+    // The export's title names the period after the title.
+    bool periodInExportTitle = false;
 };
 
 class ReportForm : public TBaseForm
@@ -102,6 +101,10 @@ protected:
     virtual void SetReportParameters(db::StoredProc& proc, int resultType) const = 0;
     // After every layout build whose call and columns both succeeded.
     virtual void AfterLayout() {}
+    // What the inputs query, as the printout, the workbook and the pictures name it: the
+    // period and the department and manager lists the form declared; a form adds its own
+    // filters.
+    virtual QueryDescription DescribeQuery() const;
 
     // --- the report -----------------------------------------------------------------------
     TcxGrid* ReportGrid() const { return m_components.grid; }
@@ -118,8 +121,10 @@ protected:
     // Makes the row of a record of the data call the focused row (the data set moves
     // to it).
     void FocusRecord(int record);
-    // The picker dates as "YYYY-MM-DD -- YYYY-MM-DD".
-    QString DateRangeText() const;
+    // The description of the rows shown (ReportPiece::ShownQuery).
+    QueryDescription ShownQuery() const;
+    // A picture of the rows with the title and the shown query written above it.
+    QImage CaptionedPicture(const QImage& picture, const QString& title) const;
 
     void FormCreate() override;
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;

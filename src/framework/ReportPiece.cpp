@@ -5,6 +5,7 @@
 #include "framework/UnitPub.h"
 #include "platform/controls/TComboBoxCode.h"
 #include "platform/db/StoredProc.h"
+#include "platform/print/CaptionedImage.h"
 #include "platform/widgets/DatePicker.h"
 #include "shell/UnitSysParameter.h"
 
@@ -44,6 +45,7 @@ ReportPiece::ReportPiece(QWidget* form, QString procedureName, ReportComponents 
 bool ReportPiece::RunReportProcedure(int resultType)
 {
     db::StoredProc& proc = resultType == 0 ? *m_components.layoutProc : *m_components.dataProc;
+    SqlWaitCursor wait;
     try {
         proc.close();
         proc.setProcedureName(m_procedureName);
@@ -60,10 +62,14 @@ bool ReportPiece::RunReportProcedure(int resultType)
         if (resultType == 0) {
             copyRows(proc, *m_components.viewStyle);
             proc.nextResultSet(*m_components.columnDefs);
+        } else if (m_describer) {
+            m_shownQuery = m_describer();
         }
         return true;
     } catch (const std::exception& error) {
-        ShowFailure(error, 1);
+        // The user stopped the query: nothing to tell.
+        if (!wait.cancelled())
+            ShowFailure(error, 1);
         return false;
     }
 }
@@ -88,6 +94,18 @@ bool ReportPiece::ApplyViewStyleOrClose()
     return false;
 }
 
+void ReportPiece::DescribeQueryWith(std::function<QueryDescription()> describer)
+{
+    m_describer = std::move(describer);
+}
+
+QueryDescription ReportPiece::ShownQuery() const
+{
+    if (m_shownQuery)
+        return *m_shownQuery;
+    return m_describer ? m_describer() : QueryDescription();
+}
+
 void ReportPiece::Print(const QString& title, const QString& headerLeft,
                         const QString& headerRight) const
 {
@@ -96,9 +114,25 @@ void ReportPiece::Print(const QString& title, const QString& headerLeft,
                      QStringLiteral("打印时间:") + printTime());
 }
 
+void ReportPiece::Print(const QString& title) const
+{
+    const QueryDescription shown = ShownQuery();
+    Print(title, shown.periodLine(), shown.filterLine());
+}
+
 void ReportPiece::Export(const QString& title, const QString& extraLine) const
 {
     ExportGridToExcel(m_components.grid, title, 0, false, true, extraLine);
+}
+
+void ReportPiece::Export(const QString& title) const
+{
+    Export(title, ShownQuery().extraLine());
+}
+
+QImage ReportPiece::CaptionedPicture(const QImage& picture, const QString& title) const
+{
+    return print::captionedImage(picture, title, ShownQuery().lines());
 }
 
 int SelectedCode(const TComboBoxCode* list, int fallback)
@@ -130,6 +164,8 @@ QString IdListText(const QStringList& ids)
 void RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const QString& idText,
                        const std::function<void(db::StoredProc&)>& moreInputs)
 {
+    // The batch writes: it runs to its end.
+    SqlWaitCursor wait(widgets::LongTask::Stop::NotCancelable);
     proc.close();
     proc.setProcedureName(procedureName);
     proc.refreshParameters();

@@ -62,6 +62,7 @@ QString AskExportFileName(QWidget* parent, const QString& title, const ExportFil
 void ShowExportedFile(const QString& fileName);
 
 // --- numeric input ----------------------------------------------------------------------
-// The value typed on the keypad dialog, or -1 when it was cancelled.
+// The value typed on the keypad dialog, or -1 when it was cancelled; the unit, when
+// given, shows beside the number.
 long double InputNumber(int dataType, const QString& caption, int maxLength, double defaultValue,
-                        int pointLen);
+                        int pointLen, const QString& unit = QString());

@@ -18,6 +18,7 @@
 #include "platform/print/GridReportLink.h"
 #include "platform/print/GridXlsxExporter.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/LongTask.h"
 #include "platform/widgets/ModalRunner.h"
 #include "shell/UnitSysParameter.h"
 
@@ -26,7 +27,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QProgressDialog>
 #include <QStandardPaths>
 
 namespace {
@@ -85,23 +85,17 @@ print::PageSetup printedPageSetup(TcxGrid* grid)
 const ExportFileKind excelFile{QStringLiteral("导出Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                QStringLiteral("xlsx"), QStringLiteral("dlgExportExcel")};
 
-// Writes the workbook under a progress dialog that lets the user cancel; true when the
-// file was written, false when it was cancelled (no file is left then).
+// Writes the workbook under the wait cursor, with a progress dialog that lets the user
+// cancel once it takes half a second; true when the file was written, false when it was
+// cancelled (no file is left then).
 bool writeWorkbook(TcxGrid* grid, const QString& fileName, const QString& title,
                    const QString& extraLine)
 {
-    grid::BandedTableView& view = *grid->view();
-    QProgressDialog progress(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0,
-                             std::max(1, view.rowCount()), grid->window());
-    progress.setWindowTitle(QStringLiteral("导出Excel"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    widgets::LongTask task(grid->window(), QStringLiteral("导出Excel"),
+                           QStringLiteral("正在导出，请稍候…"), widgets::LongTask::Stop::Cancelable);
     return print::GridXlsxExporter::write(
-        view, fileName, title, extraLine,
-        [&](int done, int) {
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        },
+        *grid->view(), fileName, title, extraLine,
+        [&task](int done, int total) { return task.advance(done, total); },
         printedPageSetup(grid));
 }
 

@@ -158,6 +158,13 @@ void TOpenCheckOutCommisionDetailReportForm::AfterLayout()
     }
 }
 
+framework::QueryDescription TOpenCheckOutCommisionDetailReportForm::DescribeQuery() const
+{
+    framework::QueryDescription query = ReportForm::DescribeQuery();
+    query.filters << framework::FilterText(lblCheckStatus, cbbCheckStatus->currentText());
+    return query;
+}
+
 grid::BandedColumn* TOpenCheckOutCommisionDetailReportForm::RealCommissionColumn() const
 {
     return cxgrdTableView1->columnByCaption(realCommissionCaption);

@@ -55,6 +55,8 @@ protected:
     // Several rows may be selected, and the real commission is the one editable column,
     // with its header in red.
     void AfterLayout() override;
+    // The approval status after the base's filters.
+    framework::QueryDescription DescribeQuery() const override;
 
     // Only with every formula valid.
     void btn_QueryClick() override;

@@ -20,6 +20,7 @@ TOpenCheckOutCommisionReportForm* OpenCheckOutCommisionReportForm = nullptr;
 
 namespace {
 
+const QString reportTitle = QStringLiteral("销售经理提成汇总");
 const ExportFileKind pictureFile{QStringLiteral("导出图片"), QStringLiteral("PNG 图片 (*.png)"),
                                  QStringLiteral("png"), QStringLiteral("dlgExportImage")};
 
@@ -32,7 +33,7 @@ framework::ReportDesign summaryDesign()
             QStringLiteral("dsOpenCheckOutCommisionReport"),
             QStringLiteral("print_CheckOutCharge"),
             QStringLiteral("print_CheckOutChargeLink1"),
-            QStringLiteral("销售经理提成汇总"),
+            reportTitle,
             true};
 }
 
@@ -147,11 +148,11 @@ void TOpenCheckOutCommisionReportForm::btnChartImageClick()
 {
     if (!chtCommission->isVisible())
         return;
-    const QString file = AskExportFileName(
-        this, QStringLiteral("销售经理提成汇总(") + DateRangeText() + u')', pictureFile);
+    const QString file =
+        AskExportFileName(this, reportTitle + u'(' + ShownQuery().period + u')', pictureFile);
     if (file.isEmpty())
         return;
-    if (chtCommission->image().save(file, "PNG"))
+    if (CaptionedPicture(chtCommission->image(), reportTitle).save(file, "PNG"))
         ShowExportedFile(file);
     else
         ShowMessageDialog(QStringLiteral("图片保存失败，请检查文件夹是否可写"), file, 1, 0, false);

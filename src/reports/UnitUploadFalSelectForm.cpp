@@ -103,6 +103,15 @@ void TUpLoadFalSelectForm::AfterLayout()
     cxgrdbndtblvwUploadFalSelectTableView1->optionsSelection()->setMultiSelect(true);
 }
 
+framework::QueryDescription TUpLoadFalSelectForm::DescribeQuery() const
+{
+    framework::QueryDescription query = ReportForm::DescribeQuery();
+    const QString voucher = edtOpenBarCheckoutVoucher->text().trimmed();
+    if (!voucher.isEmpty())
+        query.filters << framework::FilterText(lblVoucher, voucher);
+    return query;
+}
+
 // --- actions ----------------------------------------------------------------------------
 
 void TUpLoadFalSelectForm::btn_ResetClick()

@@ -43,6 +43,8 @@ protected:
     void SetReportParameters(db::StoredProc& proc, int resultType) const override;
     // Several rows may be selected.
     void AfterLayout() override;
+    // The voucher after the base's filters, when one was typed.
+    framework::QueryDescription DescribeQuery() const override;
     void btn_ResetClick() override;
 
 private:

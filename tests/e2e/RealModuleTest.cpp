@@ -33,6 +33,9 @@ protected:
 
     HostSession session(int staffId, const QString& userName)
     {
+        // The host names its staff member to the venue database, as commission-host does.
+        m_connection.setSessionSetting(QStringLiteral("commission.staff_id"),
+                                       QString::number(staffId));
         HostSession session;
         session.connection = &m_connection;
         session.theme = &m_theme;

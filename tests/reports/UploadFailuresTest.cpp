@@ -285,6 +285,8 @@ TEST_F(UploadFailures, ARefusedReUploadKeepsTheRowsAndQueuesNothingTwice)
         grid.clickRow(0, "StaffName");
         grid.clickRow(3, "StaffName", Qt::ControlModifier);
         const QStringList ids{idOf(grid, 0), idOf(grid, 3)};
+        // The other workstation's session names its staff member, as its host does.
+        database().exec(QStringLiteral("SELECT set_config('commission.staff_id', '2003', false)"));
         database().exec(QStringLiteral("CALL kq_hv_qmx7_sellmanagercommissiondetailreupbatch("
                                        "openbarcheckoutidstr => :ids)"),
                         {{QStringLiteral("ids"), ids.join(u'|') + u'|'}});
@@ -302,7 +304,7 @@ TEST_F(UploadFailures, ARefusedReUploadKeepsTheRowsAndQueuesNothingTwice)
         << messages->messages()[1].text.toStdString();
 }
 
-TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
+TEST_F(UploadFailures, PrintAndExportCarryTheTitleAndTheFilters)
 {
     const QString pdf = baseDir.filePath(QStringLiteral("failures.pdf"));
     const QString sheet = baseDir.filePath(QStringLiteral("failures.xlsx"));
@@ -317,13 +319,15 @@ TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
     EXPECT_EQ(previews, 1);
     const QString printed = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
                                 .remove(QRegularExpression(QStringLiteral("\\s")));
-    for (const QString& expected :
-         {title, QStringLiteral("打印人:郑浩"), QStringLiteral("失败原因")})
+    for (const QString& expected : {title, QStringLiteral("打印人:郑浩"), QStringLiteral("失败原因"),
+                                    QStringLiteral("部门:全部销售经理:全部")})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString();
     const QString exported =
         toolOutput(QStringLiteral("unzip"),
                    {QStringLiteral("-p"), sheet, QStringLiteral("xl/worksheets/sheet1.xml")});
     EXPECT_TRUE(exported.contains(title)) << exported.left(400).toStdString();
+    EXPECT_TRUE(exported.contains(QStringLiteral("部门:全部;销售经理:全部;")))
+        << exported.left(800).toStdString();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "settings/UnitStaffPerformRateSetForm.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <deque>
 #include <functional>
@@ -313,6 +314,41 @@ TEST_F(StaffPerformRateSetFormTest, OnlyTheEditCellChangesARateStartingFromTheCu
     ASSERT_GE(reread, 0);
     EXPECT_EQ(form->qrySelect->value(reread, form->qrySelect->requireField(u"CommissionRate")).toString(),
               u"7.25");
+}
+
+// Clearing the keypad's edit and confirming is no input: the keypad says so and stays
+// open, and the rate is not set to 0. The keypad and the rate list name the unit.
+TEST_F(StaffPerformRateSetFormTest, AnEmptiedKeypadIsNoInputAndTheRateStays)
+{
+    exec("UPDATE kq_tbl_qmx7_staffcommissionrate SET commissionrate = 7.25 WHERE staffid = 1005");
+    openForm();
+    const int row = rowOf(*form->qrySelect, "StaffID", 1005);
+    ASSERT_GE(row, 0);
+    TDBGridEh& rates = *form->dbgrdhCommisionWine;
+    const int rateColumn = rates.columnByField(QStringLiteral("CommissionRate"));
+    EXPECT_EQ(rates.column(rateColumn).title, u"提成比例(%)");
+    EXPECT_LE(QFontMetrics(rates.titleFont()).horizontalAdvance(rates.column(rateColumn).title) + 8,
+              rates.columnWidthOf(rateColumn))
+        << "the title shows whole";
+
+    QString unit;
+    bool openAfterConfirm = false;
+    script = {[&](QDialog& dialog) {
+                  auto& keypad = static_cast<TRealNumberForm&>(dialog);
+                  unit = keypad.lbl_Unit->isVisibleTo(&keypad) ? keypad.lbl_Unit->text() : QString();
+                  keypad.Edit_Number->clear();
+                  QTest::mouseClick(keypad.Btn_OK, Qt::LeftButton);
+                  openAfterConfirm = keypad.isVisible();
+                  QTest::mouseClick(keypad.suiButton13, Qt::LeftButton);
+              },
+              press(ok)};
+    clickCell(*form->dbgrdhCommisionWine, row, QStringLiteral("Edit"));
+
+    EXPECT_EQ(unit, u"%");
+    EXPECT_TRUE(openAfterConfirm);
+    ASSERT_EQ(responder->shown().size(), 2u);
+    EXPECT_EQ(responder->shown()[1].message, u"未输入数值，请输入后再按确认");
+    EXPECT_EQ(storedRate(1005), u"7.25");
 }
 
 TEST_F(StaffPerformRateSetFormTest, MovingInTheRateListReloadsTheManagerListOnItsFirstRow)

@@ -37,6 +37,16 @@ public:
         return QRegularExpression(QStringLiteral("<v>(.*?)</v>")).match(cellXml(ref)).captured(1);
     }
 
+    // True when the cell stores a number (a value without a text or other type).
+    bool holdsNumber(const QString& ref) const
+    {
+        const QString cell = cellXml(ref);
+        const QString start = cell.left(cell.indexOf(u'>'));
+        return cell.contains(QStringLiteral("<v>")) &&
+               (!start.contains(QStringLiteral(" t=\"")) ||
+                start.contains(QStringLiteral(" t=\"n\"")));
+    }
+
     // The format code of the cell's style ("General" for none), "missing" without the cell.
     QString numberFormat(const QString& ref) const
     {

@@ -265,7 +265,7 @@ TEST_F(Integrity, TheLedgerOutlivesADeletedCheckout)
                      "openbarcheckoutid = 63")
                   .toString()
                   .toStdString(),
-              "1001/2031-04-01/31.50/1.50/");
+              "1001/2031-04-01/31.50/1.50/" + std::to_string(staffId));
 }
 
 // A checkout changed after its approval keeps what was paid and shows as changed.

@@ -3,8 +3,10 @@
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/print/GridReportRenderer.h"
+#include "platform/widgets/LongTask.h"
 #include "platform/widgets/ModalRunner.h"
 
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -48,10 +50,17 @@ int ComponentPrinter::paint(QPrinter& printer) const
     const GridReportLink* link = currentLink();
     if (!link || !link->component() || !link->component()->view())
         return 0;
+    // A preview records its pages as pictures: stopping it loses nothing.
+    const bool preview = printer.paintEngine()->type() == QPaintEngine::Picture;
+    widgets::LongTask task(link->component()->window(), QStringLiteral("打印"),
+                           QStringLiteral("正在生成打印页面，请稍候…"),
+                           preview ? widgets::LongTask::Stop::Cancelable
+                                   : widgets::LongTask::Stop::NotCancelable);
     GridReportRenderer renderer(*link->component()->view(), link->pageSetup(),
                                 link->leadingImage());
-    renderer.render(printer);
-    return renderer.pageCount();
+    const bool whole = renderer.render(
+        printer, [&task](int page, int pages) { return task.advance(page, pages); });
+    return whole ? renderer.pageCount() : -1;
 }
 
 void ComponentPrinter::takeBackLayout(const QPrinter& printer)
@@ -77,8 +86,10 @@ void ComponentPrinter::preview(QWidget* parent)
     preparePrinter(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { paint(*target); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &dialog](QPrinter* target) {
+        if (paint(*target) < 0)
+            QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+    });
     widgets::ModalRunner::exec(dialog);
     takeBackLayout(printer);
 }

@@ -126,15 +126,18 @@ int GridReportRenderer::paginate(const QPrinter& printer)
     return m_pages;
 }
 
-void GridReportRenderer::render(QPrinter& printer)
+bool GridReportRenderer::render(QPrinter& printer, const Progress& progress)
 {
     paginate(printer);
     QPainter painter(&printer);
     for (int page = 0; page < m_pages; ++page) {
+        if (progress && !progress(page, m_pages))
+            return false;
         if (page > 0)
             printer.newPage();
         paintPage(painter, page);
     }
+    return true;
 }
 
 void GridReportRenderer::paintTitle(QPainter& painter, const QRectF& area, const PageTitle& title,

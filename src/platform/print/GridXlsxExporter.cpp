@@ -4,12 +4,18 @@
 #include "platform/db/Decimal.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/DisplayFormat.h"
+#include "platform/print/ZipEntryRewriter.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 #include <xlsxwriter.h>
 
 namespace print {
@@ -82,6 +88,37 @@ private:
     lxw_workbook* m_workbook;
     QHash<QString, lxw_format*> m_formats;
 };
+
+// A number the grid shows as text ("5.00"), perhaps with a note in brackets after it
+// ("4.62(混合)"): its value, and a format of its places that shows the note as the grid
+// does. Codes are no numbers: a text with a leading zero ("007") or more digits than a
+// sheet's number keeps exactly stays text.
+struct NumberInText
+{
+    db::Decimal value;
+    QString format;
+};
+
+std::optional<NumberInText> numberInText(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(-?(?:0|[1-9][0-9]*)(?:\\.([0-9]+))?)(\\([^()\"\\\\]*\\))?$"));
+    constexpr int exactDigits = 15;
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString number = match.captured(1);
+    const qsizetype digits = std::count_if(number.cbegin(), number.cend(),
+                                           [](QChar c) { return c.isDigit(); });
+    const std::optional<db::Decimal> value = db::Decimal::parse(number);
+    if (digits > exactDigits || !value)
+        return std::nullopt;
+    const qsizetype places = match.captured(2).size();
+    QString format = places > 0 ? QStringLiteral("0.") + QString(places, u'0') : QStringLiteral("0");
+    if (match.hasCaptured(3))
+        format += u'"' + match.captured(3) + u'"';
+    return NumberInText{*value, format};
+}
 
 lxw_datetime toSpreadsheetDate(const QDateTime& when)
 {
@@ -163,8 +200,6 @@ public:
             writeRow(row);
         }
         writeFooter();
-        if (progress)
-            progress(rows, rows);
         return true;
     }
 
@@ -283,9 +318,15 @@ private:
                                          cellDecimalFormat(plan, number, numberFormat)));
             return;
         }
-        const QByteArray text = value.toString().toUtf8();
+        const QString text = value.toString();
+        if (const std::optional<NumberInText> number = numberInText(text)) {
+            check(worksheet_write_number(m_sheet, m_row, col, number->value.toDouble(),
+                                         m_formats.get(Style::Cell, number->format, plan.align)));
+            return;
+        }
         if (!text.isEmpty())
-            check(worksheet_write_string(m_sheet, m_row, col, text.constData(), plan.text));
+            check(worksheet_write_string(m_sheet, m_row, col, text.toUtf8().constData(),
+                                         plan.text));
     }
 
     void writeRow(int row)
@@ -375,6 +416,70 @@ private:
     lxw_row_t m_row = 0;
 };
 
+// libxlsxwriter writes every number with 16 significant digits, so 66.43 is stored as
+// "66.43000000000001": the same binary number, but not the amount. The sheet's numbers are
+// rewritten in the shortest text that reads back as the same number: an amount of the
+// grid is stored as the amount.
+class ShortestNumbers : public PieceEditor
+{
+public:
+    QByteArray edit(QByteArrayView piece) override
+    {
+        m_pending += piece;
+        QByteArray done;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype open = m_pending.indexOf(valueOpen, from);
+            if (open < 0)
+                break;
+            const qsizetype start = open + valueOpen.size();
+            const qsizetype close = m_pending.indexOf(valueClose, start);
+            if (close < 0) {
+                done += QByteArrayView(m_pending).sliced(from, open - from);
+                m_pending.remove(0, open);
+                return done;
+            }
+            done += QByteArrayView(m_pending).sliced(from, start - from);
+            done += shortest(QByteArrayView(m_pending).sliced(start, close - start));
+            from = close;
+        }
+        // The end may begin a value tag that the next piece completes.
+        const qsizetype kept = std::min<qsizetype>(valueOpen.size() - 1, m_pending.size() - from);
+        done += QByteArrayView(m_pending).sliced(from, m_pending.size() - from - kept);
+        m_pending.remove(0, m_pending.size() - kept);
+        return done;
+    }
+
+    QByteArray finish() override { return std::exchange(m_pending, QByteArray()); }
+
+private:
+    static QByteArray shortest(QByteArrayView text)
+    {
+        double number = 0;
+        const char* end = text.constData() + text.size();
+        const auto read = std::from_chars(text.constData(), end, number);
+        if (read.ec != std::errc() || read.ptr != end)
+            return text.toByteArray();
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, number);
+        const qsizetype length = written.ptr - buffer;
+        return length < text.size() ? QByteArray(buffer, length) : text.toByteArray();
+    }
+
+    static constexpr QByteArrayView valueOpen = "<v>";
+    static constexpr QByteArrayView valueClose = "</v>";
+    QByteArray m_pending;
+};
+
+void storeNumbersShortest(const QString& fileName)
+{
+    rewriteZipEntries(fileName, [](const QString& entry) -> std::unique_ptr<PieceEditor> {
+        if (entry.startsWith(QLatin1String("xl/worksheets/")) && entry.endsWith(QLatin1String(".xml")))
+            return std::make_unique<ShortestNumbers>();
+        return nullptr;
+    });
+}
+
 // libxlsxwriter makes the file only when the workbook closes, and then calls any failure a
 // permissions error. The place is tried first, so that the message names the real cause.
 void requireWritable(const QString& fileName)
@@ -410,9 +515,19 @@ bool GridXlsxExporter::write(grid::BandedTableView& view, const QString& fileNam
         throw;
     }
     check(workbook_close(workbook));
-    if (!completed)
+    if (!completed) {
         QFile::remove(fileName);
-    return completed;
+        return false;
+    }
+    try {
+        storeNumbersShortest(fileName);
+    } catch (...) {
+        QFile::remove(fileName);
+        throw;
+    }
+    if (progress)
+        progress(view.rowCount(), view.rowCount());
+    return true;
 }
 
 } // namespace print
