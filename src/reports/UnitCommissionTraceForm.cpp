@@ -45,8 +45,8 @@ QString shownText(const QString& field, const QVariant& value)
 TCommissionTraceForm::TCommissionTraceForm(QWidget* AOwner)
     : TBaseForm(AOwner), m_trace(new reports::CommissionTrace(this))
 {
-    setObjectName(QString::fromUtf8(formName));
-    setWindowTitle(QString::fromUtf8(formCaption));
+    setObjectName(QStringLiteral("CommissionTraceForm"));
+    setWindowTitle(QStringLiteral("提成追溯"));
     resize(1200, 760);
     // The goods lines and their footer sum stay whole; narrower, money would be cut.
     setMinimumSize(1040, 680);

@@ -21,8 +21,6 @@ class TCommissionTraceForm : public TBaseForm
     Q_OBJECT
 
 public:
-    static constexpr const char* formName = "CommissionTraceForm";
-    static constexpr const char* formCaption = "提成追溯";
 
     explicit TCommissionTraceForm(QWidget* AOwner = nullptr);
 
@@ -42,12 +40,6 @@ public:
     TsuiButton* btn_Print = nullptr;
     TsuiButton* btn_Excel = nullptr;
     TsuiButton* btnClose = nullptr;
-    // The whole trace as one list, printed and exported; not shown.
-    TcxGrid* cxgrdTraceSheet = nullptr;
-    grid::BandedTableView* cxgrdTableViewTraceSheet = nullptr;
-    db::DataSet* mtblTraceSheet = nullptr;
-    print::ComponentPrinter* print_Trace = nullptr;
-    print::GridReportLink* print_TraceLink1 = nullptr;
 
     reports::CommissionTrace* Trace() const { return m_trace; }
     // The label that shows a field of the checkout ("lbl" + field), or null.
@@ -73,6 +65,12 @@ private:
     void btn_ExcelClick();
     QString SheetTitle() const;
 
+    // The whole trace as one list, printed and exported; not shown.
+    TcxGrid* cxgrdTraceSheet = nullptr;
+    grid::BandedTableView* cxgrdTableViewTraceSheet = nullptr;
+    db::DataSet* mtblTraceSheet = nullptr;
+    print::ComponentPrinter* print_Trace = nullptr;
+    print::GridReportLink* print_TraceLink1 = nullptr;
     reports::CommissionTrace* m_trace;
     QList<QLabel*> m_checkoutLabels;
     std::unique_ptr<framework::ReportPiece> m_sheet;

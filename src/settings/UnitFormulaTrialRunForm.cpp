@@ -53,8 +53,8 @@ QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
 
 TFormulaTrialRunForm::TFormulaTrialRunForm(QWidget* AOwner) : TBaseForm(AOwner)
 {
-    setObjectName(QString::fromUtf8(formName));
-    setWindowTitle(QString::fromUtf8(formCaption));
+    setObjectName(QStringLiteral("FormulaTrialRunForm"));
+    setWindowTitle(QStringLiteral("公式试算"));
     createComponents();
     connectHandlers();
     FinishCreate();

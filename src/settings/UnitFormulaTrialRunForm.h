@@ -14,8 +14,6 @@ class TFormulaTrialRunForm : public TBaseForm
     Q_OBJECT
 
 public:
-    static constexpr const char* formName = "FormulaTrialRunForm";
-    static constexpr const char* formCaption = "公式试算";
     // How many business days before the current one the window starts with.
     static constexpr int defaultDays = 7;
 
@@ -37,8 +35,6 @@ public:
     TsuiPanel* pnlBottom = nullptr;
     QLabel* lblNote = nullptr;
     TsuiButton* btn_Close = nullptr;
-    db::StoredProc* spTrialRun = nullptr;
-    widgets::DataSource* dsTrialRun = nullptr;
 
     void btn_QueryClick();
 
@@ -47,6 +43,10 @@ protected:
     void FormShow() override;
 
 private:
+    // The trial's data call, which RunFormulaTrial opens, and the grid's source of it.
+    db::StoredProc* spTrialRun = nullptr;
+    widgets::DataSource* dsTrialRun = nullptr;
+
     void createComponents();
     void createTopBar(QWidget* client);
     void createGrid(QWidget* client);

@@ -44,8 +44,7 @@ const QColor focusedCellColor(71, 151, 207);
 const QColor selectedCellColor(166, 202, 240);
 const QColor specialItemColor(255, 0, 0);
 
-constexpr int navigatorWidth = 440;
-constexpr int navigatorHeight = 32;
+constexpr QSize navigatorSize(440, 32);
 constexpr int itemPanelWidth = 305;
 constexpr int itemColumnWidth = 200;
 constexpr int displayBoxHeight = 81;
@@ -141,8 +140,8 @@ void TOpenBarCommissionSetForm::createTopBar(QWidget* client)
         zrvnvgtrButton->setHint(kind, QString::fromUtf8(hint));
     // 440 pixels, or what the captions need in the installed font: a key caption cut off
     // tells the user nothing.
-    zrvnvgtrButton->setFixedSize(std::max(navigatorWidth, zrvnvgtrButton->sizeHint().width()),
-                                 navigatorHeight);
+    zrvnvgtrButton->setFixedSize(
+        std::max(navigatorSize.width(), zrvnvgtrButton->sizeHint().width()), navigatorSize.height());
     bar->addWidget(zrvnvgtrButton);
 
     // The performance items' grid: the form shows no item names, so it stays hidden,
