@@ -391,8 +391,8 @@ bool TStaffPerformRateSetForm::CanStore(int code) const
 }
 
 // One rate change. A refusal of the procedure shows its message, with the open
-// transaction checked, as every procedure of the module does; a failing call is shown
-// the same way as everywhere. The caller reads both lists again either way.
+// transaction checked, and a failing call its failure, both as every form shows them
+// (framework::ShowFailure). The caller reads both lists again either way.
 void TStaffPerformRateSetForm::ExecStaffCommissionRateSet(int code, double rate)
 {
     if (!CanStore(code))
