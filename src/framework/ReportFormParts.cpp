@@ -62,6 +62,16 @@ PrintButtons AddPrintAndExport(const Bar& bar)
     return buttons;
 }
 
+void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QWidget*>& buttons)
+{
+    for (QWidget* filter : filters)
+        row->addWidget(filter);
+    row->addSpacing(12);
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    row->addStretch(1);
+}
+
 DateRange CreateDateRange(QWidget* parent)
 {
     DateRange range;

@@ -6,6 +6,7 @@
 
 #include "framework/ComponentClasses.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -22,6 +23,9 @@ struct Bar
     QHBoxLayout* row = nullptr;
 };
 Bar MakeBar(const QString& name, QWidget* parent);
+
+// A top bar's row: the filters, a gap, the buttons, then the free space.
+void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QWidget*>& buttons);
 
 // The bottom bar's "打印表格" btn_Print and "导出Excel" btn_Excel, at the end of its row.
 struct PrintButtons

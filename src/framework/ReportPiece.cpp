@@ -28,11 +28,6 @@ void copyRows(const db::DataSet& from, db::DataSet& to)
     to.open(from.fields(), std::move(rows));
 }
 
-QString printTime()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 } // namespace
 
 ReportPiece::ReportPiece(QWidget* form, QString procedureName, ReportComponents components,
@@ -109,9 +104,8 @@ QueryDescription ReportPiece::ShownQuery() const
 void ReportPiece::Print(const QString& title, const QString& headerLeft,
                         const QString& headerRight) const
 {
-    PrintGridPreview(m_components.printer, title, headerLeft, headerRight,
-                     QStringLiteral("打印人:") + HostText(HostContext->UserName),
-                     QStringLiteral("打印时间:") + printTime());
+    PrintGridPreview(m_components.printer, title, headerLeft, headerRight, PrintedByFooter(),
+                     PrintTimeFooter());
 }
 
 void ReportPiece::Print(const QString& title) const
@@ -133,6 +127,17 @@ void ReportPiece::Export(const QString& title) const
 QImage ReportPiece::CaptionedPicture(const QImage& picture, const QString& title) const
 {
     return print::captionedImage(picture, title, ShownQuery().lines());
+}
+
+QString PrintedByFooter()
+{
+    return QStringLiteral("打印人:") + HostText(HostContext->UserName);
+}
+
+QString PrintTimeFooter()
+{
+    return QStringLiteral("打印时间:") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 int SelectedCode(const TComboBoxCode* list, int fallback)

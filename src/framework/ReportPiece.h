@@ -86,6 +86,11 @@ private:
     std::optional<QueryDescription> m_shownQuery;
 };
 
+// The footers of every report print: who prints ("打印人:" + the user) and when
+// ("打印时间:" + now, to the second).
+QString PrintedByFooter();
+QString PrintTimeFooter();
+
 // The selected entry's code read as an integer; `fallback` for the "all" entry or a
 // code that is not a number.
 int SelectedCode(const TComboBoxCode* list, int fallback);

@@ -132,6 +132,23 @@ QString AskExportFileName(QWidget* parent, const QString& title, const ExportFil
     return dialog.selectedFiles().first();
 }
 
+QString AskExportFolder(QWidget* parent, const QString& caption)
+{
+    QFileDialog dialog(parent, caption, exportFolder());
+    dialog.setObjectName(QStringLiteral("dlgExportFolder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (widgets::ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+QString ExportFileName(const QString& title, const QString& suffix)
+{
+    return defaultFileName(title, suffix);
+}
+
 // The place was picked in a dialog that is gone by now: the message names it again.
 void ShowExportedFile(const QString& fileName)
 {
@@ -149,15 +166,10 @@ void ExportGridToExcel(TcxGrid* grid, const QString& title, int intArg, bool fla
         exportBuiltIn(grid, title, extraLine);
 }
 
-void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
-                      const QString& headerLeft, const QString& headerRight,
-                      const QString& footerLeft, const QString& footerRight)
+void SetReportPageTitles(print::PageSetup& setup, const QString& title, const QString& headerLeft,
+                         const QString& headerRight, const QString& footerLeft,
+                         const QString& footerRight)
 {
-    printer->setCurrentLinkIndex(0);
-    print::GridReportLink* link = printer->currentLink();
-    if (!link)
-        return;
-    print::PageSetup& setup = link->pageSetup();
     setup.header.font = widgets::makePointFont(QStringLiteral("宋体"), 12, true);
     setup.header.center = {{title}, Qt::AlignTop};
     setup.header.left = {{QStringLiteral(" "), QStringLiteral(" "), headerLeft}, Qt::AlignBottom};
@@ -166,6 +178,17 @@ void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
     setup.footer.left.lines = {footerLeft};
     setup.footer.right.lines = {footerRight};
     setup.footer.center.lines = {QStringLiteral("第[Page #]页 共[Total Pages]页")};
+}
+
+void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
+                      const QString& headerLeft, const QString& headerRight,
+                      const QString& footerLeft, const QString& footerRight)
+{
+    printer->setCurrentLinkIndex(0);
+    print::GridReportLink* link = printer->currentLink();
+    if (!link)
+        return;
+    SetReportPageTitles(link->pageSetup(), title, headerLeft, headerRight, footerLeft, footerRight);
     QWidget* parent = link->component() ? link->component()->window() : nullptr;
     printer->preview(parent);
 }

@@ -19,6 +19,7 @@
 #include "reports/ApprovalRule.h"
 #include "reports/MoneyFormat.h"
 #include "reports/ReportLists.h"
+#include "reports/UnitCommissionStatementForm.h"
 #include "reports/UnitCommissionTraceForm.h"
 #include "reports/UnitUploadFalSelectForm.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
@@ -87,6 +88,8 @@ void TOpenCheckOutCommisionDetailReportForm::createOwnComponents()
     N_ResetColumnInfo = ResetColumnsItem();
     N_CommissionTrace =
         popMenu->addItem(QStringLiteral("N_CommissionTrace"), QStringLiteral("提成追溯"));
+    N_CommissionStatement =
+        popMenu->addItem(QStringLiteral("N_CommissionStatement"), QStringLiteral("提成对账单"));
 
     btnCommisionSet = AddBottomButton(QStringLiteral("提成公式设置"), QStringLiteral("btnCommisionSet"));
     btnStaffPerforRate =
@@ -117,6 +120,7 @@ void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
     connect(dsWineCommisionDetailReport, &widgets::DataSource::dataChange, this,
             framework::Guarded([this] { dsWineCommisionDetailReportDataChange(); }));
     OnClick(N_CommissionTrace, this, [this] { N_CommissionTraceClick(); });
+    OnClick(N_CommissionStatement, this, [this] { N_CommissionStatementClick(); });
     for (QTableView* rows : {cxgrdPMCommisionReport->table(), cxgrdPMCommisionReport->fixedTable()})
         connect(rows, &QAbstractItemView::doubleClicked, this,
                 framework::Guarded([this](const QModelIndex& cell) { cxgrdTableView1DblClick(cell); }));
@@ -314,6 +318,11 @@ void TOpenCheckOutCommisionDetailReportForm::N_CommissionTraceClick()
     framework::OpenModuleDialog<TCommissionTraceForm>(
         CommissionTraceForm,
         [&checkoutId](TCommissionTraceForm& trace) { trace.FOpenBarCheckoutID = checkoutId; });
+}
+
+void TOpenCheckOutCommisionDetailReportForm::N_CommissionStatementClick()
+{
+    ShowStatementsOfSelection(*cxgrdTableView1, *sp_WineCommisionDetailReport);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::cxgrdTableView1DblClick(const QModelIndex& cell)

@@ -39,6 +39,7 @@ public:
     TsuiPopupMenu* popMenu = nullptr;
     QAction* N_ResetColumnInfo = nullptr;
     QAction* N_CommissionTrace = nullptr;
+    QAction* N_CommissionStatement = nullptr;
     TsuiButton* btnCommisionSet = nullptr;
     TsuiButton* btnStaffPerforRate = nullptr;
     TsuiButton* btnUpDefeatSelect = nullptr;
@@ -75,6 +76,8 @@ private:
     // The trace of the focused row; a double click on the editable column edits instead.
     void N_CommissionTraceClick();
     void cxgrdTableView1DblClick(const QModelIndex& cell);
+    // The statements of the selected rows' managers for the days they were queried for.
+    void N_CommissionStatementClick();
 
     // A committed real commission of a record: refused (the stored amount stays, and
     // the refusal has been shown once the grid closed its editor) or written to the

@@ -3,6 +3,7 @@
 #include "reports/CommissionChart.h"
 #include "reports/ReportLists.h"
 #include "reports/SummaryStore.h"
+#include "reports/UnitCommissionStatementForm.h"
 
 #include "framework/EventGuard.h"
 #include "framework/UnitPub.h"
@@ -12,6 +13,7 @@
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
+#include "platform/widgets/TsuiPopupMenu.h"
 #include "shell/UnitSysParameter.h"
 
 #include <QSplitter>
@@ -57,7 +59,10 @@ TOpenCheckOutCommisionReportForm::TOpenCheckOutCommisionReportForm(QWidget* AOwn
     cxgrdTableView1 = ReportView();
     popMenu = ReportMenu();
     N_ResetColumnInfo = ResetColumnsItem();
+    N_CommissionStatement =
+        popMenu->addItem(QStringLiteral("N_CommissionStatement"), QStringLiteral("提成对账单"));
     createChart();
+    btnStatement = AddBottomButton(QStringLiteral("提成对账单"), QStringLiteral("btnStatement"));
     AddPrintButtons();
     btnChart = AddBottomButton(QStringLiteral("图表"), QStringLiteral("btnChart"));
     btnChartImage = AddBottomButton(QStringLiteral("导出图片"), QStringLiteral("btnChartImage"));
@@ -67,6 +72,10 @@ TOpenCheckOutCommisionReportForm::TOpenCheckOutCommisionReportForm(QWidget* AOwn
     dsOpenCheckOutCommisionReport = ReportSource();
     print_CheckOutCharge = ReportPrinter();
     print_CheckOutChargeLink1 = ReportPrinterLink();
+    framework::OnClick(btnStatement, this, [this] { btnStatementClick(); });
+    // The menu entry goes through the button, so that it follows the button's right.
+    connect(N_CommissionStatement, &QAction::triggered, btnStatement,
+            [this] { btnStatement->click(); });
     framework::OnClick(btnChart, this, [this] { btnChartClick(); });
     framework::OnClick(btnChartImage, this, [this] { btnChartImageClick(); });
     FinishCreate();
@@ -156,4 +165,9 @@ void TOpenCheckOutCommisionReportForm::btnChartImageClick()
         ShowExportedFile(file);
     else
         ShowMessageDialog(QStringLiteral("图片保存失败，请检查文件夹是否可写"), file, 1, 0, false);
+}
+
+void TOpenCheckOutCommisionReportForm::btnStatementClick()
+{
+    ShowStatementsOfSelection(*cxgrdTableView1, *sp_OpenCheckOutCommisionReport);
 }

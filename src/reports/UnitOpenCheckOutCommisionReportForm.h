@@ -30,8 +30,10 @@ public:
     grid::BandedTableView* cxgrdTableView1 = nullptr;
     TsuiPopupMenu* popMenu = nullptr;
     QAction* N_ResetColumnInfo = nullptr;
+    QAction* N_CommissionStatement = nullptr;
     QSplitter* splChart = nullptr;
     reports::CommissionChart* chtCommission = nullptr;
+    TsuiButton* btnStatement = nullptr;
     TsuiButton* btnChart = nullptr;
     TsuiButton* btnChartImage = nullptr;
     db::StoredProc* sp_OpenCheckOutCommisionReport = nullptr;
@@ -53,6 +55,8 @@ private:
     void createChart();
     void btnChartClick();
     void btnChartImageClick();
+    // The statements of the selected managers for the days the rows were queried for.
+    void btnStatementClick();
 };
 
 // The summary report opened by Fun_OpenBarPerfCommission; cleared when that form goes.

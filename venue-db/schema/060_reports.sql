@@ -136,7 +136,7 @@ INSERT INTO kq_tbl_qmx7_reportviewstyle (reportname, rowno, propertypath, proper
 SELECT r.reportname, s.rowno, s.propertypath,
        CASE WHEN r.reportname = 'detail' AND s.propertypath IN
                  ('OptionsSelection.CellSelect', 'OptionsData.Editing') THEN 'True'
-            WHEN r.reportname <> 'summary' AND s.propertypath = 'OptionsSelection.MultiSelect' THEN 'True'
+            WHEN s.propertypath = 'OptionsSelection.MultiSelect' THEN 'True'
             ELSE s.propertyvalue END
   FROM (VALUES ('summary'), ('detail'), ('uploadfailure')) r(reportname)
  CROSS JOIN (VALUES
@@ -292,7 +292,9 @@ BEGIN
        GROUP BY c.sellmanagerid
     ), groups AS (
       SELECT d.sellmanagerid, d.checkstatus, d.commissionrate, count(*) AS rowcount,
-             sum(d.winecommisionmoney) AS winecommisionmoney,
+             -- In cents per row, as the detail report shows each row's deduction: the
+             -- manager's deduction is the sum of what his rows show.
+             sum(round(d.winecommisionmoney, 2)) AS winecommisionmoney,
              sum(d.performancemoney) AS performancemoney,
              sum(d.commissionmoney) AS commissionmoney,
              sum(d.realcommissionmoney) AS realcommissionmoney

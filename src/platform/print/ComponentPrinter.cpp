@@ -3,11 +3,8 @@
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/print/GridReportRenderer.h"
-#include "platform/widgets/LongTask.h"
-#include "platform/widgets/ModalRunner.h"
+#include "platform/print/PrintPreview.h"
 
-#include <QPaintEngine>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace print {
@@ -35,14 +32,8 @@ void ComponentPrinter::preparePrinter(QPrinter& printer) const
     const GridReportLink* link = currentLink();
     if (!link)
         return;
-    const PageSetup& setup = link->pageSetup();
     printer.setFullPage(true);
-    QPageLayout layout(setup.pageSize(), setup.orientation,
-                       QMarginsF(setup.marginLeft / 1000.0, setup.marginTop / 1000.0,
-                                 setup.marginRight / 1000.0, setup.marginBottom / 1000.0),
-                       QPageLayout::Millimeter);
-    layout.setMode(QPageLayout::FullPageMode);
-    printer.setPageLayout(layout);
+    printer.setPageLayout(link->pageSetup().pageLayout());
 }
 
 int ComponentPrinter::paint(QPrinter& printer) const
@@ -50,48 +41,24 @@ int ComponentPrinter::paint(QPrinter& printer) const
     const GridReportLink* link = currentLink();
     if (!link || !link->component() || !link->component()->view())
         return 0;
-    // A preview records its pages as pictures: stopping it loses nothing.
-    const bool preview = printer.paintEngine()->type() == QPaintEngine::Picture;
-    widgets::LongTask task(link->component()->window(), QStringLiteral("打印"),
-                           QStringLiteral("正在生成打印页面，请稍候…"),
-                           preview ? widgets::LongTask::Stop::Cancelable
-                                   : widgets::LongTask::Stop::NotCancelable);
     GridReportRenderer renderer(*link->component()->view(), link->pageSetup(),
                                 link->leadingImage());
-    const bool whole = renderer.render(
-        printer, [&task](int page, int pages) { return task.advance(page, pages); });
+    const bool whole = paintWithProgress(link->component()->window(), printer,
+                                         [&](const PageProgress& progress) {
+                                             return renderer.render(printer, progress);
+                                         });
     return whole ? renderer.pageCount() : -1;
-}
-
-void ComponentPrinter::takeBackLayout(const QPrinter& printer)
-{
-    GridReportLink* link = currentLink();
-    if (!link)
-        return;
-    PageSetup& setup = link->pageSetup();
-    const QPageLayout layout = printer.pageLayout();
-    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    setup.orientation = layout.orientation();
-    setup.marginLeft = int(std::lround(margins.left() * 1000));
-    setup.marginTop = int(std::lround(margins.top() * 1000));
-    setup.marginRight = int(std::lround(margins.right() * 1000));
-    setup.marginBottom = int(std::lround(margins.bottom() * 1000));
 }
 
 void ComponentPrinter::preview(QWidget* parent)
 {
-    if (!currentLink())
+    GridReportLink* link = currentLink();
+    if (!link)
         return;
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &dialog](QPrinter* target) {
-        if (paint(*target) < 0)
-            QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
-    });
-    widgets::ModalRunner::exec(dialog);
-    takeBackLayout(printer);
+    showPrintPreview(printer, [this](QPrinter& target) { return paint(target) >= 0; }, parent);
+    link->pageSetup().takePageLayout(printer.pageLayout());
 }
 
 int ComponentPrinter::printToPdf(const QString& fileName)

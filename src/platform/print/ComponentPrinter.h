@@ -48,8 +48,6 @@ public:
     void savePageSetup(const QString& fileName) const;
 
 private:
-    void takeBackLayout(const QPrinter& printer);
-
     QList<GridReportLink*> m_links;
     int m_current = -1;
 };

@@ -53,7 +53,6 @@ private:
 
     Geometry geometryFor(const QPrinter& printer) const;
     void paintPage(QPainter& painter, int page);
-    void paintTitle(QPainter& painter, const QRectF& area, const PageTitle& title, int page);
     double paintGridHeader(QPainter& painter);
     void paintRow(QPainter& painter, int row, double top);
     void paintFooterRow(QPainter& painter, double top);
