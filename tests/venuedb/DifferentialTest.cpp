@@ -397,7 +397,7 @@ private:
                    "  JOIN kq_tbl_openbarcheckout c USING (openbarcheckoutid)"
                    " WHERE c.businessdate BETWEEN $1::date AND $2::date ORDER BY 1",
                    {days.first(), days.last()});
-        switch (below(3)) {
+        switch (below(4)) {
         case 0: {
             const QString id = anyOf(checkouts());
             touchDayOf(id);
@@ -417,6 +417,16 @@ private:
                                " WHERE checkoutdetailid = $1::bigint"),
                 {line});
             return "line " + line + " one more";
+        }
+        case 2: {
+            const QString line = anyOf(lines);
+            const QString id = anyOf(checkouts());
+            touchDayOfLine(line);
+            touchDayOf(id);
+            ownerExec(QStringLiteral("UPDATE kq_tbl_openbarcheckoutdetail SET openbarcheckoutid = "
+                                     "$2::bigint WHERE checkoutdetailid = $1::bigint"),
+                      {line, id});
+            return "line " + line + " moved to checkout " + id;
         }
         default: {
             const QString line = anyOf(lines);

@@ -1,6 +1,6 @@
 // The commission computed step by step, as settings and checkouts change, against the
 // same rows computed afresh; which rows a rate change writes; and how reports of several
-// workstations meet a computation that is under way.
+// workstations, and the host's changes of checkouts, meet a computation that is under way.
 
 #include "Recomputation.h"
 
