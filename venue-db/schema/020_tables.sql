@@ -354,9 +354,14 @@ CREATE INDEX ON kq_tbl_qmx7_realcommissionledger (openbarcheckoutid);
 
 -- Checkouts changed after their commission was approved: the approved row keeps what was
 -- paid, and the change is recorded here (first and last change, number of changes).
+-- Moved: the checkout is now on another business day or of another manager than the row,
+-- which stays under the day and manager it was paid for; the reports count it there.
 CREATE TABLE kq_tbl_qmx7_commissionchangedafterapproval (
   openbarcheckoutid  bigint PRIMARY KEY,
   firstchangedat     timestamp NOT NULL DEFAULT clock_timestamp()::timestamp,
   lastchangedat      timestamp NOT NULL DEFAULT clock_timestamp()::timestamp,
-  changecount        int NOT NULL DEFAULT 1
+  changecount        int NOT NULL DEFAULT 1,
+  moved              boolean NOT NULL DEFAULT false
 );
+-- The reports look for the moved ones only, a few among all changed.
+CREATE INDEX ON kq_tbl_qmx7_commissionchangedafterapproval (openbarcheckoutid) WHERE moved;

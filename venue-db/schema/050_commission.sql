@@ -150,36 +150,95 @@ CREATE TRIGGER itemsemptied AFTER TRUNCATE ON kq_tbl_qmx7_openbarcommissionuserd
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemsemptied();
 
 -- A new or changed checkout, or a changed line, makes its own unapproved row stale and
--- counts a change of its business day. An approved row keeps what was paid; the change
--- is recorded as one made after the approval.
+-- counts a change of its business day; the row follows its checkout to another business
+-- day or manager at once, so that no day keeps what moved away. An approved row keeps
+-- what was paid; the change is recorded as one made after the approval.
+-- The days' rows are written first, in date order: a computation holds the rows of the
+-- days it computes until its transaction ends, and a change of those days waits there
+-- before it touches a commission row, which the computation may be writing.
+CREATE FUNCTION kq_fn_qmx7_checkoutschanged(checkouts bigint[], days date[]) RETURNS void
+LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
+BEGIN
+  INSERT INTO kq_tbl_qmx7_commissionday AS y (businessdate)
+  SELECT DISTINCT u.businessdate FROM unnest(days) AS u(businessdate)
+   WHERE u.businessdate IS NOT NULL
+   ORDER BY u.businessdate
+  ON CONFLICT (businessdate) DO UPDATE SET checkoutchanges = y.checkoutchanges + 1;
+  UPDATE kq_tbl_sellmanagercommissiondetail d
+     SET settingsversion = 0, businessdate = c.businessdate, sellmanagerid = c.sellmanagerid
+    FROM kq_tbl_openbarcheckout c
+   WHERE d.checkstatus = 0 AND d.openbarcheckoutid = c.openbarcheckoutid
+     AND c.openbarcheckoutid IN (SELECT DISTINCT u.id FROM unnest(checkouts) AS u(id));
+  INSERT INTO kq_tbl_qmx7_commissionchangedafterapproval AS a (openbarcheckoutid, moved)
+  SELECT d.openbarcheckoutid, (c.businessdate, c.sellmanagerid) IS DISTINCT FROM (d.businessdate, d.sellmanagerid)
+    FROM kq_tbl_sellmanagercommissiondetail d
+    JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = d.openbarcheckoutid
+   WHERE d.checkstatus = 1 AND d.openbarcheckoutid IN (SELECT DISTINCT u.id FROM unnest(checkouts) AS u(id))
+  ON CONFLICT (openbarcheckoutid) DO UPDATE
+     SET lastchangedat = clock_timestamp()::timestamp, changecount = a.changecount + 1,
+         moved = EXCLUDED.moved;
+END $$;
+
+-- Checkouts added or changed: their days, and for a changed one also the day it leaves.
 CREATE FUNCTION kq_tr_checkoutchanged() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
-  UPDATE kq_tbl_sellmanagercommissiondetail d SET settingsversion = 0
-   WHERE d.checkstatus = 0 AND d.openbarcheckoutid IN (SELECT DISTINCT r.openbarcheckoutid FROM changed_rows r);
-  INSERT INTO kq_tbl_qmx7_commissionchangedafterapproval AS a (openbarcheckoutid)
-  SELECT d.openbarcheckoutid FROM kq_tbl_sellmanagercommissiondetail d
-   WHERE d.checkstatus = 1 AND d.openbarcheckoutid IN (SELECT DISTINCT r.openbarcheckoutid FROM changed_rows r)
-  ON CONFLICT (openbarcheckoutid) DO UPDATE
-     SET lastchangedat = clock_timestamp()::timestamp, changecount = a.changecount + 1;
-  INSERT INTO kq_tbl_qmx7_commissionday AS y (businessdate)
-  SELECT DISTINCT c.businessdate FROM kq_tbl_openbarcheckout c
-   WHERE c.openbarcheckoutid IN (SELECT r.openbarcheckoutid FROM changed_rows r)
-   ORDER BY c.businessdate
-  ON CONFLICT (businessdate) DO UPDATE SET checkoutchanges = y.checkoutchanges + 1;
+  IF TG_OP = 'UPDATE' THEN
+    PERFORM kq_fn_qmx7_checkoutschanged(
+      ARRAY(SELECT r.openbarcheckoutid FROM changed_rows r),
+      ARRAY(SELECT r.businessdate FROM changed_rows r UNION SELECT o.businessdate FROM old_rows o));
+  ELSE
+    PERFORM kq_fn_qmx7_checkoutschanged(
+      ARRAY(SELECT r.openbarcheckoutid FROM changed_rows r),
+      ARRAY(SELECT DISTINCT r.businessdate FROM changed_rows r));
+  END IF;
   RETURN NULL;
 END $$;
 
-CREATE TRIGGER stale AFTER UPDATE ON kq_tbl_openbarcheckout REFERENCING NEW TABLE AS changed_rows
+-- Lines added, changed or deleted: their checkouts, for a changed line also the one it
+-- leaves.
+CREATE FUNCTION kq_tr_linechanged() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+DECLARE
+  v_checkouts bigint[];
+BEGIN
+  IF TG_OP = 'UPDATE' THEN
+    v_checkouts := ARRAY(SELECT r.openbarcheckoutid FROM changed_rows r
+                         UNION SELECT o.openbarcheckoutid FROM old_rows o);
+  ELSE
+    v_checkouts := ARRAY(SELECT DISTINCT r.openbarcheckoutid FROM changed_rows r);
+  END IF;
+  PERFORM kq_fn_qmx7_checkoutschanged(v_checkouts, ARRAY(
+    SELECT DISTINCT c.businessdate FROM kq_tbl_openbarcheckout c
+     WHERE c.openbarcheckoutid IN (SELECT u.id FROM unnest(v_checkouts) AS u(id))));
+  RETURN NULL;
+END $$;
+
+-- A checkout deleted while its day is computed waits for the computation to end: a row
+-- the computation writes for it would otherwise refer to a checkout gone meanwhile.
+-- Before the row is deleted, before its commission row and lines go with it.
+CREATE FUNCTION kq_tr_checkoutdeleted() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  PERFORM 1 FROM kq_tbl_qmx7_commissionday y WHERE y.businessdate = OLD.businessdate
+    FOR NO KEY UPDATE;
+  RETURN OLD;
+END $$;
+
+CREATE TRIGGER stale AFTER UPDATE ON kq_tbl_openbarcheckout
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS changed_rows
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
 CREATE TRIGGER stale_new AFTER INSERT ON kq_tbl_openbarcheckout REFERENCING NEW TABLE AS changed_rows
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+CREATE TRIGGER waitforcomputation BEFORE DELETE ON kq_tbl_openbarcheckout
+  FOR EACH ROW EXECUTE FUNCTION kq_tr_checkoutdeleted();
 CREATE TRIGGER stale_insert AFTER INSERT ON kq_tbl_openbarcheckoutdetail REFERENCING NEW TABLE AS changed_rows
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
-CREATE TRIGGER stale_update AFTER UPDATE ON kq_tbl_openbarcheckoutdetail REFERENCING NEW TABLE AS changed_rows
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_linechanged();
+CREATE TRIGGER stale_update AFTER UPDATE ON kq_tbl_openbarcheckoutdetail
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS changed_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_linechanged();
 CREATE TRIGGER stale_delete AFTER DELETE ON kq_tbl_openbarcheckoutdetail REFERENCING OLD TABLE AS changed_rows
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_linechanged();
 
 -- Commission of a performance at a rate in percent: rounded to cents, never below 0,
 -- and 0 without a rate.
@@ -451,17 +510,27 @@ BEGIN
             WHERE y.businessdate BETWEEN begindate AND enddate
               AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)
             ORDER BY y.businessdate) y;
+  -- The rows of the days are held as well, in date order, to the end of the transaction:
+  -- a change of their checkouts or lines that the host has made but not committed holds
+  -- its day's row and is waited for here, so that every statement below reads it; one
+  -- the host makes from now on waits at the day's row until this computation is over,
+  -- and then marks its row stale. So no row is written with figures older than its
+  -- checkout.
   INSERT INTO kq_day
   SELECT y.businessdate, y.settingsversion < v_version, y.checkoutchanges, y.settingsversion
     FROM kq_tbl_qmx7_commissionday y
    WHERE y.businessdate BETWEEN begindate AND enddate
-     AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges);
+     AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)
+   ORDER BY y.businessdate
+     FOR NO KEY UPDATE;
   IF NOT FOUND THEN
     RETURN;
   END IF;
 
   -- A row kept under another day (its checkout moved into the range) counts as missing
-  -- here: the upsert below finds it, and computes it unless it is approved.
+  -- here: the upsert below finds it, and computes it unless it is approved. A checkout
+  -- whose approved row stays under the day it was paid for, having moved after the
+  -- approval, is no target.
   INSERT INTO kq_target
   SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate,
          CASE WHEN d.openbarcheckoutid IS NULL OR d.settingsversion = 0 THEN 0 ELSE y.computedversion END,
@@ -472,7 +541,9 @@ BEGIN
     LEFT JOIN kq_tbl_sellmanagercommissiondetail d
       ON d.openbarcheckoutid = c.openbarcheckoutid AND d.businessdate BETWEEN begindate AND enddate
    WHERE c.businessdate BETWEEN begindate AND enddate
-     AND (d.openbarcheckoutid IS NULL
+     AND ((d.openbarcheckoutid IS NULL
+           AND NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionchangedafterapproval a
+                            WHERE a.openbarcheckoutid = c.openbarcheckoutid AND a.moved))
           OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0)));
   ANALYZE kq_target;
   -- The ids of a range of days lie close together: the lines and item values of the
