@@ -6,7 +6,8 @@
 -- formula in it went through kq_fn_qmx7_translateformula.
 --
 --   products of a set        kq_fn_qmx7_deductionproducts
---   deduction of each line   kq_fn_qmx7_deductedlinessql
+--   lines a set deducts      kq_fn_qmx7_deductedlinesfrom
+--   deduction of a line      kq_fn_qmx7_linedeductionsql, per line kq_fn_qmx7_deductedlinessql
 --   deduction of a checkout  kq_fn_qmx7_deductionsql (per set, under the name kq_deduction
 --                            that the translated performance formulas read)
 --   value of an item         kq_fn_qmx7_itemvaluesql
@@ -28,33 +29,40 @@ LANGUAGE sql STABLE AS $$
            WHERE e.commisionsetid = setid AND e.winetype = 0) p
 $$;
 
--- The lines that deduction set `setid` deducts, each with its deduction under the line
--- formula `formula` (the set's own, or one the set had when a row was computed), as a query
--- with the columns (checkoutdetailid, openbarcheckoutid, commisionsetid, money). `lines` is
--- a condition on the line l that says whose lines are read (for instance
--- 'l.openbarcheckoutid = $1'). The set's products are a constant list of ids in the query,
--- which the server looks lines up in by hash whatever its statistics. Null when the formula
--- does not translate.
-CREATE FUNCTION kq_fn_qmx7_deductedlinessql(setid int, formula text, lines text) RETURNS text
-LANGUAGE sql STABLE AS $$
-  SELECT format('SELECT l.checkoutdetailid, l.openbarcheckoutid, %s AS commisionsetid,'
-                ' (%s)::numeric AS money FROM kq_tbl_openbarcheckoutdetail l'
-                ' WHERE l.materialid = ANY (%L::int[]) AND (%s)',
-                setid, t.sqlexpr, kq_fn_qmx7_deductionproducts(setid), lines)
-    FROM kq_fn_qmx7_translateformula(formula, 'line') t
-   WHERE t.sqlexpr IS NOT NULL
-$$;
+-- The lines of deduction set `setid` that `lines` selects, as the FROM and WHERE clauses of
+-- a query on the line l: `lines` is a condition on l that says whose lines are read (for
+-- instance 'l.openbarcheckoutid = $1'). The set's products are a constant list of ids in
+-- the query, which the server looks lines up in by hash whatever its statistics.
+CREATE FUNCTION kq_fn_qmx7_deductedlinesfrom(setid int, lines text) RETURNS text
+  LANGUAGE sql STABLE
+  RETURN format(' FROM kq_tbl_openbarcheckoutdetail l WHERE l.materialid = ANY (%L::int[]) AND (%s)',
+                kq_fn_qmx7_deductionproducts(setid), lines);
 
--- The deduction of set `setid` per checkout under `formula`: the sum of the deductions of
--- its lines that `lines` selects, as a query with the columns (openbarcheckoutid,
--- commisionsetid, money), which is what the translated performance formulas read as
--- kq_deduction. A checkout without deducted lines has no row (it deducts 0). Null when the
--- formula does not translate.
+-- The deduction of the line l under the line formula `formula` (a set's own, or one the set
+-- had when a row was computed), as an SQL expression; null when the formula does not
+-- translate.
+CREATE FUNCTION kq_fn_qmx7_linedeductionsql(formula text) RETURNS text
+  LANGUAGE sql STABLE
+  RETURN (SELECT '(' || t.sqlexpr || ')::numeric' FROM kq_fn_qmx7_translateformula(formula, 'line') t);
+
+-- The lines that deduction set `setid` deducts among those `lines` selects, each with its
+-- deduction under `formula`, as a query with the columns (checkoutdetailid,
+-- openbarcheckoutid, commisionsetid, money). Null when the formula does not translate.
+CREATE FUNCTION kq_fn_qmx7_deductedlinessql(setid int, formula text, lines text) RETURNS text
+  LANGUAGE sql STABLE
+  RETURN 'SELECT l.checkoutdetailid, l.openbarcheckoutid, ' || setid || ' AS commisionsetid, '
+         || kq_fn_qmx7_linedeductionsql(formula) || ' AS money' || kq_fn_qmx7_deductedlinesfrom(setid, lines);
+
+-- The deduction of set `setid` per checkout under `formula`, the sum of the deductions of its
+-- lines among those `lines` selects, as a query with the columns (openbarcheckoutid,
+-- commisionsetid, money): what the translated performance formulas read as kq_deduction. A
+-- checkout without deducted lines has no row (it deducts 0). Null when the formula does not
+-- translate.
 CREATE FUNCTION kq_fn_qmx7_deductionsql(setid int, formula text, lines text) RETURNS text
   LANGUAGE sql STABLE
-  RETURN 'SELECT x.openbarcheckoutid, x.commisionsetid, sum(x.money) AS money FROM ('
-         || kq_fn_qmx7_deductedlinessql(setid, formula, lines)
-         || ') x GROUP BY x.openbarcheckoutid, x.commisionsetid';
+  RETURN 'SELECT l.openbarcheckoutid, ' || setid || ' AS commisionsetid, sum('
+         || kq_fn_qmx7_linedeductionsql(formula) || ') AS money' || kq_fn_qmx7_deductedlinesfrom(setid, lines)
+         || ' GROUP BY l.openbarcheckoutid';
 
 -- The deduction per checkout of every set of `sets` under its stored formula, one query (the
 -- union of the sets' queries), with no rows when there is no set.

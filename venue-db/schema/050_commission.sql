@@ -377,9 +377,10 @@ END $$;
 CREATE FUNCTION kq_fn_qmx7_outofrange() RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
+  -- The first value out of range is found in the work tables before its checkout is read.
   RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果超出金额范围，请检查%s的公式',
                 c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.what)
-    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', left(i.udfitemname, 50)) AS what
+    FROM (SELECT v.openbarcheckoutid, 2 AS rank, format('业绩项目“%s”', left(i.udfitemname, 50)) AS what
             FROM kq_itemvalue v JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)
            WHERE abs(v.itemvalue) >= 1e10
           UNION ALL
@@ -387,16 +388,16 @@ BEGIN
             FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
            WHERE abs(round(d.money, 4)) >= 1e10
           UNION ALL
-          SELECT p.openbarcheckoutid, 0, '商品扣减（各扣减项之和）'
+          SELECT p.openbarcheckoutid, 1, '商品扣减（各扣减项之和）'
             FROM kq_computed p
            WHERE abs(p.money) >= 1e10
           UNION ALL
-          SELECT p.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）'
+          SELECT p.openbarcheckoutid, 3, '业绩金额（各业绩项目之和）'
             FROM kq_computed p
-           WHERE abs(p.performance) >= 1e12) x
-    JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid
-   ORDER BY x.openbarcheckoutid, x.rank, x.what
-   LIMIT 1);
+           WHERE abs(p.performance) >= 1e12
+           ORDER BY 1, 2, 3
+           LIMIT 1) x
+    JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid);
 END $$;
 
 -- The computation of the commission rows of a range of business days
