@@ -19,6 +19,8 @@ public:
     db::ResultSet deliver(const UploadBatch& batch);
 
     int timeoutSeconds() const { return m_timeoutSeconds; }
+    // False after a failure that lost the connection (or before it was ever opened).
+    bool isOpen() const { return m_connection.isOpen(); }
 
 private:
     db::Connection& m_connection;

@@ -216,6 +216,9 @@ Uploader::Delivery Uploader::deliver(Lane& lane, const UploadBatch& batch)
         try {
             return {lane.headOffice.deliver(batch), {}, false, false};
         } catch (const db::Error& error) {
+            // A failure of the client's own on a connection still up: an answer it could not read.
+            if (error.sqlState().isEmpty() && lane.headOffice.isOpen())
+                return {std::nullopt, reasons::malformedAnswer(error.message()), false, false};
             if (!reasons::isUnavailable(error))
                 return {std::nullopt, reasons::headOfficeFailed(error), false, false};
             if (attempt == m_settings.retries) {

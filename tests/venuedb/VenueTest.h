@@ -73,6 +73,8 @@ protected:
 
     // The clone as the module connects to it, for a second workstation.
     static QString moduleConnectionString();
+    // The clone as the head-office uploader connects to it.
+    static QString uploaderConnectionString();
 
     db::Connection connection;
     db::Connection owner;

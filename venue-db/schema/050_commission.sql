@@ -864,8 +864,9 @@ BEGIN
 END $$;
 
 -- The queue follows the status of the upload records, whoever changes it: a record enters
--- when it becomes queued and leaves when it stops being queued (or goes). Each queue entry
--- is found by its key, whatever the statement that changed the records.
+-- when it becomes queued (those of one statement in checkout order) and leaves when it stops
+-- being queued (or goes). Each queue entry is found by its key, whatever the statement that
+-- changed the records.
 CREATE FUNCTION kq_tr_uploadqueued() RETURNS trigger
 LANGUAGE plpgsql SET enable_hashjoin = off SET enable_mergejoin = off AS $$
 DECLARE
@@ -876,7 +877,7 @@ BEGIN
     SELECT array_agg(o.openbarcheckoutid) INTO v_left FROM old_rows o;
   ELSE
     SELECT array_agg(n.openbarcheckoutid) FILTER (WHERE n.uploadstatus <> 0),
-           array_agg(n.openbarcheckoutid ORDER BY n.uploadid) FILTER (WHERE n.uploadstatus = 0)
+           array_agg(n.openbarcheckoutid ORDER BY n.openbarcheckoutid) FILTER (WHERE n.uploadstatus = 0)
       INTO v_left, v_entered
       FROM new_rows n;
   END IF;
