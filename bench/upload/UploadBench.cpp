@@ -2,6 +2,8 @@
 // uploader's time against a plain libpq copy of the same rows in the same run (COPY out of
 // the venue database, COPY into the same head-office table), medians of alternating
 // rounds, and the round trips the uploader takes per 1,000 records on both connections.
+// The uploader runs as it does by default, several batches at once; its time with one
+// batch at a time is given too.
 
 #include "platform/db/Connection.h"
 #include "support/HeadOfficeDatabase.h"
@@ -134,6 +136,34 @@ qint64 count(db::Connection& connection, const QString& sql)
     return scalar(connection, sql).toLongLong();
 }
 
+struct Delivery
+{
+    qint64 nanoseconds = 0;
+    qint64 roundTrips = 0;
+};
+
+// One pass of the uploader over every queued record, checked: each record at the head
+// office, none left queued or failed.
+Delivery deliver(const testsupport::TestDatabase& venue, const testsupport::HeadOfficeDatabase& headOffice,
+                 int workers, qint64 records, db::Connection& venueOwner, db::Connection& headOfficeOwner)
+{
+    uploader::UploaderSettings settings;
+    settings.workers = workers;
+    uploader::StopToken stop;
+    uploader::Uploader uploader({venue.uploaderConnectionString(), headOffice.uploaderConnectionString(), venueCode, 60},
+                                settings, stop, [](const QString&) {});
+    Delivery delivery;
+    delivery.nanoseconds = nanosecondsOf([&] {
+        if (uploader.runPass() != uploader::PassEnd::Drained)
+            throw std::runtime_error("the uploader's pass did not drain the queue");
+    });
+    delivery.roundTrips = uploader.roundTrips();
+    if (count(headOfficeOwner, QStringLiteral("SELECT count(*) FROM headoffice.commission")) != records ||
+        count(venueOwner, QStringLiteral("SELECT count(*) FROM kq_tbl_qmx7_commissionupload WHERE uploadstatus <> 1")) != 0)
+        throw std::runtime_error("the uploader did not deliver every record once");
+    return delivery;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,8 +181,10 @@ int main(int argc, char** argv)
         prepare(venueOwner, module, headOfficeOwner);
         const qint64 records = count(venueOwner, QStringLiteral("SELECT count(*) FROM kq_tbl_qmx7_commissionupload"));
 
+        // Rounds of the copy, the uploader as it runs and the uploader with one batch at a time.
         QVector<qint64> copyTimes;
         QVector<qint64> uploaderTimes;
+        QVector<qint64> oneWorkerTimes;
         qint64 roundTrips = 0;
         for (int round = 0; round < rounds; ++round) {
             requeue(venueOwner, headOfficeOwner);
@@ -160,24 +192,18 @@ int main(int argc, char** argv)
             const Session copyTarget = connect(headOffice.ownerConnectionString());
             copyTimes.append(nanosecondsOf([&] { copyIn(copyTarget.get(), copyOut(copySource.get())); }));
             headOfficeOwner.run(QStringLiteral("TRUNCATE headoffice.commission"));
-
-            uploader::StopToken stop;
-            uploader::Uploader uploader({venue.uploaderConnectionString(), headOffice.uploaderConnectionString(),
-                                         venueCode, 60},
-                                        uploader::UploaderSettings(), stop, [](const QString&) {});
-            uploaderTimes.append(nanosecondsOf([&] {
-                if (uploader.runPass() != uploader::PassEnd::Drained)
-                    throw std::runtime_error("the uploader's pass did not drain the queue");
-            }));
-            roundTrips = uploader.roundTrips();
-            if (count(headOfficeOwner, QStringLiteral("SELECT count(*) FROM headoffice.commission")) != records ||
-                count(venueOwner, QStringLiteral("SELECT count(*) FROM kq_tbl_qmx7_commissionupload WHERE uploadstatus <> 1")) != 0)
-                throw std::runtime_error("the uploader did not deliver every record once");
+            const Delivery delivery =
+                deliver(venue, headOffice, uploader::UploaderSettings().workers, records, venueOwner, headOfficeOwner);
+            uploaderTimes.append(delivery.nanoseconds);
+            roundTrips = delivery.roundTrips;
+            requeue(venueOwner, headOfficeOwner);
+            oneWorkerTimes.append(deliver(venue, headOffice, 1, records, venueOwner, headOfficeOwner).nanoseconds);
         }
         std::printf("upload.records: %lld\n", records);
         std::printf("upload.copy_ms: %.0f\n", median(copyTimes) / 1e6);
         std::printf("upload.uploader_ms: %.0f\n", median(uploaderTimes) / 1e6);
         std::printf("upload.ratio: %.3f\n", double(median(uploaderTimes)) / double(median(copyTimes)));
+        std::printf("upload.one_worker_ratio: %.3f\n", double(median(oneWorkerTimes)) / double(median(copyTimes)));
         std::printf("upload.round_trips_per_1000: %.2f\n", double(roundTrips) * 1000.0 / double(records));
         return 0;
     } catch (const std::exception& error) {
