@@ -4,7 +4,12 @@
 //                                  days and painting its rows, over the detail
 //                                  procedure's own call for the same days (medians);
 //   reports.approve_round_trips    approving 1,000 selected rows: the approval call and
-//                                  the query again.
+//                                  the query again;
+//   reports.statement_ratio        the commission statements of every manager of the same
+//                                  30 days, read and built, over the summary and the detail
+//                                  procedures' own calls for those days (medians of
+//                                  alternating rounds);
+//   reports.statement_round_trips  the round trips of those statements.
 
 #include "CommissionModule.h"
 #include "HostContextRecord.h"
@@ -16,6 +21,7 @@
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/TsuiButton.h"
+#include "reports/StatementStore.h"
 #include "support/DetailReportCall.h"
 #include "support/Measure.h"
 #include "support/TestDatabase.h"
@@ -50,6 +56,8 @@ struct ReportWindowHost
         layout->addWidget(panel);
         window.resize(1280, 800);
         window.show();
+        // The host names its staff member to the venue database, as commission-host does.
+        connection.setSessionSetting(QStringLiteral("commission.staff_id"), QStringLiteral("2003"));
         HostSession session;
         session.connection = &connection;
         session.mainWindow = &window;
@@ -104,6 +112,50 @@ int selectUnapproved(QWidget* report, int count)
     return selected;
 }
 
+// The statements of the managers over the days, read and built; their number of lines.
+int statementLines(db::Connection& connection, const BusinessDays& days, const QList<int>& managers)
+{
+    db::StoredProc call(&connection);
+    reports::StatementStore store(&call);
+    db::ProcedureOutcome outcome;
+    const QList<reports::CommissionStatement> statements =
+        store.Read({days.first.date(), days.last.date(), managers}, QStringLiteral("10.0.0.9"), 8, outcome);
+    if (outcome.failed())
+        throw db::Error(outcome.errorMessage);
+    int lines = 0;
+    for (const reports::CommissionStatement& statement : statements)
+        lines += statement.checkouts;
+    return lines;
+}
+
+// Statements of every manager against the summary and the detail report of the same days.
+struct StatementFigures
+{
+    double ratio = 0;
+    qint64 roundTrips = 0;
+};
+
+StatementFigures measureStatements(db::Connection& connection, const BusinessDays& days, int rows)
+{
+    const QList<int> managers = bench::summaryManagers(connection, days);
+    if (statementLines(connection, days, managers) != rows)
+        throw std::runtime_error("the statements do not hold every row of the detail report");
+    QVector<qint64> statementTimes;
+    QVector<qint64> reportTimes;
+    for (int round = 0; round < rounds; ++round) {
+        statementTimes.append(nanosecondsOf([&] { statementLines(connection, days, managers); }));
+        reportTimes.append(nanosecondsOf([&] {
+            bench::summaryManagers(connection, days);
+            bench::detailRows(connection, days);
+        }));
+    }
+    StatementFigures figures;
+    figures.ratio = double(median(statementTimes)) / double(median(reportTimes));
+    figures.roundTrips =
+        bench::roundTripsOf(connection, [&] { statementLines(connection, days, managers); });
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,6 +205,12 @@ int main(int argc, char** argv)
                     double(median(openTimes)) / double(median(procedureTimes)));
         std::printf("reports.approve_selected_rows: %d\n", selected);
         std::printf("reports.approve_round_trips: %lld\n", approveTrips);
+        // After the approval the approved rows' days are computed; the statements are
+        // measured on what the report shows now.
+        const StatementFigures statements =
+            measureStatements(connection, days, bench::detailRows(connection, days));
+        std::printf("reports.statement_ratio: %.3f\n", statements.ratio);
+        std::printf("reports.statement_round_trips: %lld\n", statements.roundTrips);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench reports: %s\n", error.what());

@@ -6,9 +6,13 @@
 // printing and export with the report footers. A form names its components, sets its
 // own inputs of the procedure and may adjust the view each time its layout is built.
 
+#include "framework/QueryDescription.h"
+
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TComboBoxCode;
@@ -68,11 +72,25 @@ public:
     // closes itself from the event loop and the result is false.
     bool ApplyViewStyleOrClose();
 
+    // How the form describes the query its inputs make (period and filters). Each data
+    // call keeps the description of its inputs: the printout, the workbook and the
+    // pictures name what the rows show, also when the inputs changed after the query.
+    void DescribeQueryWith(std::function<QueryDescription()> describer);
+    // The description of the rows shown; before any data call, that of the inputs now.
+    QueryDescription ShownQuery() const;
+
     // Print preview with the title and header lines, and the footers of every report:
     // who prints, and when.
     void Print(const QString& title, const QString& headerLeft, const QString& headerRight) const;
+    // The same with the shown query in the page header: the period at the left, the
+    // filters at the right.
+    void Print(const QString& title) const;
     // Excel export of the grid with the title and the extra line.
     void Export(const QString& title, const QString& extraLine) const;
+    // The same with the shown query as the extra line.
+    void Export(const QString& title) const;
+    // A picture of the rows (a chart) with the title and the shown query written above it.
+    QImage CaptionedPicture(const QImage& picture, const QString& title) const;
 
 private:
     QWidget* m_form;
@@ -80,7 +98,14 @@ private:
     ReportComponents m_components;
     ParameterSetter m_parameters;
     LayoutHook m_afterLayout;
+    std::function<QueryDescription()> m_describer;
+    std::optional<QueryDescription> m_shownQuery;
 };
+
+// The footers of every report print: who prints ("打印人:" + the user) and when
+// ("打印时间:" + now, to the second).
+QString PrintedByFooter();
+QString PrintTimeFooter();
 
 // The selected entry's code read as an integer; `fallback` for the "all" entry or a
 // code that is not a number.

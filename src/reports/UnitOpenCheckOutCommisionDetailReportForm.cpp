@@ -19,6 +19,7 @@
 #include "platform/widgets/TsuiPanel.h"
 #include "platform/widgets/TsuiPopupMenu.h"
 #include "reports/ReportLists.h"
+#include "reports/UnitCommissionStatementForm.h"
 #include "reports/UnitCommissionTraceForm.h"
 #include "reports/UnitUploadFalSelectForm.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
@@ -89,6 +90,13 @@ TOpenCheckOutCommisionDetailReportForm::TOpenCheckOutCommisionDetailReportForm(Q
                                     sp_ColumnDef, print_CheckOutCharge},
         [this](db::StoredProc& proc, int resultType) { SetReportParameters(proc, resultType); },
         [this] { PrepareEditableView(); });
+    m_report->DescribeQueryWith([this] {
+        return framework::QueryDescription{
+            framework::PeriodText(dtp_BeginDate, dtp_EndDate),
+            {framework::FilterText(lblDept, cbbDept->currentText()),
+             framework::FilterText(lblManager, cbbManager->currentText()),
+             framework::FilterText(lblCheckStatus, cbbCheckStatus->currentText())}};
+    });
     connectHandlers();
     FinishCreate();
 }
@@ -145,6 +153,8 @@ void TOpenCheckOutCommisionDetailReportForm::createGrid(QWidget* client)
          QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")},
         cxgrdPMCommisionReport, cxgrdTableView1, popMenu, N_ResetColumnInfo);
     N_CommissionTrace = popMenu->addItem(QStringLiteral("N_CommissionTrace"), QStringLiteral("提成追溯"));
+    N_CommissionStatement =
+        popMenu->addItem(QStringLiteral("N_CommissionStatement"), QStringLiteral("提成对账单"));
 }
 
 void TOpenCheckOutCommisionDetailReportForm::createBottomBar(QWidget* client)
@@ -193,6 +203,8 @@ void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
             framework::Guarded([this](bool) { m_report->BuildReportLayout(); }));
     connect(N_CommissionTrace, &QAction::triggered, this,
             framework::Guarded([this](bool) { N_CommissionTraceClick(); }));
+    connect(N_CommissionStatement, &QAction::triggered, this,
+            framework::Guarded([this](bool) { N_CommissionStatementClick(); }));
     for (QTableView* rows : {cxgrdPMCommisionReport->table(), cxgrdPMCommisionReport->fixedTable()})
         connect(rows, &QAbstractItemView::doubleClicked, this,
                 framework::Guarded([this](const QModelIndex& cell) { cxgrdTableView1DblClick(cell); }));
@@ -427,12 +439,12 @@ void TOpenCheckOutCommisionDetailReportForm::btnUpDefeatSelectClick()
 
 void TOpenCheckOutCommisionDetailReportForm::btn_PrintClick()
 {
-    m_report->Print(reportTitle, QString(), QString());
+    m_report->Print(reportTitle);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::btn_ExcelClick()
 {
-    m_report->Export(reportTitle, QString());
+    m_report->Export(reportTitle);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::N_CommissionTraceClick()
@@ -444,6 +456,11 @@ void TOpenCheckOutCommisionDetailReportForm::N_CommissionTraceClick()
     framework::OpenModuleDialog<TCommissionTraceForm>(
         CommissionTraceForm,
         [&checkoutId](TCommissionTraceForm& trace) { trace.FOpenBarCheckoutID = checkoutId; });
+}
+
+void TOpenCheckOutCommisionDetailReportForm::N_CommissionStatementClick()
+{
+    ShowStatementsOfSelection(*cxgrdTableView1, *sp_WineCommisionDetailReport);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::cxgrdTableView1DblClick(const QModelIndex& cell)

@@ -75,6 +75,7 @@ public:
     TsuiPopupMenu* popMenu = nullptr;
     QAction* N_ResetColumnInfo = nullptr;
     QAction* N_CommissionTrace = nullptr;
+    QAction* N_CommissionStatement = nullptr;
     TsuiPanel* pnlBottom = nullptr;
     TsuiButton* btnCommisionSet = nullptr;
     TsuiButton* btnStaffPerforRate = nullptr;
@@ -117,6 +118,8 @@ private:
     // The trace of the focused row; a double click on the editable column edits instead.
     void N_CommissionTraceClick();
     void cxgrdTableView1DblClick(const QModelIndex& cell);
+    // The statements of the selected rows' managers for the days they were queried for.
+    void N_CommissionStatementClick();
 
     // After every layout build: several rows may be selected, and the real commission
     // is the one editable column, with its header in red.

@@ -2,6 +2,7 @@
 
 #include "reports/CommissionChart.h"
 #include "reports/ReportLists.h"
+#include "reports/UnitCommissionStatementForm.h"
 
 #include "framework/EventGuard.h"
 #include "framework/ReportFormParts.h"
@@ -31,7 +32,6 @@ namespace {
 
 const QString reportProcedure = QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionSum");
 const QString reportTitle = QStringLiteral("销售经理提成汇总");
-const QString headerDateFormat = QStringLiteral("yyyy-MM-dd");
 const ExportFileKind pictureFile{QStringLiteral("导出图片"),
                                             QStringLiteral("PNG 图片 (*.png)"),
                                             QStringLiteral("png"), QStringLiteral("dlgExportImage")};
@@ -55,6 +55,11 @@ TOpenCheckOutCommisionReportForm::TOpenCheckOutCommisionReportForm(QWidget* AOwn
                                     sp_OpenCheckOutCommisionReport, sp_Temp, sp_ViewStyle,
                                     sp_ColumnDef, print_CheckOutCharge},
         [this](db::StoredProc& proc, int) { SetReportParameters(proc); });
+    m_report->DescribeQueryWith([this] {
+        return framework::QueryDescription{
+            framework::PeriodText(dtp_BeginDate, dtp_EndDate),
+            {framework::FilterText(lblDept, cbbDept->currentText())}};
+    });
     connectHandlers();
     FinishCreate();
 }
@@ -101,6 +106,8 @@ void TOpenCheckOutCommisionReportForm::createGrid(QWidget* client)
         {QStringLiteral("cxgrdPMCommisionReport"), QStringLiteral("cxgrdTableView1"),
          QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")},
         cxgrdPMCommisionReport, cxgrdTableView1, popMenu, N_ResetColumnInfo);
+    N_CommissionStatement =
+        popMenu->addItem(QStringLiteral("N_CommissionStatement"), QStringLiteral("提成对账单"));
 }
 
 // The chart above the grid in a splitter, hidden until "图表" shows it; the grid keeps
@@ -123,6 +130,9 @@ void TOpenCheckOutCommisionReportForm::createBottomBar(QWidget* client)
     QHBoxLayout* bar = nullptr;
     pnlBottom = framework::MakeBar(QStringLiteral("pnlBottom"), client, bar);
     bar->addStretch(1);
+    btnStatement =
+        framework::MakeButton(QStringLiteral("提成对账单"), QStringLiteral("btnStatement"), pnlBottom);
+    bar->addWidget(btnStatement);
     framework::AddPrintAndExport(bar, pnlBottom, btn_Print, btn_Excel);
     btnChart = framework::MakeButton(QStringLiteral("图表"), QStringLiteral("btnChart"), pnlBottom);
     btnChartImage =
@@ -148,6 +158,10 @@ void TOpenCheckOutCommisionReportForm::connectHandlers()
             framework::Guarded([this](bool) { btn_ResetClick(); }));
     connect(N_ResetColumnInfo, &QAction::triggered, this,
             framework::Guarded([this](bool) { N_ResetColumnInfoClick(); }));
+    connect(btnStatement, &QPushButton::clicked, this,
+            framework::Guarded([this](bool) { btnStatementClick(); }));
+    // The menu entry goes through the button, so that it follows the button's right.
+    connect(N_CommissionStatement, &QAction::triggered, btnStatement, [this] { btnStatement->click(); });
     connect(btn_Print, &QPushButton::clicked, this,
             framework::Guarded([this](bool) { btn_PrintClick(); }));
     connect(btn_Excel, &QPushButton::clicked, this,
@@ -218,16 +232,12 @@ void TOpenCheckOutCommisionReportForm::btn_PrintClick()
     // The chart goes above the table while it is shown.
     print_CheckOutChargeLink1->setLeadingImage(
         chtCommission->isVisible() ? chtCommission->image() : QImage());
-    m_report->Print(reportTitle,
-                    QStringLiteral("查询时间:") + BeginDateText() + QStringLiteral(" -- ") +
-                        EndDateText(),
-                    QString());
+    m_report->Print(reportTitle);
 }
 
 void TOpenCheckOutCommisionReportForm::btn_ExcelClick()
 {
-    const QString range = BeginDateText() + QStringLiteral(" -- ") + EndDateText();
-    m_report->Export(reportTitle + u'(' + range + u')', QStringLiteral("查询时间:") + range + u';');
+    m_report->Export(reportTitle + u'(' + m_report->ShownQuery().period + u')');
 }
 
 void TOpenCheckOutCommisionReportForm::btnChartClick()
@@ -240,15 +250,19 @@ void TOpenCheckOutCommisionReportForm::btnChartImageClick()
 {
     if (!chtCommission->isVisible())
         return;
-    const QString range = BeginDateText() + QStringLiteral(" -- ") + EndDateText();
-    const QString file =
-        AskExportFileName(this, reportTitle + u'(' + range + u')', pictureFile);
+    const QString file = AskExportFileName(
+        this, reportTitle + u'(' + m_report->ShownQuery().period + u')', pictureFile);
     if (file.isEmpty())
         return;
-    if (chtCommission->image().save(file, "PNG"))
+    if (m_report->CaptionedPicture(chtCommission->image(), reportTitle).save(file, "PNG"))
         ShowExportedFile(file);
     else
         ShowMessageDialog(QStringLiteral("图片保存失败，请检查文件夹是否可写"), file, 1, 0, false);
+}
+
+void TOpenCheckOutCommisionReportForm::btnStatementClick()
+{
+    ShowStatementsOfSelection(*cxgrdTableView1, *sp_OpenCheckOutCommisionReport);
 }
 
 // --- the report procedure ---------------------------------------------------------------
@@ -265,14 +279,4 @@ void TOpenCheckOutCommisionReportForm::SetReportParameters(db::StoredProc& proc)
 void TOpenCheckOutCommisionReportForm::PresetDates()
 {
     framework::PresetToDayBeforeBusinessDay(dtp_BeginDate, dtp_EndDate);
-}
-
-QString TOpenCheckOutCommisionReportForm::BeginDateText() const
-{
-    return dtp_BeginDate->date().toString(headerDateFormat);
-}
-
-QString TOpenCheckOutCommisionReportForm::EndDateText() const
-{
-    return dtp_EndDate->date().toString(headerDateFormat);
 }

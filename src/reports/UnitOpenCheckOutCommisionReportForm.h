@@ -66,7 +66,9 @@ public:
     grid::BandedTableView* cxgrdTableView1 = nullptr;
     TsuiPopupMenu* popMenu = nullptr;
     QAction* N_ResetColumnInfo = nullptr;
+    QAction* N_CommissionStatement = nullptr;
     TsuiPanel* pnlBottom = nullptr;
+    TsuiButton* btnStatement = nullptr;
     TsuiButton* btn_Print = nullptr;
     TsuiButton* btn_Excel = nullptr;
     TsuiButton* btnChart = nullptr;
@@ -101,13 +103,12 @@ private:
     void btn_ExcelClick();
     void btnChartClick();
     void btnChartImageClick();
+    // The statements of the selected managers for the days the rows were queried for.
+    void btnStatementClick();
 
     // The summary's inputs of the report procedure.
     void SetReportParameters(db::StoredProc& proc) const;
     void PresetDates();
-    // The picker dates as "YYYY-MM-DD" for the print and export header lines.
-    QString BeginDateText() const;
-    QString EndDateText() const;
 
     std::unique_ptr<framework::ReportPiece> m_report;
 };

@@ -52,6 +52,7 @@ TUpLoadFalSelectForm::TUpLoadFalSelectForm(QWidget* AOwner) : TBaseForm(AOwner)
         [this] {
             cxgrdbndtblvwUploadFalSelectTableView1->optionsSelection()->setMultiSelect(true);
         });
+    m_report->DescribeQueryWith([this] { return DescribeQuery(); });
     connectHandlers();
     FinishCreate();
     // The designed 1430 pixels are wider than many counters' screens.
@@ -194,12 +195,12 @@ void TUpLoadFalSelectForm::btnReUploadClick()
 
 void TUpLoadFalSelectForm::btn_PrintClick()
 {
-    m_report->Print(reportTitle, QString(), QString());
+    m_report->Print(reportTitle);
 }
 
 void TUpLoadFalSelectForm::btn_ExcelClick()
 {
-    m_report->Export(reportTitle, QString());
+    m_report->Export(reportTitle);
 }
 
 // --- helpers ----------------------------------------------------------------------------
@@ -209,6 +210,18 @@ void TUpLoadFalSelectForm::SetReportParameters(db::StoredProc& proc) const
     proc.setParameter(u"@DeptID", framework::SelectedCode(cbbDept, 0));
     proc.setParameter(u"@StaffID", framework::SelectedCode(cbbManager, -1));
     proc.setParameter(u"@OpenBarCheckoutVoucher", edtOpenBarCheckoutVoucher->text());
+}
+
+// The filters of the query; the voucher only when one was typed.
+framework::QueryDescription TUpLoadFalSelectForm::DescribeQuery() const
+{
+    framework::QueryDescription query;
+    query.filters = {framework::FilterText(lblDept, cbbDept->currentText()),
+                     framework::FilterText(lblManager, cbbManager->currentText())};
+    const QString voucher = edtOpenBarCheckoutVoucher->text().trimmed();
+    if (!voucher.isEmpty())
+        query.filters.append(framework::FilterText(lblVoucher, voucher));
+    return query;
 }
 
 QStringList TUpLoadFalSelectForm::SelectedCheckoutIds()

@@ -92,6 +92,8 @@ private:
     // The form's inputs of the query procedure: the layout call sends department 0,
     // all managers and no voucher, as the lists are not filled yet.
     void SetReportParameters(db::StoredProc& proc) const;
+    // The filters as the printout and the workbook name them.
+    framework::QueryDescription DescribeQuery() const;
     // The OpenBarCheckoutID of every selected row in selection order, each one made
     // the focused row in turn.
     QStringList SelectedCheckoutIds();

@@ -162,8 +162,8 @@ QWidget* TStaffPerformRateSetForm::createRateList()
     dbgrdhCommisionWine->addColumn(QStringLiteral("DeptName"), QStringLiteral("部门"), 86);
     dbgrdhCommisionWine->addColumn(centredColumn(QStringLiteral("StaffName"), QStringLiteral("销售经理"), 150));
     dbgrdhCommisionWine->addColumn(
-        centredColumn(QStringLiteral("CommissionRate"), QStringLiteral("提成比例"), 83));
-    widgets::GridColumn edit = centredColumn(editFieldName, QStringLiteral("编辑"), 97);
+        centredColumn(QStringLiteral("CommissionRate"), QStringLiteral("提成比例(%)"), 95));
+    widgets::GridColumn edit = centredColumn(editFieldName, QStringLiteral("编辑"), 85);
     edit.imageList = imglstEdit;
     dbgrdhCommisionWine->addColumn(edit);
     dbgrdhCommisionWine->setRowNumbersVisible(true);
@@ -331,7 +331,7 @@ void TStaffPerformRateSetForm::edtSearchSellmanagerSelected()
 
 std::optional<double> TStaffPerformRateSetForm::AskRate(double defaultRate) const
 {
-    const long double typed = InputNumber(1, QStringLiteral("比例:"), 5, defaultRate, 2);
+    const long double typed = InputNumber(1, QStringLiteral("比例:"), 5, defaultRate, 2, QStringLiteral("%"));
     if (typed == -1)
         return std::nullopt;
     if (typed < 0) {

@@ -28,6 +28,8 @@ UploadSides::UploadSides(const QString& venueOwnerString, const QString& venueMo
 {
     venueOwner.open(venueOwnerString);
     module.open(venueModule);
+    // The accountant at the workstation, whose rights the re-upload checks.
+    module.setSessionSetting(QStringLiteral("commission.staff_id"), QStringLiteral("2002"));
     headOfficeOwner.open(headOfficeOwnerString);
 }
 

@@ -76,6 +76,9 @@ protected:
     // The clone as the head-office uploader connects to it.
     static QString uploaderConnectionString();
 
+    // The staff member the module's connection names (commission.staff_id).
+    static constexpr int staffId = 2003;
+
     db::Connection connection;
     db::Connection owner;
 
