@@ -17,10 +17,9 @@ const QString deliverText = QStringLiteral(
 
 } // namespace
 
-HeadOffice::HeadOffice(db::Connection& connection, QString connectionString, QString venueCode,
-                       int timeoutSeconds)
+HeadOffice::HeadOffice(db::Connection& connection, QString connectionString, int timeoutSeconds)
     : m_connection(connection), m_connectionString(std::move(connectionString)),
-      m_venueCode(std::move(venueCode)), m_timeoutSeconds(timeoutSeconds)
+      m_timeoutSeconds(timeoutSeconds)
 {
 }
 
@@ -28,7 +27,7 @@ db::ResultSet HeadOffice::deliver(const UploadBatch& batch)
 {
     if (!m_connection.isOpen())
         m_connection.open(m_connectionString, m_timeoutSeconds);
-    QVector<QVariant> values{m_venueCode};
+    QVector<QVariant> values{batch.venueCode};
     for (const QString& column : batch.columns)
         values.append(column);
     values << qint64(batch.ids.size() + 1) << reasons::refusalLimit + 1;

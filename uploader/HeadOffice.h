@@ -12,8 +12,7 @@ namespace uploader {
 class HeadOffice
 {
 public:
-    HeadOffice(db::Connection& connection, QString connectionString, QString venueCode,
-               int timeoutSeconds);
+    HeadOffice(db::Connection& connection, QString connectionString, int timeoutSeconds);
 
     // The answer rows as they came (checked by checkAnswer). Throws db::Error.
     db::ResultSet deliver(const UploadBatch& batch);
@@ -25,7 +24,6 @@ public:
 private:
     db::Connection& m_connection;
     QString m_connectionString;
-    QString m_venueCode;
     int m_timeoutSeconds;
 };
 

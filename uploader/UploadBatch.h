@@ -6,12 +6,13 @@
 
 namespace uploader {
 
-// One batch of the venue's upload queue, as the venue's batch function gives it: the
-// readable records' columns as array literals, which go to the head office as they are
-// (the ids first, then the columns in the order of the head office's parameters), and the
-// records the venue could not read, with the reasons.
+// One batch of the venue's upload queue, as the venue's batch function gives it: the code
+// the venue reports under, the readable records' columns as array literals, which go to the
+// head office as they are (the ids first, then the columns in the order of the head
+// office's parameters), and the records the venue could not read, with the reasons.
 struct UploadBatch
 {
+    QString venueCode;
     QVector<qint64> ids;
     QStringList columns;
     QVector<qint64> unreadableIds;

@@ -70,8 +70,7 @@ struct Uploader::Lane
 {
     explicit Lane(const Endpoints& endpoints)
         : venue(venueConnection, endpoints.venueDatabase, endpoints.timeoutSeconds),
-          headOffice(headOfficeConnection, endpoints.headOffice, endpoints.venueCode,
-                     endpoints.timeoutSeconds)
+          headOffice(headOfficeConnection, endpoints.headOffice, endpoints.timeoutSeconds)
     {
     }
 
@@ -150,6 +149,8 @@ PassEnd Uploader::runLane(Lane& lane)
             return PassEnd::HeadOfficeUnavailable;
         case BatchEnd::Stopped:
             return PassEnd::Stopped;
+        case BatchEnd::NoVenueCode:
+            return PassEnd::VenueUnavailable;
         case BatchEnd::VenueUnavailable:
             if (++venueFailures > m_settings.retries)
                 return PassEnd::VenueUnavailable;
@@ -182,6 +183,11 @@ Uploader::BatchEnd Uploader::runBatch(Lane& lane)
     if (batch.size() == 0) {
         lane.venue.abandon();
         return BatchEnd::Last;
+    }
+    if (batch.venueCode.isEmpty()) {
+        lane.venue.abandon();
+        log(QStringLiteral("门店数据库未设置门店编码（KQ_TBL_VenueInfo），不能上传"));
+        return BatchEnd::NoVenueCode;
     }
     const int number = ++m_batches;
     const Delivery delivery = batch.ids.isEmpty() ? Delivery{db::ResultSet(), {}, false, false}

@@ -18,12 +18,12 @@ class HeadOffice;
 class VenueQueue;
 
 // Where the uploader connects: the venue as its uploader role, the head office as its
-// uploaders' role, and the code the head office knows the venue by.
+// uploaders' role. The venue's code, which the head office knows it by, is the venue
+// database's.
 struct Endpoints
 {
     QString venueDatabase;
     QString headOffice;
-    QString venueCode;
     int timeoutSeconds = 30;
 };
 
@@ -74,7 +74,7 @@ public:
     static int retryDelay(const UploaderSettings& settings, int attempt);
 
 private:
-    enum class BatchEnd { Full, Last, HeadOfficeUnavailable, VenueUnavailable, Stopped };
+    enum class BatchEnd { Full, Last, HeadOfficeUnavailable, VenueUnavailable, NoVenueCode, Stopped };
     struct Delivery
     {
         std::optional<db::ResultSet> answer;

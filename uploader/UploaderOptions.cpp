@@ -1,7 +1,5 @@
 #include "uploader/UploaderOptions.h"
 
-#include <QRegularExpression>
-
 namespace uploader {
 namespace {
 
@@ -33,8 +31,6 @@ QString setOption(UploaderOptions& options, const QString& name, const QString& 
         options.endpoints.venueDatabase = value;
     else if (name == u"--head-office")
         options.endpoints.headOffice = value;
-    else if (name == u"--venue")
-        options.endpoints.venueCode = value;
     else if (name == u"--batch")
         return number({1, 10000}, options.settings.batchSize);
     else if (name == u"--workers")
@@ -58,9 +54,6 @@ QString missingOption(const Endpoints& endpoints)
         return QStringLiteral("缺少 --venue-db（门店数据库的连接串）");
     if (endpoints.headOffice.isEmpty())
         return QStringLiteral("缺少 --head-office（总部数据库的连接串）");
-    static const QRegularExpression code(QStringLiteral("^[A-Za-z0-9_-]{1,20}$"));
-    if (!code.match(endpoints.venueCode).hasMatch())
-        return QStringLiteral("--venue 应为门店编码：1 到 20 个字母、数字、“_”或“-”");
     return QString();
 }
 
@@ -101,11 +94,11 @@ ParsedOptions parseOptions(const QStringList& arguments)
 QString usage()
 {
     return QStringLiteral(
-        "usage: commission-uploader --venue-db CONNINFO --head-office CONNINFO --venue CODE [OPTIONS]\n"
-        "  Uploads the venue's approved commissions to the head office in batches.\n"
+        "usage: commission-uploader --venue-db CONNINFO --head-office CONNINFO [OPTIONS]\n"
+        "  Uploads the venue's approved commissions to the head office in batches, under the\n"
+        "  venue's code (KQ_TBL_VenueInfo of the venue database).\n"
         "  --venue-db CONNINFO    the venue database, as its uploader role (venue_uploader)\n"
         "  --head-office CONNINFO the head-office database, as its uploaders' role\n"
-        "  --venue CODE           the code the head office knows the venue by\n"
         "  --once                 one pass over the queue, then exit (else a service)\n"
         "  --batch N              records per batch (1000)\n"
         "  --workers N            batches under way at once (4)\n"

@@ -5,10 +5,10 @@
 namespace uploader {
 namespace {
 
-// The batch's columns, readable records first in the head office's order, then the
-// records the venue could not read.
+// The venue's code, the batch's columns, readable records first in the head office's
+// order, then the records the venue could not read.
 const QString claimText = QStringLiteral(
-    "SELECT b.openbarcheckoutids::text, b.openbarcheckoutvouchers::text, b.businessdates::text,"
+    "SELECT b.venuecode, b.openbarcheckoutids::text, b.openbarcheckoutvouchers::text, b.businessdates::text,"
     " b.sellmanagerids::text, b.sellmanagernames::text, b.performancemoneys::text,"
     " b.commissionrates::text, b.commissionmoneys::text, b.realcommissionmoneys::text,"
     " b.checkstaffids::text, b.checktimes::text, b.unreadableids::text, b.unreadablereasons::text"
@@ -20,15 +20,16 @@ const QString reportText = QStringLiteral(
 
 UploadBatch batchOf(const db::ResultSet& rows)
 {
-    if (rows.rows.size() != 1 || rows.rows.first().size() != recordColumns + 2)
+    if (rows.rows.size() != 1 || rows.rows.first().size() != recordColumns + 3)
         throw db::Error(QStringLiteral("门店的上传批次格式不正确"));
     const QVector<QVariant>& row = rows.rows.first();
     UploadBatch batch;
-    for (int column = 0; column < recordColumns; ++column)
+    batch.venueCode = row.at(0).toString();
+    for (int column = 1; column <= recordColumns; ++column)
         batch.columns.append(row.at(column).toString());
     const std::optional<QVector<qint64>> ids = arrays::ids(batch.columns.first());
-    const std::optional<QVector<qint64>> unreadable = arrays::ids(row.at(recordColumns).toString());
-    const std::optional<QStringList> reasons = arrays::elements(row.at(recordColumns + 1).toString());
+    const std::optional<QVector<qint64>> unreadable = arrays::ids(row.at(recordColumns + 1).toString());
+    const std::optional<QStringList> reasons = arrays::elements(row.at(recordColumns + 2).toString());
     if (!ids || !unreadable || !reasons || unreadable->size() != reasons->size())
         throw db::Error(QStringLiteral("门店的上传批次格式不正确"));
     batch.ids = *ids;

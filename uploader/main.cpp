@@ -43,8 +43,7 @@ int main(int argc, char** argv)
         stop.stopOnSignals();
         Uploader uploader(options.endpoints, options.settings, stop,
                           [](const QString& line) { writeLine(stdout, line); });
-        writeLine(stdout, QStringLiteral("开始上传：门店%1，每批%2条，%3批同时进行%4")
-                              .arg(options.endpoints.venueCode)
+        writeLine(stdout, QStringLiteral("开始上传：每批%1条，%2批同时进行%3")
                               .arg(options.settings.batchSize)
                               .arg(options.settings.workers)
                               .arg(options.once ? QStringLiteral("，上传一遍后结束") : QString()));

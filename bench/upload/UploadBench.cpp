@@ -23,11 +23,9 @@ using bench::median;
 using bench::nanosecondsOf;
 
 constexpr int rounds = 3;
-const QString venueCode = QStringLiteral("MD001");
-
 // The records the uploader sends, as the head office keeps them.
 const char* const copyOutText =
-    "COPY (SELECT 'MD001', u.openbarcheckoutid, k.openbarcheckoutvoucher, d.businessdate,"
+    "COPY (SELECT (SELECT v.venuecode FROM kq_tbl_venueinfo v), u.openbarcheckoutid, k.openbarcheckoutvoucher, d.businessdate,"
     " d.sellmanagerid, s.staffname, d.performancemoney, d.commissionrate, d.commissionmoney,"
     " d.realcommissionmoney, d.checkstaffid, d.checktime"
     " FROM kq_tbl_qmx7_commissionupload u"
@@ -109,6 +107,7 @@ void prepare(db::Connection& venueOwner, db::Connection& module, db::Connection&
         if (approval.first().toInt() != 0)
             throw std::runtime_error(approval.at(1).toString().toStdString());
     }
+    const QString venueCode = scalar(module, QStringLiteral("SELECT venuecode FROM kq_tbl_venueinfo")).toString();
     headOfficeOwner.run(QStringLiteral("INSERT INTO headoffice.venue (venuecode, venuename) VALUES ($1, '基准门店')"),
                         {venueCode});
     const db::ResultSet managers = module.run(QStringLiteral(
@@ -150,7 +149,7 @@ Delivery deliver(const testsupport::TestDatabase& venue, const testsupport::Head
     uploader::UploaderSettings settings;
     settings.workers = workers;
     uploader::StopToken stop;
-    uploader::Uploader uploader({venue.uploaderConnectionString(), headOffice.uploaderConnectionString(), venueCode, 60},
+    uploader::Uploader uploader({venue.uploaderConnectionString(), headOffice.uploaderConnectionString(), 60},
                                 settings, stop, [](const QString&) {});
     Delivery delivery;
     delivery.nanoseconds = nanosecondsOf([&] {

@@ -14,7 +14,7 @@ using namespace uploader;
 
 TEST(ArrayLiteral, TextsSurviveTheServersArrayForm)
 {
-    const QStringList texts{QStringLiteral("总部拒收：门店编码MD001未在总部登记"),
+    const QStringList texts{QStringLiteral("总部拒收：门店编码SH0021未在总部登记"),
                             QStringLiteral("a \"quoted\" \\ back,slash {brace}"),
                             QString(), QStringLiteral("NULL"), QStringLiteral(" ")};
     const QString literal = arrays::ofTexts(texts);
@@ -153,13 +153,12 @@ TEST(UploaderOptions, CommandLine)
 {
     const ParsedOptions parsed = parseOptions(
         {"--venue-db", "host=/v dbname=venue", "--head-office=host=/h dbname=headoffice",
-         "--venue", "MD001", "--once", "--batch", "500", "--workers=2", "--retries", "0",
+         "--once", "--batch", "500", "--workers=2", "--retries", "0",
          "--retry-delay", "50", "--timeout", "5", "--interval", "2"});
     ASSERT_EQ(parsed.error, QString());
     const UploaderOptions& options = parsed.options;
     EXPECT_EQ(options.endpoints.venueDatabase, QStringLiteral("host=/v dbname=venue"));
     EXPECT_EQ(options.endpoints.headOffice, QStringLiteral("host=/h dbname=headoffice"));
-    EXPECT_EQ(options.endpoints.venueCode, QStringLiteral("MD001"));
     EXPECT_EQ(options.endpoints.timeoutSeconds, 5);
     EXPECT_TRUE(options.once);
     EXPECT_EQ(options.settings.batchSize, 500);
@@ -168,16 +167,14 @@ TEST(UploaderOptions, CommandLine)
     EXPECT_EQ(options.settings.retryDelayMs, 50);
     EXPECT_EQ(options.settings.intervalSeconds, 2);
 
-    const QStringList required{"--venue-db", "v", "--head-office", "h", "--venue", "MD001"};
+    const QStringList required{"--venue-db", "v", "--head-office", "h"};
     struct Case
     {
         QStringList arguments;
         const char* error;
     };
     const Case refused[] = {
-        {{"--venue-db", "v", "--venue", "MD001"}, "缺少 --head-office（总部数据库的连接串）"},
-        {{"--venue-db", "v", "--head-office", "h", "--venue", "MD 001"},
-         "--venue 应为门店编码：1 到 20 个字母、数字、“_”或“-”"},
+        {{"--venue-db", "v"}, "缺少 --head-office（总部数据库的连接串）"},
         {required + QStringList{"--batch", "0"}, "--batch 应为 1 到 10000 之间的整数"},
         {required + QStringList{"--workers", "many"}, "--workers 应为 1 到 16 之间的整数"},
         {required + QStringList{"--retries"}, "--retries 缺少取值"},

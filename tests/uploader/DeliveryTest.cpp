@@ -17,8 +17,6 @@ namespace {
 
 using namespace uploader;
 
-const QString venueCode = QStringLiteral("MD001");
-
 class Delivery : public ::testing::Test
 {
 protected:
@@ -46,7 +44,7 @@ protected:
         log.clear();
         Uploader uploader({venue->uploaderConnectionString(),
                            headOfficeString.isEmpty() ? headOffice->uploaderConnectionString() : headOfficeString,
-                           venueCode, timeoutSeconds},
+                           timeoutSeconds},
                           settings, stop, [this](const QString& line) { log.append(line); });
         return uploader.runPass();
     }
@@ -68,12 +66,12 @@ protected:
 
 TEST_F(Delivery, EveryApprovedRecordArrivesOnceWithTheVenuesFigures)
 {
-    sides->registerVenue(venueCode);
+    sides->registerVenue();
     const Figures approved = sides->venueApproved();
     ASSERT_GT(approved.count, 1000);
 
     EXPECT_EQ(upload(3), PassEnd::Drained);
-    EXPECT_EQ(sides->headOfficeHolds(venueCode), approved);
+    EXPECT_EQ(sides->headOfficeHolds(), approved);
     EXPECT_EQ(sides->venueCount(1), approved.count);
     EXPECT_EQ(sides->venueValue(QStringLiteral("SELECT count(*) FROM kq_tbl_qmx7_commissionuploadqueue")).toInt(), 0);
     EXPECT_EQ(log.size(), (approved.count + 99) / 100);
@@ -85,7 +83,7 @@ TEST_F(Delivery, EveryApprovedRecordArrivesOnceWithTheVenuesFigures)
     // Sent again (as after a report the venue lost), every record is held already and kept once.
     sides->queueEverything();
     EXPECT_EQ(upload(), PassEnd::Drained);
-    EXPECT_EQ(sides->headOfficeHolds(venueCode), approved);
+    EXPECT_EQ(sides->headOfficeHolds(), approved);
     EXPECT_EQ(sides->venueCount(1), approved.count);
     EXPECT_TRUE(log.first().contains(QStringLiteral("已上传100（总部已有100）"))) << log.first().toStdString();
 }
@@ -95,11 +93,11 @@ TEST_F(Delivery, ARefusedRecordIsListedWithTheReasonAndArrivesOnceCorrected)
     // The head office does not know the venue yet.
     EXPECT_EQ(upload(), PassEnd::Drained);
     const qint64 approved = sides->venueApproved().count;
-    EXPECT_EQ(failureReasons(), (QMap<QString, int>{{QStringLiteral("总部拒收：门店编码MD001未在总部登记"), int(approved)}}));
+    EXPECT_EQ(failureReasons(), (QMap<QString, int>{{QStringLiteral("总部拒收：门店编码SH0021未在总部登记"), int(approved)}}));
     EXPECT_EQ(sides->headOfficeValue(QStringLiteral("SELECT count(*) FROM headoffice.refusal")).toLongLong(), approved);
 
     // Registered, but for one manager; the failed records uploaded again from the failure list.
-    sides->registerVenue(venueCode, {1003});
+    sides->registerVenue({1003});
     QVector<qint64> failed;
     for (const auto& [id, reason] : sides->failureList())
         failed.append(id);
@@ -112,19 +110,30 @@ TEST_F(Delivery, ARefusedRecordIsListedWithTheReasonAndArrivesOnceCorrected)
 
     // The manager registered too, the rest arrives.
     sides->headOfficeOwner.run(QStringLiteral(
-        "INSERT INTO headoffice.manager (venuecode, staffid, staffname) VALUES ('MD001', 1003, '李娜')"));
+        "INSERT INTO headoffice.manager (venuecode, staffid, staffname) VALUES ('SH0021', 1003, '李娜')"));
     failed.clear();
     for (const auto& [id, reason] : sides->failureList())
         failed.append(id);
     ASSERT_EQ(sides->reupload(failed), 0);
     EXPECT_EQ(upload(), PassEnd::Drained);
     EXPECT_TRUE(sides->failureList().isEmpty());
-    EXPECT_EQ(sides->headOfficeHolds(venueCode), sides->venueApproved());
+    EXPECT_EQ(sides->headOfficeHolds(), sides->venueApproved());
+}
+
+TEST_F(Delivery, AVenueWithoutItsCodeUploadsNothingAndSaysSo)
+{
+    sides->registerVenue();
+    sides->setVenueCode(QString());
+    const qint64 queued = sides->venueCount(0);
+    EXPECT_EQ(upload(), PassEnd::VenueUnavailable);
+    EXPECT_EQ(log, QStringList{QStringLiteral("门店数据库未设置门店编码（KQ_TBL_VenueInfo），不能上传")});
+    EXPECT_EQ(sides->venueCount(0), queued);
+    EXPECT_EQ(sides->headOfficeValue(QStringLiteral("SELECT count(*) FROM headoffice.refusal")).toInt(), 0);
 }
 
 TEST_F(Delivery, ARecordHeldWithOtherFiguresIsRefusedNeverWrittenOver)
 {
-    sides->registerVenue(venueCode);
+    sides->registerVenue();
     ASSERT_EQ(upload(), PassEnd::Drained);
     const qint64 id = sides->venueValue(QStringLiteral(
         "SELECT min(openbarcheckoutid) FROM kq_tbl_sellmanagercommissiondetail WHERE checkstatus = 1")).toLongLong();
@@ -149,7 +158,7 @@ TEST_F(Delivery, ARecordHeldWithOtherFiguresIsRefusedNeverWrittenOver)
 
 TEST_F(Delivery, ARecordTheVenueCannotReadFailsWithTheVenuesReasonAndTheRestArrives)
 {
-    sides->registerVenue(venueCode);
+    sides->registerVenue();
     const qint64 id = sides->venueValue(QStringLiteral(
         "SELECT min(openbarcheckoutid) FROM kq_tbl_sellmanagercommissiondetail WHERE checkstatus = 1")).toLongLong();
     // Broken as only a damaged database is: the checkout gone under its approved row.
@@ -162,13 +171,13 @@ TEST_F(Delivery, ARecordTheVenueCannotReadFailsWithTheVenuesReasonAndTheRestArri
     EXPECT_EQ(upload(), PassEnd::Drained);
     EXPECT_EQ(sides->failureList(),
               (QVector<std::pair<qint64, QString>>{{id, QStringLiteral("门店无法读取该记录：开台记录不存在")}}));
-    EXPECT_EQ(sides->headOfficeHolds(venueCode).count, sides->venueApproved().count - 1);
+    EXPECT_EQ(sides->headOfficeHolds().count, sides->venueApproved().count - 1);
     EXPECT_EQ(sides->venueCount(0), 0);
 }
 
 TEST_F(Delivery, AHeadOfficeThatDoesNotAnswerInTimeFailsTheBatchWithTheReason)
 {
-    sides->registerVenue(venueCode);
+    sides->registerVenue();
     sides->headOfficeOwner.run(QStringLiteral("BEGIN"));
     sides->headOfficeOwner.run(QStringLiteral("LOCK TABLE headoffice.commission IN EXCLUSIVE MODE"));
     EXPECT_EQ(upload(1, QString(), 1), PassEnd::HeadOfficeUnavailable);
@@ -176,12 +185,12 @@ TEST_F(Delivery, AHeadOfficeThatDoesNotAnswerInTimeFailsTheBatchWithTheReason)
     // The first batch failed; the pass ended there and left the others queued.
     EXPECT_EQ(failureReasons(), (QMap<QString, int>{{QStringLiteral("总部在1秒内未应答（已重试1次）"), 100}}));
     EXPECT_EQ(sides->venueCount(0), sides->venueApproved().count - 100);
-    EXPECT_EQ(sides->headOfficeHolds(venueCode).count, 0);
+    EXPECT_EQ(sides->headOfficeHolds().count, 0);
 }
 
 TEST_F(Delivery, AnAnswerTheHeadOfficeBreaksFailsItsBatchWithTheReason)
 {
-    sides->registerVenue(venueCode);
+    sides->registerVenue();
     // A head office of another version answers a record the batch does not hold.
     sides->headOfficeOwner.run(QStringLiteral(
         "ALTER FUNCTION headoffice.receive_commissions(text, bigint[], text[], date[], int[], text[],"
@@ -257,15 +266,15 @@ TEST_F(Delivery, FiveVenuesUploadingAtOnceLoseNothingAndDoubleNothing)
                                                            venues.back()->connectionString(),
                                                            headOffice->ownerConnectionString()));
         venueSides.back()->queueEverything();
-        venueSides.back()->registerVenue(QStringLiteral("MD10%1").arg(i));
+        venueSides.back()->setVenueCode(QStringLiteral("SH010%1").arg(i));
+        venueSides.back()->registerVenue();
     }
     for (int i = 1; i <= 5; ++i) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-uploader"),
                        {"--venue-db", venues.at(i - 1)->uploaderConnectionString(), "--head-office",
-                        headOffice->uploaderConnectionString(), "--venue", QStringLiteral("MD10%1").arg(i),
-                        "--once", "--batch", "50"});
+                        headOffice->uploaderConnectionString(), "--once", "--batch", "50"});
         uploaders.push_back(std::move(process));
     }
     Figures total;
@@ -275,7 +284,7 @@ TEST_F(Delivery, FiveVenuesUploadingAtOnceLoseNothingAndDoubleNothing)
         EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
         UploadSides& sidesOf = *venueSides.at(i - 1);
         const Figures approved = sidesOf.venueApproved();
-        EXPECT_EQ(sidesOf.headOfficeHolds(QStringLiteral("MD10%1").arg(i)), approved) << i;
+        EXPECT_EQ(sidesOf.headOfficeHolds(), approved) << i;
         EXPECT_EQ(sidesOf.venueCount(1), approved.count);
         total.count += approved.count;
     }

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString venueCode = QStringLiteral("MD001");
-
 class Reliability : public ::testing::Test
 {
 protected:
@@ -30,7 +28,7 @@ protected:
         venueCluster->load(QStringLiteral("venue-db/load.sh"), {"venue", "demo"});
         headOfficeCluster->load(QStringLiteral("headoffice/load.sh"), {"headoffice", "empty"});
         UploadSides sides(venueString("venue_owner"), venueString("venue_module"), headOfficeString("headoffice_owner"));
-        sides.registerVenue(venueCode);
+        sides.registerVenue();
     }
     static void TearDownTestSuite()
     {
@@ -69,7 +67,7 @@ protected:
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-uploader"),
                        QStringList{"--venue-db", venueString("venue_uploader"), "--head-office",
-                                   headOfficeString("headoffice_uploader"), "--venue", venueCode, "--batch",
+                                   headOfficeString("headoffice_uploader"), "--batch",
                                    "100", "--workers", "1", "--retries", "3", "--retry-delay", "300"} +
                            more);
         EXPECT_TRUE(process->waitForStarted());
@@ -122,7 +120,7 @@ protected:
     {
         EXPECT_EQ(sides->venueCount(0), 0);
         EXPECT_EQ(sides->failureList().size(), 0);
-        EXPECT_EQ(sides->headOfficeHolds(venueCode), sides->venueApproved());
+        EXPECT_EQ(sides->headOfficeHolds(), sides->venueApproved());
     }
     void reuploadFailures()
     {
@@ -231,7 +229,7 @@ TEST_F(Reliability, ASignalStopsTheServiceCleanlyAndLosesNothing)
     uploader->start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-uploader"),
                     {"--venue-db", venueString("venue_uploader"), "--head-office",
                      QStringLiteral("host=/nonexistent port=5432 user=headoffice_uploader dbname=headoffice"),
-                     "--venue", venueCode, "--retries", "5", "--retry-delay", "10000"});
+                     "--retries", "5", "--retry-delay", "10000"});
     ASSERT_TRUE(uploader->waitForStarted());
     QThread::msleep(1000);
     const QDeadlineTimer asked(5000);

@@ -40,8 +40,19 @@ void UploadSides::queueEverything()
         " lastattemptat = NULL, uploadedat = NULL"));
 }
 
-void UploadSides::registerVenue(const QString& code, const QVector<int>& unknownManagers)
+QString UploadSides::venueCode()
 {
+    return venueValue(QStringLiteral("SELECT venuecode FROM kq_tbl_venueinfo")).toString();
+}
+
+void UploadSides::setVenueCode(const QString& code)
+{
+    venueOwner.run(QStringLiteral("UPDATE kq_tbl_venueinfo SET venuecode = $1"), {code});
+}
+
+void UploadSides::registerVenue(const QVector<int>& unknownManagers)
+{
+    const QString code = venueCode();
     headOfficeOwner.run(QStringLiteral("INSERT INTO headoffice.venue (venuecode, venuename) VALUES ($1, $2)"),
                         {code, QStringLiteral("门店") + code});
     const db::ResultSet managers = venueOwner.run(QStringLiteral(
@@ -70,8 +81,9 @@ Figures UploadSides::venueApproved()
                          .first().rows.first());
 }
 
-Figures UploadSides::headOfficeHolds(const QString& code)
+Figures UploadSides::headOfficeHolds()
 {
+    const QString code = venueCode();
     return figuresOf(headOfficeOwner.run(QStringLiteral("SELECT ") + QString::fromLatin1(figureText) +
                                          QStringLiteral(" FROM headoffice.commission WHERE venuecode = $1"),
                                          {code})

@@ -30,15 +30,17 @@ public:
 
     // Every approved record queued again, as if none had been uploaded yet.
     void queueEverything();
-    // The head office knows the venue under `code`, and every one of its sales managers but
-    // those listed.
-    void registerVenue(const QString& code, const QVector<int>& unknownManagers = {});
+    // The code the venue reports under, as its database holds it.
+    QString venueCode();
+    void setVenueCode(const QString& code);
+    // The head office knows the venue, and every one of its sales managers but those listed.
+    void registerVenue(const QVector<int>& unknownManagers = {});
 
     // The venue's records in a status (0 queued, 1 uploaded, 2 failed).
     qint64 venueCount(int uploadStatus);
-    // The approved records of the venue, and what the head office holds under `code`.
+    // The approved records of the venue, and what the head office holds of the venue.
     Figures venueApproved();
-    Figures headOfficeHolds(const QString& code);
+    Figures headOfficeHolds();
     // The failure list as the module's upload-failure dialog queries it: id and reason.
     QVector<std::pair<qint64, QString>> failureList();
     // The module's re-upload of the listed records; its error code.

@@ -179,7 +179,7 @@ BEGIN
                         ELSE (ARRAY['总部在30秒内未应答（已重试3次）',
                                     '总部无法连接（已重试3次）：connection to server at "10.0.8.2", port 5432 failed: '
                                       'Connection refused Is the server running on that host and accepting TCP/IP connections?',
-                                    '总部拒收：门店编码MD001未在总部登记',
+                                    '总部拒收：门店编码SH0021未在总部登记',
                                     format('总部拒收：销售经理%s（%s）未在总部登记', r.sellmanagerid, r.staffname)])
                              [1 + pg_temp.kq_rand(r.openbarcheckoutid, 23) % 4] END
                    ORDER BY r.openbarcheckoutid)

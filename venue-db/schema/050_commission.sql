@@ -923,13 +923,15 @@ CREATE TRIGGER queued_truncate AFTER TRUNCATE ON kq_tbl_qmx7_commissionupload
 
 -- The uploader's next batch: up to batchsize queued records in queue order, locked for the
 -- uploader's transaction until it reports them (records another uploader holds are skipped,
--- so that two never send the same one at once). The readable records come as one array per
--- column, all in the same order, for the head office to take as they are; a record whose
--- approved row, checkout or manager cannot be read comes with the reason instead. Each
+-- so that two never send the same one at once), with the code the venue reports under.
+-- The readable records come as one array per column, all in the same order, for the head
+-- office to take as they are; a record whose approved row, checkout or manager cannot be
+-- read comes with the reason instead. Each
 -- record is read by its keys: planned for a batch of unknown size, the statement hashed the
 -- whole commission table and took four times as long.
 CREATE FUNCTION kq_fn_qmx7_commissionuploadbatch(batchsize int)
-RETURNS TABLE (openbarcheckoutids bigint[], openbarcheckoutvouchers text[], businessdates date[],
+RETURNS TABLE (venuecode text,
+               openbarcheckoutids bigint[], openbarcheckoutvouchers text[], businessdates date[],
                sellmanagerids int[], sellmanagernames text[], performancemoneys numeric[],
                commissionrates numeric[], commissionmoneys numeric[], realcommissionmoneys numeric[],
                checkstaffids int[], checktimes timestamp[],
@@ -960,7 +962,8 @@ SET enable_hashjoin = off SET enable_mergejoin = off AS $$
   ), unreadable AS MATERIALIZED (
     SELECT * FROM record r WHERE r.unreadable IS NOT NULL ORDER BY r.queueid
   )
-  SELECT ARRAY(SELECT r.openbarcheckoutid FROM readable r),
+  SELECT coalesce((SELECT v.venuecode FROM kq_tbl_venueinfo v), ''),
+         ARRAY(SELECT r.openbarcheckoutid FROM readable r),
          ARRAY(SELECT r.openbarcheckoutvoucher FROM readable r),
          ARRAY(SELECT r.businessdate FROM readable r),
          ARRAY(SELECT r.sellmanagerid FROM readable r),
