@@ -190,8 +190,8 @@ Uploader::BatchEnd Uploader::runBatch(Lane& lane)
         return BatchEnd::NoVenueCode;
     }
     const int number = ++m_batches;
-    const Delivery delivery = batch.ids.isEmpty() ? Delivery{db::ResultSet(), {}, false, false}
-                                                  : deliver(lane, batch);
+    // A batch of records the venue could not read only is not sent.
+    const Delivery delivery = batch.ids.isEmpty() ? Delivery() : deliver(lane, batch);
     if (delivery.stopped) {
         lane.venue.abandon();
         log(QStringLiteral("第%1批 %2条：停止时尚未送达，仍在上传队列中").arg(number).arg(batch.size()));

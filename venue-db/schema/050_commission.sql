@@ -926,9 +926,9 @@ CREATE TRIGGER queued_truncate AFTER TRUNCATE ON kq_tbl_qmx7_commissionupload
 -- so that two never send the same one at once), with the code the venue reports under.
 -- The readable records come as one array per column, all in the same order, for the head
 -- office to take as they are; a record whose approved row, checkout or manager cannot be
--- read comes with the reason instead. Each
--- record is read by its keys: planned for a batch of unknown size, the statement hashed the
--- whole commission table and took four times as long.
+-- read comes with the reason instead. Each record is read by its keys: planned for a batch
+-- of unknown size, the statement hashed the whole commission table and took four times as
+-- long.
 CREATE FUNCTION kq_fn_qmx7_commissionuploadbatch(batchsize int)
 RETURNS TABLE (venuecode text,
                openbarcheckoutids bigint[], openbarcheckoutvouchers text[], businessdates date[],
@@ -986,7 +986,7 @@ CREATE FUNCTION kq_fn_qmx7_uploadreasonlimit() RETURNS int
 -- The uploader reports the outcome of a batch: for each queued record, uploaded, or failed
 -- with its reason (which the failure list shows). Parallel arrays, one element per record.
 -- Every record must be queued; any refusal changes nothing. The records are found by their
--- keys, whatever the planner thinks of the arrays' length (it hashed the whole queue).
+-- keys, whatever the planner thinks of the arrays' length (it hashed every upload record).
 CREATE PROCEDURE kq_hv_qmx7_commissionuploadresult(
   openbarcheckoutids bigint[] DEFAULT NULL,
   succeeded boolean[] DEFAULT NULL,
