@@ -1,6 +1,6 @@
 #include "framework/ReportPiece.h"
 
-#include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TComboBoxCode.h"
@@ -53,8 +53,7 @@ bool ReportPiece::RunReportProcedure(int resultType)
         proc.open();
         const db::ProcedureOutcome outcome = db::readOutcome(proc);
         if (outcome.failed())
-            ShowMessageDialog(QStringLiteral("错误：") + outcome.errorMessage,
-                              outcome.exceptMessage, 1, 1, false);
+            ShowRefusal(outcome.refusal(), QStringLiteral("错误："));
         if (resultType == 0) {
             copyRows(proc, *m_components.viewStyle);
             proc.nextResultSet(*m_components.columnDefs);
@@ -65,7 +64,7 @@ bool ReportPiece::RunReportProcedure(int resultType)
     } catch (const std::exception& error) {
         // The user stopped the query: nothing to tell.
         if (!wait.cancelled())
-            ShowMessageDialog(QStringLiteral("异常"), ExceptionText(error), 1, 1, false);
+            ShowFailure(error, 1);
         return false;
     }
 }
@@ -167,7 +166,7 @@ QString IdListText(const QStringList& ids)
     return text;
 }
 
-bool RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const QString& idText,
+void RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const QString& idText,
                        const std::function<void(db::StoredProc&)>& moreInputs)
 {
     // The batch writes: it runs to its end.
@@ -180,11 +179,7 @@ bool RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const
         moreInputs(proc);
     db::prepareErrorParameters(proc);
     proc.execute();
-    const db::ProcedureOutcome outcome = db::readOutcome(proc);
-    if (!outcome.failed())
-        return true;
-    ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
-    return false;
+    db::readOutcome(proc).requireSuccess();
 }
 
 } // namespace framework

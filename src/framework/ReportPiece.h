@@ -6,6 +6,7 @@
 // printing and export with the report footers. A form names its components, sets its
 // own inputs of the procedure and may adjust the view each time its layout is built.
 
+#include "framework/ComponentClasses.h"
 #include "framework/QueryDescription.h"
 
 #include <QImage>
@@ -13,23 +14,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-
-class QWidget;
-class TComboBoxCode;
-class TcxGrid;
-
-namespace db {
-class StoredProc;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-} // namespace print
-namespace widgets {
-class DatePicker;
-} // namespace widgets
 
 namespace framework {
 
@@ -63,7 +47,7 @@ public:
     // Calls the report procedure: 0 the layout call into layoutProc (its two result
     // sets then in viewStyle and columnDefs), any other type the data call. A non-zero
     // @ErrorCode is shown as "错误：" + message and the call still counts as done; an
-    // exception is shown as "异常" and the result is false.
+    // exception is shown (framework/Failures.h) and the result is false.
     bool RunReportProcedure(int resultType);
     // The layout call and the columns built from it, under the SQL-wait cursor; the
     // form's hook follows when both succeeded. Also what "恢复列头" does.
@@ -123,9 +107,9 @@ QString IdListText(const QStringList& ids);
 
 // Runs a batch procedure of an id text on `proc` as a command without result set (the
 // approval, the re-upload): @OpenBarCheckoutIDStr, the caller's further inputs,
-// @ErrorCode -1 and null messages. A non-zero @ErrorCode is shown with its message and
-// the open-transaction check, and the result is false. Exceptions pass to the caller.
-bool RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const QString& idText,
+// @ErrorCode -1 and null messages. A non-zero @ErrorCode is thrown as its db::Refusal;
+// other exceptions pass to the caller too.
+void RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const QString& idText,
                        const std::function<void(db::StoredProc&)>& moreInputs = {});
 
 } // namespace framework

@@ -5,25 +5,10 @@
 // database), single-value queries, grid layouts, report grids built from the
 // database, Excel export, print preview and the numeric keypad.
 
+#include "framework/ComponentClasses.h"
+
 #include <QString>
 #include <QStringList>
-
-class QObject;
-class QWidget;
-class TDBGridEh;
-class TcxGrid;
-
-namespace db {
-class Connection;
-class DataSet;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-class PageSetup;
-} // namespace print
 
 // BaseDir + "ini/" + module base name + ".ini"; set at every form creation.
 extern QString ModuleIniFileName;

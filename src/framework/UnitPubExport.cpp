@@ -11,7 +11,7 @@
 // tells where it went.
 #include "framework/UnitPub.h"
 
-#include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/ComponentPrinter.h"
@@ -110,7 +110,7 @@ void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine
         if (!writeWorkbook(grid, fileName, title, extraLine))
             return;
     } catch (const std::exception& error) {
-        ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
+        framework::ShowFailure(error, 0);
         return;
     }
     ShowExportedFile(fileName);

@@ -1,6 +1,7 @@
 #include "reports/UnitCommissionStatementForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/ModuleDialog.h"
 #include "framework/ReportFormParts.h"
 #include "framework/ReportPiece.h"
@@ -91,40 +92,37 @@ void TCommissionStatementForm::createComponents()
 
 void TCommissionStatementForm::createTopBar(QWidget* client)
 {
-    QHBoxLayout* bar = nullptr;
-    pnlTop = framework::MakeBar(QStringLiteral("pnlTop"), client, bar);
+    const framework::Bar bar = framework::MakeBar(QStringLiteral("pnlTop"), client);
+    pnlTop = bar.panel;
     lblManager =
         framework::MakeLabel(QStringLiteral("销售经理："), QStringLiteral("lblManager"), pnlTop);
     cbbManager = framework::MakeCodeList(QStringLiteral("cbbManager"), 160, pnlTop);
     lblPeriod = new QLabel(pnlTop);
     lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
-    framework::FillTopBar(bar, {lblManager, cbbManager}, {lblPeriod});
+    framework::FillTopBar(bar.row, {lblManager, cbbManager}, {lblPeriod});
 }
 
 void TCommissionStatementForm::createBottomBar(QWidget* client)
 {
-    QHBoxLayout* bar = nullptr;
-    pnlBottom = framework::MakeBar(QStringLiteral("pnlBottom"), client, bar);
-    bar->addStretch(1);
+    const framework::Bar bar = framework::MakeBar(QStringLiteral("pnlBottom"), client);
+    pnlBottom = bar.panel;
+    bar.row->addStretch(1);
     btn_Print = framework::MakeButton(QStringLiteral("打印"), QStringLiteral("btn_Print"), pnlBottom);
     btnPdf = framework::MakeButton(QStringLiteral("导出PDF"), QStringLiteral("btnPdf"), pnlBottom);
     btn_Excel =
         framework::MakeButton(QStringLiteral("导出Excel"), QStringLiteral("btn_Excel"), pnlBottom);
     btnClose = framework::MakeButton(QStringLiteral("关闭"), QStringLiteral("btnClose"), pnlBottom);
     for (TsuiButton* button : {btn_Print, btnPdf, btn_Excel, btnClose})
-        bar->addWidget(button);
+        bar.row->addWidget(button);
 }
 
 void TCommissionStatementForm::connectHandlers()
 {
     connect(cbbManager, &TComboBoxCode::change, this,
             framework::Guarded([this] { cbbManagerChange(); }));
-    connect(btn_Print, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btn_PrintClick(); }));
-    connect(btnPdf, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btnPdfClick(); }));
-    connect(btn_Excel, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btn_ExcelClick(); }));
+    framework::OnClick(btn_Print, this, [this] { btn_PrintClick(); });
+    framework::OnClick(btnPdf, this, [this] { btnPdfClick(); });
+    framework::OnClick(btn_Excel, this, [this] { btn_ExcelClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -138,7 +136,7 @@ bool TCommissionStatementForm::ReadStatements()
                                  outcome);
     if (!outcome.failed())
         return true;
-    ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
+    framework::ShowRefusal(outcome.refusal());
     return false;
 }
 
@@ -268,7 +266,7 @@ void TCommissionStatementForm::ExportStatements(const QString& caption, const QS
         }
         ShowExportedFile(folder);
     } catch (const std::runtime_error& error) {
-        ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
+        framework::ShowFailure(error, 0);
     }
 }
 

@@ -352,7 +352,8 @@ TEST_F(SummaryReport, AFailedLayoutCallClosesTheFormAtShowing)
     EXPECT_FALSE(report->isVisible());
     EXPECT_EQ(view()->columnCount(), 0);
     ASSERT_FALSE(messages->messages().isEmpty());
-    EXPECT_EQ(messages->messages()[0].text, QStringLiteral("异常"));
+    EXPECT_TRUE(
+        messages->messages()[0].text.contains(QString::fromUtf8(SummaryDatabase::layoutFailure)));
     EXPECT_TRUE(
         messages->messages()[0].detail.contains(QString::fromUtf8(SummaryDatabase::layoutFailure)));
 }

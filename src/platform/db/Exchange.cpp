@@ -328,7 +328,8 @@ Error Exchange::connectionError(const QString& statement, const PGresult* result
     QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("与数据库服务器的通信中断");
-    return Error(message, QString(), statement);
+    // connection_failure: the client lost the server without an answer that says why.
+    return Error(message, QStringLiteral("08006"), statement);
 }
 
 // A server that ends the connection says why first ("terminating connection due to
