@@ -60,6 +60,15 @@ protected:
         ASSERT_EQ(sides->reupload(failed), 0);
     }
 
+    // The failure list re-uploaded, the next pass delivers every approved record once.
+    void expectReuploadedFailuresArrive()
+    {
+        reuploadFailures();
+        EXPECT_EQ(upload(), PassEnd::Drained);
+        EXPECT_TRUE(sides->failureList().isEmpty());
+        EXPECT_EQ(sides->headOfficeHolds(), sides->venueApproved());
+    }
+
     // The reasons of the failure list, each with how many records it holds.
     QMap<QString, int> failureReasons()
     {
@@ -124,10 +133,7 @@ TEST_F(Delivery, ARefusedRecordIsListedWithTheReasonAndArrivesOnceCorrected)
     // The manager registered too, the rest arrives.
     sides->headOfficeOwner.run(QStringLiteral(
         "INSERT INTO headoffice.manager (venuecode, staffid, staffname) VALUES ('SH0021', 1003, '李娜')"));
-    reuploadFailures();
-    EXPECT_EQ(upload(), PassEnd::Drained);
-    EXPECT_TRUE(sides->failureList().isEmpty());
-    EXPECT_EQ(sides->headOfficeHolds(), sides->venueApproved());
+    expectReuploadedFailuresArrive();
 }
 
 // Another venue's login (its uploader's, or anyone's who holds it) hands in this venue's
@@ -148,10 +154,7 @@ TEST_F(Delivery, AnotherVenuesLoginHandingInThisVenuesRecordsIsRefusedAndStoresN
     EXPECT_TRUE(log.first().contains(QStringLiteral("原因：总部拒绝：登录"))) << log.first().toStdString();
 
     // Re-uploaded from the failure list, the venue's own login delivers them.
-    reuploadFailures();
-    EXPECT_EQ(upload(), PassEnd::Drained);
-    EXPECT_TRUE(sides->failureList().isEmpty());
-    EXPECT_EQ(sides->headOfficeHolds(), sides->venueApproved());
+    expectReuploadedFailuresArrive();
 }
 
 // The register takes a login of the uploaders' group only, and a login for one venue only:
