@@ -18,7 +18,7 @@ BEGIN
     RAISE EXCEPTION '角色%不能作为门店的上传登录：须为可登录的角色，且属于%', p_loginrole, headoffice.uploader_group()
       USING ERRCODE = '22023';
   END IF;
-  INSERT INTO headoffice.venue AS v (venuecode, venuename) VALUES (p_venuecode, p_venuename)
+  INSERT INTO headoffice.venue (venuecode, venuename) VALUES (p_venuecode, p_venuename)
   ON CONFLICT (venuecode) DO UPDATE SET venuename = excluded.venuename;
   INSERT INTO headoffice.uploader_login (loginrole, venuecode) VALUES (p_loginrole, p_venuecode)
   ON CONFLICT (loginrole) DO NOTHING;
