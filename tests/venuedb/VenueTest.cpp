@@ -56,6 +56,11 @@ QString VenueTest::moduleConnectionString()
     return database->connectionString();
 }
 
+QString VenueTest::uploaderConnectionString()
+{
+    return database->uploaderConnectionString();
+}
+
 void VenueTest::SetUp()
 {
     if (!database)

@@ -76,6 +76,8 @@ protected:
 
     // The clone as the module connects to it, for a second workstation.
     static QString moduleConnectionString();
+    // The clone as the head-office uploader connects to it.
+    static QString uploaderConnectionString();
 
     // The staff member the module's connection names (commission.staff_id).
     static constexpr int staffId = 2003;

@@ -324,6 +324,9 @@ CREATE TABLE kq_tbl_qmx7_commissionpayout (
 
 -- Upload of approved rows to the head office: one record per approved row.
 -- UploadStatus 0 queued, 1 uploaded, 2 failed (with reason and attempt count).
+-- The status is in no index and each page keeps half its room free, so that recording an
+-- outcome is an update in the page of the record (heap-only); the queued records are found
+-- through the queue below.
 CREATE TABLE kq_tbl_qmx7_commissionupload (
   uploadid           bigserial PRIMARY KEY,
   openbarcheckoutid  bigint NOT NULL UNIQUE REFERENCES kq_tbl_sellmanagercommissiondetail,
@@ -333,8 +336,14 @@ CREATE TABLE kq_tbl_qmx7_commissionupload (
   queuedat           timestamp NOT NULL DEFAULT localtimestamp,
   lastattemptat      timestamp,
   uploadedat         timestamp
+) WITH (fillfactor = 50);
+
+-- The upload queue: the records whose UploadStatus is 0, in the order they were queued
+-- (approved, or put back by a re-upload). Triggers on the upload records keep it.
+CREATE TABLE kq_tbl_qmx7_commissionuploadqueue (
+  queueid            bigserial PRIMARY KEY,
+  openbarcheckoutid  bigint NOT NULL UNIQUE
 );
-CREATE INDEX ON kq_tbl_qmx7_commissionupload (uploadstatus);
 
 -- Every change of a real commission made by a client, with the row's manager and day.
 -- Append-only for everyone but the owner, and without a reference to the detail row, so

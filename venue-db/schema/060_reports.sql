@@ -484,19 +484,23 @@ BEGIN
   END IF;
   v_ok := errorcode = 0;
   OPEN result1 FOR
-    SELECT c.openbarcheckoutid, c.openbarcheckoutvoucher, c.businessdate, c.roomname,
-           dp.deptname, s.staffname, d.realcommissionmoney, coalesce(k.staffname, '') AS checkstaffname,
+    -- A record whose checkout or manager the venue cannot read any more (the reason of its
+    -- failure) is listed too, with what is left of it, under "all" departments and managers.
+    SELECT u.openbarcheckoutid, coalesce(c.openbarcheckoutvoucher, '') AS openbarcheckoutvoucher,
+           d.businessdate, coalesce(c.roomname, '') AS roomname, coalesce(dp.deptname, '') AS deptname,
+           coalesce(s.staffname, '') AS staffname, d.realcommissionmoney,
+           coalesce(k.staffname, '') AS checkstaffname,
            d.checktime, u.attemptcount, u.lastattemptat AS lastattempttime, u.failreason
       FROM kq_tbl_qmx7_commissionupload u
       JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = u.openbarcheckoutid
-      JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = u.openbarcheckoutid
-      JOIN kq_tbl_staff s ON s.staffid = c.sellmanagerid
-      JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
+      LEFT JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = u.openbarcheckoutid
+      LEFT JOIN kq_tbl_staff s ON s.staffid = d.sellmanagerid
+      LEFT JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
       LEFT JOIN kq_tbl_staff k ON k.staffid = d.checkstaffid
      WHERE v_ok AND u.uploadstatus = 2
-       AND (coalesce($3, -1) <= 0 OR c.sellmanagerid = $3)
-       AND s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($2) f)
+       AND (coalesce($3, -1) <= 0 OR d.sellmanagerid = $3)
+       AND ($2 = 0 OR s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($2) f))
        AND (v_voucher = '' OR strpos(lower(c.openbarcheckoutvoucher), v_voucher) > 0)
-     ORDER BY u.lastattemptat DESC, c.openbarcheckoutid;
+     ORDER BY u.lastattemptat DESC, u.openbarcheckoutid;
   OPEN result2 FOR SELECT * FROM kq_fn_qmx7_reportcolumns('none');
 END $$;
