@@ -125,10 +125,14 @@ protected:
     // The days' reports as the module reads them against the same from scratch: first
     // the summary of each day the change touched as the first report after it reads it,
     // then every report, each day's summary in a random order, sometimes after a report
-    // of all of them at once (which computes them together).
+    // of all of them at once (which computes them together). Sometimes the days of a
+    // random range are computed first as the report forms compute them, on their own and
+    // committed a few days at a time.
     void expectReportsAsComputedAfresh()
     {
         const QStringList afresh = reportsAfresh(days);
+        if (below(3) == 0)
+            computeDaysBeforeReports();
         touched.removeDuplicates();
         QStringList firstSummaries;
         QStringList firstSummariesAfresh;
@@ -145,6 +149,13 @@ protected:
     }
 
 private:
+    void computeDaysBeforeReports()
+    {
+        const int first = below(int(days.size()));
+        const int last = first + below(int(days.size()) - first);
+        exec("CALL kq_hv_qmx7_computedays('" + days.at(first) + "', '" + days.at(last) + "')");
+    }
+
     int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); }
     template <typename List> auto anyOf(const List& list) -> decltype(list[0])
     {

@@ -234,6 +234,33 @@ EXCEPTION WHEN lock_not_available THEN
                          current_setting('lock_timeout'));
 END $$;
 
+-- The days of a report computed before the report, called on its own (not inside a
+-- transaction block: it commits): the days no one else is computing, a few per
+-- transaction, each transaction committed at once so that every workstation reads them;
+-- then the days others were computing, waited for and read, and whatever is still to
+-- compute, as the report would (kq_hv_qmx7_computeforreport). Workstations that ask
+-- overlapping ranges at the same moment so compute the days between them side by side,
+-- each day once, instead of one after the other. The codes and messages are the report's.
+CREATE PROCEDURE kq_hv_qmx7_computedays(
+  begindate date, enddate date,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_claimed int;
+BEGIN
+  LOOP
+    CALL kq_hv_qmx7_computefreedays(begindate, enddate, v_claimed, errorcode, errormessage);
+    COMMIT;
+    IF errorcode <> 0 THEN
+      RETURN;
+    END IF;
+    EXIT WHEN v_claimed = 0;
+  END LOOP;
+  CALL kq_hv_qmx7_computeforreport(begindate, enddate, errorcode, errormessage);
+  COMMIT;
+END $$;
+
 -- Commission per sales manager for the business days BeginDateTime to EndDateTime.
 CREATE PROCEDURE kq_hv_qmx7_querysellmanagercommisionsum(
   resulttype int DEFAULT NULL,
