@@ -8,6 +8,9 @@
 // compute; the cold figures follow a settings change sent through its procedure, the way
 // the settings dialogs send it, each against the same report sent again right after it
 // (warm then), so that both sides of a cold ratio meet the same data and the same load.
+// commission-computer runs beside the database throughout, as beside a venue's: after a
+// formula or deduction change it computes the recent days in the background, side by side
+// with the report that asks for them.
 //
 // The contended figures are workstations that ask overlapping ranges at the same moment
 // right after a formula or a deduction entry change, each on its own session: the i-th
@@ -18,6 +21,7 @@
 #include "ReportQueryBench.h"
 
 #include "RawSession.h"
+#include "support/BackgroundComputation.h"
 #include "support/Measure.h"
 #include "support/TestDatabase.h"
 
@@ -303,6 +307,8 @@ int runReportQueryBench()
 {
     try {
         testsupport::TestDatabase database(testsupport::TestDatabase::Kind::Large);
+        // commission-computer runs beside the database, as beside a venue's.
+        const testsupport::BackgroundComputation computation(database.connectionString());
         RawSession session(database.connectionString().toStdString());
         const BusinessDays days = lastThirtyDays(session);
         const ReportCall detail = moduleReport(days, detailCall(days));

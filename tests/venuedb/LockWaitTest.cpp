@@ -115,7 +115,7 @@ TEST_F(LockWait, DaysComputedOnTheirOwnSkipADayAnotherWorkstationComputes)
             break;
         claims.append(claim.rows.first().first().toInt());
     }
-    EXPECT_EQ(claims, (QVector<int>{5, 5, 1}));
+    EXPECT_EQ(claims, (QVector<int>{3, 3, 3, 2}));
     // Read by another session: every day but the one held is committed.
     EXPECT_EQ(owner.run(staleDays, {first, last}).first().rows.first().first().toString(), held);
 

@@ -9,13 +9,21 @@ CREATE FUNCTION kq_fn_qmx7_usesdeduction(formula text) RETURNS boolean
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   RETURN coalesce(formula, '') ~* 'WineCommision';
 
+-- The channel on which a new settings version is announced when its change commits:
+-- commission-computer listens on it and computes the recent days at once, in the
+-- background, so that the next report finds them up to date.
+CREATE FUNCTION kq_fn_qmx7_settingschannel() RETURNS text
+  LANGUAGE sql IMMUTABLE RETURN 'kq_commission_settings';
+
 -- A new settings version, taken as their changed version by the performance items
--- `items`, and by the deduction sums when `deductions`. Called by the triggers below.
+-- `items`, and by the deduction sums when `deductions`, and announced (delivered when the
+-- change commits, once per transaction). Called by the triggers below.
 CREATE FUNCTION kq_fn_qmx7_newsettingsversion(items int[], deductions boolean) RETURNS void
 LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_version bigint;
 BEGIN
+  PERFORM pg_notify(kq_fn_qmx7_settingschannel(), '');
   UPDATE kq_tbl_qmx7_commissionstate
      SET settingsversion = settingsversion + 1,
          deductionversion = CASE WHEN deductions THEN settingsversion + 1 ELSE deductionversion END
@@ -870,7 +878,7 @@ END $$;
 -- The days of a computation of free days: as many as one transaction takes before the
 -- others may read them.
 CREATE FUNCTION kq_fn_qmx7_freedayspertransaction() RETURNS int
-  LANGUAGE sql IMMUTABLE RETURN 5;
+  LANGUAGE sql IMMUTABLE RETURN 3;
 
 -- Computes up to kq_fn_qmx7_freedayspertransaction() days of begindate..enddate that are
 -- to be computed and that no other transaction is computing, as kq_hv_qmx7_computecommission
