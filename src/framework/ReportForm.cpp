@@ -2,10 +2,10 @@
 
 #include "framework/EventGuard.h"
 #include "framework/Failures.h"
+#include "framework/ReportDays.h"
 #include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TComboBoxCode.h"
-#include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/TcxGrid.h"
@@ -160,27 +160,20 @@ void ReportForm::FinishReport()
 void ReportForm::RunReport(int resultType)
 {
     SqlWaitCursor wait;
-    if (resultType == 1 && m_design.computesDays && !ComputeReportDays(wait))
+    if (resultType == 1 && m_design.computesDays && !ComputeDaysFirst(wait))
         return;
     m_report->RunReportProcedure(resultType);
 }
 
-// The days of the range computed on their own, outside the report's transaction: the
-// call commits the days as it computes them, a few at a time, so that workstations
-// asking overlapping ranges share the days instead of waiting for each other's
-// reports. Its answer codes are the report's own, which the report call that follows
-// gives again (it computes whatever is still left); a failure of the call is shown as
+// The report's days computed first (ComputeReportDays); a failure of the call is shown as
 // the report's would be, and the report is not called.
-bool ReportForm::ComputeReportDays(const SqlWaitCursor& wait)
+bool ReportForm::ComputeDaysFirst(const SqlWaitCursor& wait)
 {
     if (dtp_BeginDate == nullptr || dtp_EndDate == nullptr)
         return true;
-    db::Query compute(m_components.dataProc->connection());
-    compute.setSql(QStringLiteral("CALL dbo.KQ_HV_QMX7_ComputeDays(:BeginDate, :EndDate)"));
-    compute.bindValue(QStringLiteral("BeginDate"), dtp_BeginDate->date());
-    compute.bindValue(QStringLiteral("EndDate"), dtp_EndDate->date());
     try {
-        compute.execSql();
+        ComputeReportDays(m_components.dataProc->connection(), dtp_BeginDate->date(),
+                          dtp_EndDate->date());
         return true;
     } catch (const std::exception& error) {
         if (!wait.cancelled())

@@ -39,7 +39,7 @@ struct ReportDesign
     // The export's title names the period after the title.
     bool periodInExportTitle = false;
     // The procedure computes the commission of its business days before it reads them:
-    // the days are computed first by a call of their own (see ComputeReportDays).
+    // the days are computed first by a call of their own (ComputeReportDays).
     bool computesDays = false;
 };
 
@@ -147,7 +147,7 @@ protected:
     void btn_ExcelClick();
 
 private:
-    bool ComputeReportDays(const SqlWaitCursor& wait);
+    bool ComputeDaysFirst(const SqlWaitCursor& wait);
     void ensureBottomBar();
 
     const ReportDesign m_design;
