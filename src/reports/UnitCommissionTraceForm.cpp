@@ -1,5 +1,6 @@
 #include "reports/UnitCommissionTraceForm.h"
 
+#include "framework/CutCellToolTips.h"
 #include "framework/EventGuard.h"
 #include "framework/ReportFormParts.h"
 #include "framework/SqlWaitCursor.h"
@@ -81,7 +82,7 @@ void TCommissionTraceForm::createComponents()
 
     const QList<reports::TraceSectionLayout>& sections = reports::TraceSectionLayouts();
     for (const reports::TraceSectionLayout& section : sections)
-        createSectionGrid(client, section.name);
+        framework::ShowCutCellTextsInToolTips(createSectionGrid(client, section.name));
     // The goods lines over the full width; items beside performance items, corrections
     // beside the approval.
     layout->addWidget(sectionGrids.at(0), 3);

@@ -235,6 +235,9 @@ EXCEPTION WHEN lock_not_available THEN
 END $$;
 
 -- Commission per sales manager for the business days BeginDateTime to EndDateTime.
+-- Longer than a step of the computation, as it holds the host's parameters, the checks
+-- that answer its error codes, two lookups kept apart from the planning of its query (the
+-- departments, the moved paid rows) and that one query, each commented where it stands.
 CREATE PROCEDURE kq_hv_qmx7_querysellmanagercommisionsum(
   resulttype int DEFAULT NULL,
   begindatetime timestamp DEFAULT NULL,
@@ -355,6 +358,8 @@ END $$;
 
 -- One row per checkout of the business days BeginDateTime to EndDateTime.
 -- CheckStatus -1 all, 0 not approved, 1 approved; StaffID 0 or below all managers.
+-- Longer than a step of the computation, as the summary is: the host's parameters, the
+-- checks of its error codes, the moved paid rows looked up apart, and its one query.
 CREATE PROCEDURE kq_hv_qmx7_querysellmanagercommisiondetail(
   resulttype int DEFAULT NULL,
   begindatetime timestamp DEFAULT NULL,
