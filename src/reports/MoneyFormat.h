@@ -5,6 +5,7 @@
 // set as an exact decimal.
 
 #include "platform/db/Decimal.h"
+#include "platform/grid/DisplayFormat.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,6 +15,12 @@ namespace reports {
 inline QString moneyFormat()
 {
     return QStringLiteral("###,###0.00");
+}
+
+// An amount in that format.
+inline QString moneyText(const db::Decimal& value)
+{
+    return grid::NumberFormat(moneyFormat()).format(value);
 }
 
 // 0 when the value is null or no number.

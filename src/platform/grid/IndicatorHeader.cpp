@@ -8,7 +8,9 @@ namespace grid {
 
 IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
 {
-    setSectionsClickable(false);
+    // A click on a row number selects its row as the table does: Shift extends the
+    // selection to it, Ctrl adds or removes it.
+    setSectionsClickable(true);
     setHighlightSections(false);
 }
 
