@@ -327,6 +327,27 @@ TEST_F(Deduction, ClosingChecksAndStoresTheFormula)
     }
 }
 
+// The release of an Esc whose closing raised message boxes goes to the boxes, never to
+// the dialog, and the boxes are answered by mouse. The next Esc is heard at once: its
+// closing asks again and, given up, closes the dialog.
+TEST_F(Deduction, TheFirstEscapeAfterAMessageBoxIsHeard)
+{
+    bool openAfterFirst = false;
+    bool openAfterSecond = true;
+    runDialog([&](TWineDeductSetForm& dialog) {
+        compose(dialog, QStringLiteral("← ← ← ← ← ( [金额]"));
+        answers = {false};
+        QTest::keyPress(dialog.dbgrdhSysDefineItems, Qt::Key_Escape);
+        openAfterFirst = dialog.isVisible();
+        answers = {true};
+        QTest::keyPress(dialog.dbgrdhSysDefineItems, Qt::Key_Escape);
+        openAfterSecond = dialog.isVisible();
+    });
+    EXPECT_TRUE(openAfterFirst);
+    EXPECT_FALSE(openAfterSecond);
+    EXPECT_EQ(shownMessages.size(), 4) << text(shownMessages);
+}
+
 TEST_F(Deduction, TheKeypadHintsFollowTheLoadedFormula)
 {
     runDialog([&](TWineDeductSetForm& dialog) {
