@@ -30,8 +30,9 @@ public:
                         QObject* parent = nullptr);
     ~FormulaTokenButtons() override;
 
-    // Fills what the widgets give the engine: captions measured with the form's font,
-    // and the formula area's Left plus Width as the right limit of the layout.
+    // Fills what the widgets give the engine: captions measured with the form's font, no
+    // narrower than a finger, and the formula area's Left plus Width as the right limit
+    // of the layout.
     static void provideMeasurements(FormulaEditorServices& services, const QWidget* form,
                                     const QWidget* formulaArea);
 

@@ -2,6 +2,7 @@
 
 #include "framework/KeepOnScreen.h"
 #include "framework/ModuleForm.h"
+#include "framework/TouchSizes.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TDictionaryExEdit.h"
 #include "platform/db/DataSet.h"
@@ -31,7 +32,7 @@ TsuiArrowButton* makeArrow(const QString& name, Qt::ArrowType arrow, bool double
     button->setObjectName(name);
     button->setDoubleArrow(doubled);
     button->setToolTip(hint);
-    button->setFixedSize(26, 26);
+    button->setFixedSize(framework::fingerButtonHeight, framework::fingerButtonHeight);
     return button;
 }
 
@@ -124,7 +125,7 @@ ArrowStrip makeArrowStrip(QWidget* parent)
     ArrowStrip arrows;
     arrows.strip = new QWidget(parent);
     arrows.strip->setObjectName(QStringLiteral("pnlArrows"));
-    arrows.strip->setFixedWidth(30);
+    arrows.strip->setFixedWidth(framework::fingerButtonHeight + 4);
     auto* column = new QVBoxLayout(arrows.strip);
     column->setContentsMargins(2, 0, 2, 0);
     column->setSpacing(12);

@@ -54,8 +54,8 @@ void refreshSizeHints(QWidget& form);
 // smaller than its controls need whole, unless its work area is.
 void sizeToContent(framework::ModuleForm& form, const QSize& designedClient);
 
-// The strip between the two lists, 30 wide: add, add all, delete, delete all, top to
-// bottom, with their hints.
+// The strip between the two lists, as wide as its buttons, which a finger presses: add,
+// add all, delete, delete all, top to bottom, with their hints.
 struct ArrowStrip
 {
     QWidget* strip = nullptr;

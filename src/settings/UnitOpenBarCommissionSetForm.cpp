@@ -8,6 +8,7 @@
 #include "framework/Failures.h"
 #include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
+#include "framework/TouchSizes.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TZorvanNavigator.h"
 #include "platform/db/Query.h"
@@ -194,7 +195,7 @@ QWidget* TOpenBarCommissionSetForm::createItemPanel()
     dbgrdhSysDefineItems->setRowNumbersVisible(true);
     btnWineCommision = new TsuiButton(QStringLiteral("商品扣减项设置"), panel);
     btnWineCommision->setObjectName(QStringLiteral("btnWineCommision"));
-    btnWineCommision->setFixedSize(149, 27);
+    btnWineCommision->setFixedSize(149, framework::fingerButtonHeight);
     column->addWidget(dbgrdhSysDefineItems, 1);
     column->addWidget(btnWineCommision, 0, Qt::AlignLeft);
     return panel;
