@@ -34,12 +34,15 @@ FormulaTokenButtons::~FormulaTokenButtons()
         delete button.data();
 }
 
+int FormulaTokenButtons::tokenWidth(const QWidget* form, const QString& caption)
+{
+    return std::max(QFontMetrics(form->font()).horizontalAdvance(caption), fingerWidth);
+}
+
 void FormulaTokenButtons::provideMeasurements(FormulaEditorServices& services, const QWidget* form,
                                               const QWidget* formulaArea)
 {
-    services.measureCaption = [form](const QString& caption) {
-        return std::max(QFontMetrics(form->font()).horizontalAdvance(caption), fingerWidth);
-    };
+    services.measureCaption = [form](const QString& caption) { return tokenWidth(form, caption); };
     services.layoutRightLimit = [formulaArea] { return formulaArea->x() + formulaArea->width(); };
 }
 

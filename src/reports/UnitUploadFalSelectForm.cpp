@@ -49,7 +49,7 @@ TUpLoadFalSelectForm::TUpLoadFalSelectForm(QWidget* AOwner)
     framework::OnClick(btnReUpload, this, [this] { btnReUploadClick(); });
     FinishCreate();
     // The designed 1430 pixels are wider than many counters' screens.
-    framework::KeepOnScreen(*this);
+    framework::SizeOnScreen(*this, size());
 }
 
 void TUpLoadFalSelectForm::createOwnComponents()

@@ -17,6 +17,7 @@
 #include "platform/widgets/TsuiGroupBox.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -84,7 +85,7 @@ TDBGridEh* makeGrid(const QString& name, QWidget* parent)
     return grid;
 }
 
-void fitWidthToColumns(TDBGridEh* grid)
+void fitWidthToColumns(TDBGridEh* grid, int leastColumnsWidth)
 {
     if (grid->rowNumbersVisible())
         grid->setIndicatorWidth(grid->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 16);
@@ -95,7 +96,12 @@ void fitWidthToColumns(TDBGridEh* grid)
         columns += grid->columnWidthOf(i);
     const int firstColumn = grid->columnCount() > 0 ? grid->columnWidthOf(0) : 0;
     grid->setPreferredWidth(fixedPart + columns);
-    grid->setMinimumWidth(fixedPart + firstColumn);
+    grid->setMinimumWidth(fixedPart + std::min(columns, leastColumnsWidth >= 0 ? leastColumnsWidth
+                                                                               : firstColumn));
+    // A list of one column shows it at the list's width: its centred names stay in view
+    // when the list is narrower than the column.
+    if (grid->columnCount() == 1)
+        grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 void refreshSizeHints(QWidget& form)
@@ -113,11 +119,8 @@ void sizeToContent(framework::ModuleForm& form, const QSize& designedClient)
     const QSize client =
         QSize(layout->sizeHint().width(), layout->minimumSize().height()).expandedTo(designedClient);
     const int border = 2 * form.suiForm1->borderWidth();
-    form.resize(client.width() + border, client.height() + border + form.suiForm1->titleBarHeight());
-    framework::KeepOnScreen(form);
-    // Narrowed by hand, the dialog stops where a control would be cut, or at the size it
-    // was given when its screen is smaller still.
-    form.setMinimumSize(form.minimumSizeHint().boundedTo(form.size()));
+    framework::SizeOnScreen(form, QSize(client.width() + border,
+                                        client.height() + border + form.suiForm1->titleBarHeight()));
 }
 
 ArrowStrip makeArrowStrip(QWidget* parent)

@@ -40,9 +40,10 @@ TDBGridEh* makeGrid(const QString& name, QWidget* parent);
 
 // A grid that asks for the width of all its columns beside its indicator (with row
 // numbers, room for three digits) and its scroll bar, whatever rows it will hold, and
-// can do with the width of its first column: narrower than its columns, it scrolls
-// them sideways, the indicator staying in place.
-void fitWidthToColumns(TDBGridEh* grid);
+// can do with `leastColumnsWidth` pixels of its columns (the width of its first column
+// when negative): narrower than its columns, it scrolls them sideways, the indicator
+// staying in place. A grid of one column narrows that column instead.
+void fitWidthToColumns(TDBGridEh* grid, int leastColumnsWidth = -1);
 
 // The layouts and their items of a form hold the sizes they were first asked: after its
 // grids have been styled and given their widths, they are to be asked again.

@@ -6,6 +6,7 @@
 #include "formula/TFormulaTokenEditor.h"
 #include "framework/EventGuard.h"
 #include "framework/Failures.h"
+#include "framework/KeepOnScreen.h"
 #include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
 #include "framework/TouchSizes.h"
@@ -76,11 +77,12 @@ TOpenBarCommissionSetForm::TOpenBarCommissionSetForm(QWidget* AOwner) : TBaseFor
 {
     setObjectName(QString::fromUtf8(formName));
     setWindowTitle(QString::fromUtf8(formCaption));
-    resize(normalSize);
-    setWindowState(windowState() | Qt::WindowMaximized);
     createComponents();
     connectHandlers();
     FinishCreate();
+    // Restored from maximised, or where nothing maximises it, the dialog is on its screen.
+    framework::SizeOnScreen(*this, normalSize);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TOpenBarCommissionSetForm::~TOpenBarCommissionSetForm()

@@ -404,8 +404,8 @@ TEST_F(Deduction, AnOpeningThatEndsEarlyStoresNothingWhenClosed)
 }
 
 // Counters' screens: the dialog, its keypad, its grids and every button lie whole inside
-// the work area; a grid narrower than its columns scrolls them sideways. On a screen wide enough
-// every column shows without scrolling.
+// the work area; a grid narrower than its columns scrolls them sideways (a list of one
+// column narrows it). On a screen wide enough every column shows without scrolling.
 TEST_F(Deduction, TheDialogFitsTheWorkAreaAndItsGridsReachEveryColumn)
 {
     struct ScreenCase
@@ -414,6 +414,7 @@ TEST_F(Deduction, TheDialogFitsTheWorkAreaAndItsGridsReachEveryColumn)
         bool everyColumnShown;
     };
     const ScreenCase screens[] = {
+        {{1024, 768}, false},
         {{1366, 768}, false},
         {{1280, 800}, false},
         {{1600, 1000}, true},
@@ -439,7 +440,9 @@ TEST_F(Deduction, TheDialogFitsTheWorkAreaAndItsGridsReachEveryColumn)
                 expectEveryColumnReachable(*grid);
                 anyScrolls = anyScrolls || grid->horizontalScrollBar()->maximum() > 0;
             }
-            EXPECT_EQ(anyScrolls, !screen.everyColumnShown);
+            if (screen.everyColumnShown) {
+                EXPECT_FALSE(anyScrolls);
+            }
         });
     }
 }
