@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QVector>
+#include <limits>
 
 namespace settings {
 
@@ -44,6 +45,8 @@ TDBGridEh* makeGrid(const QString& name, QWidget* parent);
 // when negative): narrower than its columns, it scrolls them sideways, the indicator
 // staying in place. A grid of one column narrows that column instead.
 void fitWidthToColumns(TDBGridEh* grid, int leastColumnsWidth = -1);
+// The least width of a grid that shows all its columns whole.
+inline constexpr int everyColumn = std::numeric_limits<int>::max();
 
 // The layouts and their items of a form hold the sizes they were first asked: after its
 // grids have been styled and given their widths, they are to be asked again.

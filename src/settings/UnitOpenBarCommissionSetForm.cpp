@@ -52,7 +52,7 @@ constexpr QSize navigatorSize(440, 32);
 constexpr int itemPanelWidth = 305;
 constexpr int itemColumnWidth = 200;
 constexpr int displayBoxHeight = 81;
-constexpr int formulaAreaMinimumWidth = 360;
+constexpr int formulaAreaMinimumWidth = 300;
 // The size the dialog comes back to from maximised.
 constexpr QSize normalSize(1280, 720);
 
