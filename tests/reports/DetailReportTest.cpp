@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -365,8 +366,14 @@ TEST_F(DetailReport, RowNumbersShiftAndCtrlSelectWholeRowsAndTheApprovalCountsTh
     const int apart = report().rowWhere(open, {first - 1, first, first + 1, first + 2, first + 3});
     ASSERT_GE(apart, 0);
 
+    // Scrolled to the right end, as to correct an amount: row numbers leave it there.
+    QScrollBar* sideways = report().grid->table()->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    const int scrolled = sideways->value();
+    ASSERT_GT(scrolled, 0);
     report().clickRowNumber(first);
     report().clickRowNumber(first + 2, Qt::ShiftModifier);
+    EXPECT_EQ(sideways->value(), scrolled);
     report().clickRow(apart, "BusinessDate", Qt::ControlModifier);
 
     const QList<int> highlighted = {first, first + 1, first + 2, apart};
