@@ -390,6 +390,38 @@ TEST_F(DetailReport, RowNumbersShiftAndCtrlSelectWholeRowsAndTheApprovalCountsTh
     EXPECT_TRUE(callsOf(approvalProcedure).isEmpty());
 }
 
+// On a screen of 1024 pixels, whoever corrects a real commission sees whose it is: with
+// the rows scrolled to the amount, the manager's name shows in the same row, in the part
+// that stays at the left.
+TEST_F(DetailReport, TheManagerStaysBesideTheRealCommissionOnA1024Screen)
+{
+    host->window()->resize(1024, 768);
+    openOn(3);
+    const int row = report().view->rowCount() - 1;
+    report().clickRow(row, "RealCommissionMoney");
+    QApplication::processEvents();
+
+    QTableView* rows = report().grid->table();
+    const auto columnOf = [this](const char* field) {
+        return int(report().view->visibleColumns().indexOf(report().column(field)));
+    };
+    const int amountColumn = columnOf("RealCommissionMoney");
+    const int managerColumn = columnOf("StaffName");
+    QTableView* fixed = report().grid->fixedTable();
+    ASSERT_TRUE(fixed->isVisible());
+    ASSERT_FALSE(fixed->isColumnHidden(managerColumn));
+    const QRect amount = rows->visualRect(rows->model()->index(row, amountColumn));
+    const QRect manager = fixed->visualRect(fixed->model()->index(row, managerColumn));
+    // The amount is whole in view right of the fixed part, the manager whole in that part.
+    EXPECT_GE(amount.left(), fixed->width() - 1);
+    EXPECT_LE(amount.right(), rows->viewport()->width());
+    EXPECT_GE(manager.left(), 0);
+    EXPECT_LE(manager.right(), fixed->viewport()->width());
+    EXPECT_EQ(manager.top(), amount.top());
+    EXPECT_EQ(fixed->model()->index(row, managerColumn).data().toString(),
+              report().field(row, "StaffName").toString());
+}
+
 // The approval stops at any selected manager without a rate and says who they are.
 TEST_F(DetailReport, TheRateRefusalNamesEveryManagerWithoutRate)
 {
