@@ -8,6 +8,7 @@
 #include "RealModuleFixture.h"
 
 #include "platform/grid/TcxGrid.h"
+#include "support/WholeInside.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,19 +26,6 @@ namespace {
 
 constexpr int fingerHeight = 30;
 constexpr int keyHeight = 40;
-
-// The widget lies whole inside each of its parents up to `top`: nothing of it is cut.
-bool wholeInside(const QWidget& widget, const QWidget& top)
-{
-    for (const QWidget* parent = widget.parentWidget(); parent != nullptr;
-         parent = parent->parentWidget()) {
-        if (!parent->rect().contains(QRect(widget.mapTo(parent, QPoint(0, 0)), widget.size())))
-            return false;
-        if (parent == &top)
-            return true;
-    }
-    return false;
-}
 
 bool onAKeypad(const QWidget& button)
 {
@@ -58,7 +46,7 @@ void expectButtonsForAFinger(const QWidget& window)
             continue;
         ++buttons;
         SCOPED_TRACE(button->objectName().toStdString() + " " + button->text().toStdString());
-        EXPECT_TRUE(wholeInside(*button, window));
+        EXPECT_TRUE(testsupport::wholeInside(*button, window));
         EXPECT_GE(button->height(), onAKeypad(*button) ? keyHeight : fingerHeight);
     }
     EXPECT_GT(buttons, 0);

@@ -13,6 +13,7 @@
 #include "platform/widgets/TMemTableEh.h"
 #include "platform/widgets/TsuiArrowButton.h"
 #include "platform/widgets/TsuiButton.h"
+#include "support/WholeInside.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -38,19 +39,6 @@ QString expectedProducts(int setId, int sortId)
                "kq_fn_getmaterialsortsubtree(%2))) ORDER BY m.serialnumber")
         .arg(setId)
         .arg(sortId);
-}
-
-// The widget lies whole inside each of its parents up to `top`, so nothing of it is cut.
-bool wholeInside(const QWidget& widget, const QWidget& top)
-{
-    for (const QWidget* parent = widget.parentWidget(); parent != nullptr;
-         parent = parent->parentWidget()) {
-        if (!parent->rect().contains(QRect(widget.mapTo(parent, QPoint(0, 0)), widget.size())))
-            return false;
-        if (parent == &top)
-            return true;
-    }
-    return false;
 }
 
 QRect screenRect(const QWidget& widget)
@@ -425,18 +413,18 @@ TEST_F(Deduction, TheDialogFitsTheWorkAreaAndItsGridsReachEveryColumn)
         const framework::ScopedWorkArea workArea(area);
         runDialog([&](TWineDeductSetForm& dialog) {
             EXPECT_TRUE(area.contains(dialog.frameGeometry()));
-            EXPECT_TRUE(wholeInside(*dialog.pnlKeypad, dialog));
+            EXPECT_TRUE(testsupport::wholeInside(*dialog.pnlKeypad, dialog));
             for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
                 if (!button->isVisibleTo(&dialog))
                     continue;
                 SCOPED_TRACE(button->objectName().toStdString() + " " + button->text().toStdString());
-                EXPECT_TRUE(wholeInside(*button, dialog));
+                EXPECT_TRUE(testsupport::wholeInside(*button, dialog));
                 EXPECT_TRUE(area.contains(screenRect(*button)));
             }
             bool anyScrolls = false;
             for (TDBGridEh* grid : {dialog.dbgrdhMaterialInfo, dialog.dbgrdhCommisionWine,
                                     dialog.dbgrdhSysDefineItems}) {
-                EXPECT_TRUE(wholeInside(*grid, dialog)) << grid->objectName().toStdString();
+                EXPECT_TRUE(testsupport::wholeInside(*grid, dialog)) << grid->objectName().toStdString();
                 expectEveryColumnReachable(*grid);
                 anyScrolls = anyScrolls || grid->horizontalScrollBar()->maximum() > 0;
             }
