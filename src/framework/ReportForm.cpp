@@ -13,16 +13,22 @@
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiPanel.h"
+#include "platform/widgets/WrappingRow.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 namespace framework {
 
+namespace {
+
+constexpr int queryButtonsGap = 18;
+
+} // namespace
+
 ReportForm::ReportForm(QWidget* owner, bool hideTitle, ReportDesign design)
     : TBaseForm(owner, hideTitle), m_design(std::move(design))
 {
-    m_topBar = MakeBar(QStringLiteral("pnlTop"), suiForm1->clientArea());
+    m_topBar = MakeTopBar(QStringLiteral("pnlTop"), suiForm1->clientArea());
     pnlTop = m_topBar.panel;
 }
 
@@ -35,6 +41,7 @@ void ReportForm::AddDateRange()
     dtp_BeginDate = range.begin;
     lblDateTo = range.to;
     dtp_EndDate = range.end;
+    m_topBar.row->beginGroup();
     for (QWidget* part : QList<QWidget*>{lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate})
         m_topBar.row->addWidget(part);
 }
@@ -57,6 +64,7 @@ void ReportForm::AddManagerFilter(int minimumWidth)
 
 void ReportForm::AddFilter(QLabel* label, QWidget* filter)
 {
+    m_topBar.row->beginGroup();
     m_topBar.row->addWidget(label);
     m_topBar.row->addWidget(filter);
 }
@@ -72,7 +80,8 @@ ReportForm::CodeFilter ReportForm::AddCodeFilter(const QString& caption, const Q
 
 void ReportForm::AddQueryButtons()
 {
-    m_topBar.row->addSpacing(12);
+    // The buttons stay together, a gap after the filters.
+    m_topBar.row->beginGroup(queryButtonsGap);
     btn_Query = AddTopButton(QStringLiteral("查询"), QStringLiteral("btn_Query"));
     btn_Reset = AddTopButton(QStringLiteral("重置"), QStringLiteral("btn_Reset"));
 }
@@ -86,7 +95,6 @@ TsuiButton* ReportForm::AddTopButton(const QString& caption, const QString& name
 
 void ReportForm::CreateGrid()
 {
-    m_topBar.row->addStretch(1);
     const GridParts parts = CreateReportGrid(suiForm1->clientArea(), m_design.grid);
     m_components.grid = parts.grid;
     m_components.view = parts.view;

@@ -151,7 +151,7 @@ private:
     void ensureBottomBar();
 
     const ReportDesign m_design;
-    Bar m_topBar;
+    TopBar m_topBar;
     Bar m_bottomBar;
     // The grid, its view, the data call, the layout call's data sets and the printer.
     ReportComponents m_components;

@@ -17,9 +17,10 @@ inline QString moneyFormat()
     return QStringLiteral("###,###0.00");
 }
 
-inline QString moneyText(const db::Decimal& amount)
+// An amount in that format.
+inline QString moneyText(const db::Decimal& value)
 {
-    return grid::NumberFormat(moneyFormat()).format(amount);
+    return grid::NumberFormat(moneyFormat()).format(value);
 }
 
 // 0 when the value is null or no number.

@@ -2,6 +2,7 @@
 
 #include "framework/CutCellToolTips.h"
 #include "framework/EventGuard.h"
+#include "framework/KeepOnScreen.h"
 #include "framework/ReportFormParts.h"
 #include "framework/SqlWaitCursor.h"
 #include "platform/db/DataSet.h"
@@ -48,9 +49,6 @@ TCommissionTraceForm::TCommissionTraceForm(QWidget* AOwner)
 {
     setObjectName(QStringLiteral("CommissionTraceForm"));
     setWindowTitle(QStringLiteral("提成追溯"));
-    resize(1200, 760);
-    // The goods lines and their footer sum stay whole; narrower, money would be cut.
-    setMinimumSize(1040, 680);
     createComponents();
     m_sheet = std::make_unique<framework::ReportPiece>(
         this, QString(),
@@ -59,6 +57,9 @@ TCommissionTraceForm::TCommissionTraceForm(QWidget* AOwner)
         framework::ReportPiece::ParameterSetter{});
     connectHandlers();
     FinishCreate();
+    // On a smaller screen the section grids scroll; the checkout's figures and the buttons
+    // stay whole.
+    framework::SizeOnScreen(*this, QSize(1200, 760));
 }
 
 QLabel* TCommissionTraceForm::CheckoutLabel(const QString& field) const
