@@ -415,7 +415,8 @@ END $$;
 --   kq_fn_qmx7_daystale            which days are to be computed
 --   kq_fn_qmx7_prepareworktables   the session's work tables, empty
 --   kq_fn_qmx7_holdsettings        the rates and the settings versions, held
---   kq_fn_qmx7_claimdays           the days to compute, locked in date order (kq_day)
+--   kq_fn_qmx7_claimdays           the days to compute, locked in date order (kq_day), or
+--   kq_fn_qmx7_claimfreedays       a few of those no other transaction is computing
 --   kq_fn_qmx7_picktargets         the rows to evaluate, whole or in part (kq_target)
 --   kq_fn_qmx7_evaluatedeductions  each deduction set per checkout (kq_deduction)
 --   kq_fn_qmx7_evaluateitems       the items changed since, per checkout (kq_itemvalue)
@@ -782,6 +783,53 @@ CREATE FUNCTION kq_fn_qmx7_rangestale(begindate date, enddate date) RETURNS bool
                     AND kq_fn_qmx7_daystale(y.settingsversion, y.checkoutchanges, y.computedchanges,
                                             s.settingsversion));
 
+-- The computation of the days of begindate..enddate that are to be computed: every one of
+-- them, waited for in date order (`freedays` null), or at most `freedays` of those no other
+-- transaction is computing (kq_fn_qmx7_claimfreedays). Checks the settings first (code 5),
+-- then holds them, claims the days and computes them (kq_fn_qmx7_computeclaimed, code 6).
+-- Claimed is the number of days computed. The body of the two procedures below, which run
+-- it as the owner with the computation's planner settings.
+CREATE FUNCTION kq_fn_qmx7_computerange(begindate date, enddate date, freedays int,
+                                       OUT claimed int, OUT errorcode int, OUT errormessage text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_settings record;
+  v_versions record;
+  v_days record;
+  v_outcome record;
+BEGIN
+  claimed := 0; errorcode := 0; errormessage := '';
+  IF NOT kq_fn_qmx7_rangestale(begindate, enddate) THEN
+    RETURN;
+  END IF;
+  -- Days to compute need every setting: none is computed without one.
+  SELECT * INTO v_settings FROM kq_fn_qmx7_commissionsettingserror();
+  IF v_settings.code <> 0 THEN
+    errorcode := 5; errormessage := v_settings.message; RETURN;
+  END IF;
+  PERFORM kq_fn_qmx7_prepareworktables();
+  SELECT * INTO v_versions FROM kq_fn_qmx7_holdsettings();
+  IF freedays IS NULL THEN
+    IF NOT kq_fn_qmx7_claimdays(begindate, enddate, v_versions.settingsversion) THEN
+      RETURN;
+    END IF;
+    SELECT begindate AS firstday, enddate AS lastday INTO v_days;
+  ELSE
+    SELECT * INTO v_days FROM kq_fn_qmx7_claimfreedays(begindate, enddate, v_versions.settingsversion,
+                                                       freedays);
+    IF v_days.firstday IS NULL THEN
+      RETURN;
+    END IF;
+  END IF;
+  SELECT * INTO v_outcome
+    FROM kq_fn_qmx7_computeclaimed(v_days.firstday, v_days.lastday, v_versions.settingsversion,
+                                   v_versions.deductionversion);
+  errorcode := v_outcome.errorcode; errormessage := v_outcome.errormessage;
+  IF errorcode = 0 THEN
+    claimed := (SELECT count(*) FROM kq_day);
+  END IF;
+END $$;
+
 -- Computes the commission of the business days begindate to enddate that are not up to
 -- date (kq_tbl_qmx7_commissionday): after a settings change every unapproved row of such
 -- a day, otherwise only its new checkouts and its rows marked stale (SettingsVersion 0).
@@ -817,29 +865,9 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
 -- the shares of their flags only: a small sample gives them (the default one sorts
 -- every row of a month's work table once per column).
 SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 1 AS $$
-DECLARE
-  v_settings record;
-  v_versions record;
-  v_outcome record;
 BEGIN
-  errorcode := 0; errormessage := '';
-  IF NOT kq_fn_qmx7_rangestale(begindate, enddate) THEN
-    RETURN;
-  END IF;
-  -- Days to compute need every setting: none is computed without one.
-  SELECT * INTO v_settings FROM kq_fn_qmx7_commissionsettingserror();
-  IF v_settings.code <> 0 THEN
-    errorcode := 5; errormessage := v_settings.message; RETURN;
-  END IF;
-  PERFORM kq_fn_qmx7_prepareworktables();
-  SELECT * INTO v_versions FROM kq_fn_qmx7_holdsettings();
-  IF NOT kq_fn_qmx7_claimdays(begindate, enddate, v_versions.settingsversion) THEN
-    RETURN;
-  END IF;
-  SELECT * INTO v_outcome
-    FROM kq_fn_qmx7_computeclaimed(begindate, enddate, v_versions.settingsversion,
-                                   v_versions.deductionversion);
-  errorcode := v_outcome.errorcode; errormessage := v_outcome.errormessage;
+  SELECT c.errorcode, c.errormessage INTO errorcode, errormessage
+    FROM kq_fn_qmx7_computerange(begindate, enddate, NULL) c;
 END $$;
 
 -- Claims up to `most` of the days of begindate..enddate that are to be computed under
@@ -891,34 +919,9 @@ CREATE PROCEDURE kq_hv_qmx7_computefreedays(
   INOUT errormessage text DEFAULT NULL)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
 SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 1 AS $$
-DECLARE
-  v_settings record;
-  v_versions record;
-  v_days record;
-  v_outcome record;
 BEGIN
-  claimed := 0; errorcode := 0; errormessage := '';
-  IF NOT kq_fn_qmx7_rangestale(begindate, enddate) THEN
-    RETURN;
-  END IF;
-  SELECT * INTO v_settings FROM kq_fn_qmx7_commissionsettingserror();
-  IF v_settings.code <> 0 THEN
-    errorcode := 5; errormessage := v_settings.message; RETURN;
-  END IF;
-  PERFORM kq_fn_qmx7_prepareworktables();
-  SELECT * INTO v_versions FROM kq_fn_qmx7_holdsettings();
-  SELECT * INTO v_days FROM kq_fn_qmx7_claimfreedays(begindate, enddate, v_versions.settingsversion,
-                                                     kq_fn_qmx7_freedayspertransaction());
-  IF v_days.firstday IS NULL THEN
-    RETURN;
-  END IF;
-  SELECT * INTO v_outcome
-    FROM kq_fn_qmx7_computeclaimed(v_days.firstday, v_days.lastday, v_versions.settingsversion,
-                                   v_versions.deductionversion);
-  errorcode := v_outcome.errorcode; errormessage := v_outcome.errormessage;
-  IF errorcode = 0 THEN
-    claimed := (SELECT count(*) FROM kq_day);
-  END IF;
+  SELECT c.claimed, c.errorcode, c.errormessage INTO claimed, errorcode, errormessage
+    FROM kq_fn_qmx7_computerange(begindate, enddate, kq_fn_qmx7_freedayspertransaction()) c;
 EXCEPTION WHEN lock_not_available THEN
   claimed := 0;
   errorcode := 7;
