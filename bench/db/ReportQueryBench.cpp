@@ -310,6 +310,9 @@ int runReportQueryBench()
         // commission-computer runs beside the database, as beside a venue's.
         const testsupport::BackgroundComputation computation(database.connectionString());
         RawSession session(database.connectionString().toStdString());
+        // Its first pass over the recent days ends before anything is timed.
+        session.run("CALL kq_hv_qmx7_computedays(kq_fn_businessdateof(kq_fn_now()) - 30,"
+                    " kq_fn_businessdateof(kq_fn_now()))");
         const BusinessDays days = lastThirtyDays(session);
         const ReportCall detail = moduleReport(days, detailCall(days));
         const ReportCall summary = moduleReport(days, summaryCall(days));

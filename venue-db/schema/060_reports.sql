@@ -251,6 +251,11 @@ LANGUAGE plpgsql AS $$
 DECLARE
   v_claimed int;
 BEGIN
+  errorcode := 0; errormessage := '';
+  -- Days all up to date: nothing to claim or wait for (the report reads them as they are).
+  IF NOT kq_fn_qmx7_rangestale(begindate, enddate) THEN
+    RETURN;
+  END IF;
   LOOP
     CALL kq_hv_qmx7_computefreedays(begindate, enddate, v_claimed, errorcode, errormessage);
     COMMIT;
