@@ -908,6 +908,13 @@ END $$;
 CREATE FUNCTION kq_fn_qmx7_freedayspertransaction() RETURNS int
   LANGUAGE sql IMMUTABLE RETURN 3;
 
+-- What a computation answers (code 7) when it waited for another workstation's days, rows,
+-- rates or settings as long as the session's lock_timeout.
+CREATE FUNCTION kq_fn_qmx7_lockwaitmessage() RETURNS text
+  LANGUAGE sql STABLE
+  RETURN format('其他工作站正在计算这些营业日的提成或修改提成设置，等待%s仍未完成，请稍后再查询',
+                current_setting('lock_timeout'));
+
 -- Computes up to kq_fn_qmx7_freedayspertransaction() days of begindate..enddate that are
 -- to be computed and that no other transaction is computing, as kq_hv_qmx7_computecommission
 -- computes them (the same checks, codes and messages; code 7 when a lock wait ran out).
@@ -925,8 +932,7 @@ BEGIN
 EXCEPTION WHEN lock_not_available THEN
   claimed := 0;
   errorcode := 7;
-  errormessage := format('其他工作站正在计算这些营业日的提成或修改提成设置，等待%s仍未完成，请稍后再查询',
-                         current_setting('lock_timeout'));
+  errormessage := kq_fn_qmx7_lockwaitmessage();
 END $$;
 
 -- An approved row has been paid: no one changes any of its columns, takes the approval

@@ -232,8 +232,7 @@ BEGIN
   CALL kq_hv_qmx7_computecommission(begindate, enddate, errorcode, errormessage);
 EXCEPTION WHEN lock_not_available THEN
   errorcode := 7;
-  errormessage := format('其他工作站正在计算这些营业日的提成或修改提成设置，等待%s仍未完成，请稍后再查询',
-                         current_setting('lock_timeout'));
+  errormessage := kq_fn_qmx7_lockwaitmessage();
 END $$;
 
 -- The days of a report computed before the report, called on its own (not inside a
