@@ -1,16 +1,27 @@
 // Every figure is a ratio of two timings of the same run, both through raw libpq, each
 // the median of several rounds with the two sides alternating (the machine is shared).
-// A report call is the transaction the module sends: BEGIN, the CALL with its result
-// cursors, FETCH ALL of each, COMMIT; every row is fetched. Its baseline reads the same
+// A report call is what the module sends: the computation of the report's days on its own,
+// then the transaction BEGIN, the CALL with its result cursors, FETCH ALL of each, COMMIT;
+// every row is fetched. Its baseline reads the same
 // checkouts the plain way: the detail report against SELECT * of the range's checkouts,
 // the summary against their sums per manager. "Warm" is a report with nothing to
 // compute; the cold figures follow a settings change sent through its procedure, the way
 // the settings dialogs send it, each against the same report sent again right after it
 // (warm then), so that both sides of a cold ratio meet the same data and the same load.
+// commission-computer runs beside the database throughout, as beside a venue's: after a
+// formula or deduction change it computes the recent days in the background, side by side
+// with the report that asks for them.
+//
+// The contended figures are workstations that ask overlapping ranges at the same moment
+// right after a formula or a deduction entry change, each on its own session: the i-th
+// the 30 business days that end i days before the last one. The slowest of them is
+// divided by one workstation alone asking the first range right after the same kind of
+// change; the two alternate, each after a change of its own.
 
 #include "ReportQueryBench.h"
 
 #include "RawSession.h"
+#include "support/BackgroundComputation.h"
 #include "support/Measure.h"
 #include "support/TestDatabase.h"
 
@@ -33,7 +44,12 @@ constexpr int warmRounds = 15;
 constexpr int coldRounds = 7;
 constexpr int recomputations = 20;
 constexpr int concurrentReports = 3;
+constexpr int manyWorkstations = 10;
 constexpr int rateManager = 1001;
+// The deduction entry that the deduction changes take out of the set and put back.
+constexpr int deductedProduct = 10119;
+constexpr int deductionSet = 1;
+constexpr int deductionSign = 99;
 
 struct BusinessDays
 {
@@ -41,11 +57,15 @@ struct BusinessDays
     std::string last;
 };
 
-BusinessDays lastThirtyDays(RawSession& session)
+// The 30 business days that end `daysBack` days before the last one.
+BusinessDays thirtyDaysEndingBefore(RawSession& session, int daysBack)
 {
-    return {session.value("SELECT kq_fn_businessdateof(kq_fn_now()) - 30"),
-            session.value("SELECT kq_fn_businessdateof(kq_fn_now()) - 1")};
+    const std::string shift = std::to_string(daysBack);
+    return {session.value("SELECT kq_fn_businessdateof(kq_fn_now()) - 30 - " + shift),
+            session.value("SELECT kq_fn_businessdateof(kq_fn_now()) - 1 - " + shift)};
 }
+
+BusinessDays lastThirtyDays(RawSession& session) { return thirtyDaysEndingBefore(session, 0); }
 
 std::string dayRange(const BusinessDays& days)
 {
@@ -68,10 +88,28 @@ std::string summaryCall(const BusinessDays& days)
            "'r2')";
 }
 
-// The report's transaction as the client sends it.
-std::string reportTransaction(const std::string& call)
+// A report as the module sends it: its days computed first, on their own (the call
+// commits as it goes), then the report's transaction.
+struct ReportCall
 {
-    return "BEGIN; " + call + "; FETCH ALL FROM r1; FETCH ALL FROM r2; COMMIT";
+    std::string days;
+    std::string transaction;
+
+    void run(RawSession& session) const
+    {
+        session.run(days);
+        session.run(transaction);
+    }
+};
+
+std::string computeDaysCall(const BusinessDays& days)
+{
+    return "CALL kq_hv_qmx7_computedays('" + days.first + "', '" + days.last + "')";
+}
+
+ReportCall moduleReport(const BusinessDays& days, const std::string& call)
+{
+    return {computeDaysCall(days), "BEGIN; " + call + "; FETCH ALL FROM r1; FETCH ALL FROM r2; COMMIT"};
 }
 
 std::string plainSelect(const BusinessDays& days)
@@ -116,17 +154,18 @@ struct Alternated
     QVector<qint64> baseline;
 };
 
-Alternated alternate(RawSession& session, const std::string& report, const std::string& baseline)
+Alternated alternate(RawSession& session, const ReportCall& report, const std::string& baseline)
 {
     Alternated times;
     for (int round = 0; round < warmRounds; ++round) {
-        times.report.append(nanosecondsOf([&] { session.run(report); }));
+        times.report.append(nanosecondsOf([&] { report.run(session); }));
         times.baseline.append(nanosecondsOf([&] { session.run(baseline); }));
     }
     return times;
 }
 
-// The settings dialogs' changes: one manager's rate, one performance item's formula.
+// The settings dialogs' changes: one manager's rate, one performance item's formula, one
+// entry of the commodity deduction set (taken out, and put back the next time).
 class SettingsChanges
 {
 public:
@@ -150,6 +189,18 @@ public:
                       ", commissionrate => " + (m_flip ? "5.50" : "5.00") + ")");
     }
 
+    void changeDeduction()
+    {
+        m_deductionOut = !m_deductionOut;
+        m_session.run("CALL kq_hv_setwinecommision(setsign => " +
+                      std::string(m_deductionOut ? "1" : "0") + ", materialid => " +
+                      std::to_string(deductedProduct) + ", commisionsetid => " +
+                      std::to_string(deductionSet) + ", winetype => 0, commisiontype => 0,"
+                      " commisionvalue => 0, operatestaffid => 2003, machineip => '10.0.0.9',"
+                      " applicationtag => 8, commisionsign => " +
+                      std::to_string(deductionSign) + ")");
+    }
+
     void changeFormula()
     {
         m_flip = !m_flip;
@@ -165,6 +216,7 @@ private:
     std::string m_rateId;
     std::string m_itemId;
     bool m_flip = false;
+    bool m_deductionOut = false;
 };
 
 // The first report after each change, and the same report sent again at once (warm).
@@ -176,30 +228,31 @@ struct AfterChange
 };
 
 template <typename Change>
-AfterChange firstReportsAfter(RawSession& session, const std::string& report, Change change,
+AfterChange firstReportsAfter(RawSession& session, const ReportCall& report, Change change,
                               int rounds)
 {
     AfterChange times;
     for (int round = 0; round < rounds; ++round) {
         times.change.append(nanosecondsOf(change));
-        times.first.append(nanosecondsOf([&] { session.run(report); }));
-        times.again.append(nanosecondsOf([&] { session.run(report); }));
+        times.first.append(nanosecondsOf([&] { report.run(session); }));
+        times.again.append(nanosecondsOf([&] { report.run(session); }));
     }
     return times;
 }
 
-// The slowest of several workstations sending the same report at the same moment.
-qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::string& report)
+// The slowest of the first `count` workstations sending their reports at the same moment.
+qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::vector<ReportCall>& reports,
+                           std::size_t count)
 {
-    std::latch start(std::ptrdiff_t(sessions.size()));
-    std::vector<qint64> times(sessions.size());
-    std::vector<std::string> failures(sessions.size());
+    std::latch start{std::ptrdiff_t(count)};
+    std::vector<qint64> times(count);
+    std::vector<std::string> failures(count);
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
             try {
-                times[i] = nanosecondsOf([&] { sessions[i].run(report); });
+                times[i] = nanosecondsOf([&] { reports[i].run(sessions[i]); });
             } catch (const std::exception& error) {
                 failures[i] = error.what();
             }
@@ -214,6 +267,34 @@ qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::string&
     return *std::max_element(times.begin(), times.end());
 }
 
+// The detail reports of the workstations: the i-th over its own overlapping range.
+std::vector<ReportCall> overlappingReports(RawSession& session, int count)
+{
+    std::vector<ReportCall> reports;
+    for (int i = 0; i < count; ++i) {
+        const BusinessDays days = thirtyDaysEndingBefore(session, i);
+        reports.push_back(moduleReport(days, detailCall(days)));
+    }
+    return reports;
+}
+
+// The slowest of `count` workstations right after a change, over the first workstation
+// alone right after the same kind of change.
+template <typename Change>
+double contendedRatio(std::vector<RawSession>& workstations, const std::vector<ReportCall>& reports,
+                      std::size_t count, Change change)
+{
+    QVector<qint64> alone;
+    QVector<qint64> together;
+    for (int round = 0; round < coldRounds; ++round) {
+        change();
+        alone.append(nanosecondsOf([&] { reports.front().run(workstations.front()); }));
+        change();
+        together.append(slowestOfConcurrent(workstations, reports, count));
+    }
+    return ratioOfMedians(together, alone);
+}
+
 std::string commissionTablesSize()
 {
     return "SELECT pg_total_relation_size('kq_tbl_sellmanagercommissiondetail')"
@@ -226,10 +307,15 @@ int runReportQueryBench()
 {
     try {
         testsupport::TestDatabase database(testsupport::TestDatabase::Kind::Large);
+        // commission-computer runs beside the database, as beside a venue's.
+        const testsupport::BackgroundComputation computation(database.connectionString());
         RawSession session(database.connectionString().toStdString());
+        // Its first pass over the recent days ends before anything is timed.
+        session.run("CALL kq_hv_qmx7_computedays(kq_fn_businessdateof(kq_fn_now()) - 30,"
+                    " kq_fn_businessdateof(kq_fn_now()))");
         const BusinessDays days = lastThirtyDays(session);
-        const std::string detail = reportTransaction(detailCall(days));
-        const std::string summary = reportTransaction(summaryCall(days));
+        const ReportCall detail = moduleReport(days, detailCall(days));
+        const ReportCall summary = moduleReport(days, summaryCall(days));
 
         const int rows = requireSameRows(session, detailCall(days), plainSelect(days));
         requireSameRows(session, summaryCall(days), plainAggregate(days));
@@ -248,18 +334,22 @@ int runReportQueryBench()
 
         const AfterChange afterRate = firstReportsAfter(
             session, detail, [&] { changes.changeRate(); }, coldRounds);
+        const AfterChange afterDeduction = firstReportsAfter(
+            session, detail, [&] { changes.changeDeduction(); }, coldRounds);
 
         std::vector<RawSession> workstations;
-        for (int i = 0; i < concurrentReports; ++i)
+        for (int i = 0; i < manyWorkstations; ++i)
             workstations.emplace_back(database.connectionString().toStdString());
-        QVector<qint64> alone;
-        QVector<qint64> together;
-        for (int round = 0; round < coldRounds; ++round) {
-            changes.changeRate();
-            alone.append(nanosecondsOf([&] { workstations.front().run(detail); }));
-            changes.changeRate();
-            together.append(slowestOfConcurrent(workstations, detail));
-        }
+        const std::vector<ReportCall> sameReport(concurrentReports, detail);
+        const double afterRateTogether = contendedRatio(workstations, sameReport, concurrentReports,
+                                                        [&] { changes.changeRate(); });
+        const std::vector<ReportCall> overlapping = overlappingReports(session, manyWorkstations);
+        const double threeAfterFormula = contendedRatio(
+            workstations, overlapping, concurrentReports, [&] { changes.changeFormula(); });
+        const double tenAfterFormula = contendedRatio(workstations, overlapping, manyWorkstations,
+                                                      [&] { changes.changeFormula(); });
+        const double tenAfterDeduction = contendedRatio(
+            workstations, overlapping, manyWorkstations, [&] { changes.changeDeduction(); });
 
         std::printf("db.detail_30_days_rows: %d\n", rows);
         std::printf("db.detail_warm_ratio: %.3f\n",
@@ -272,7 +362,12 @@ int runReportQueryBench()
                     ratioOfMedians(afterRate.change, afterRate.again));
         std::printf("db.detail_after_formula_change_ratio: %.3f\n",
                     ratioOfMedians(afterFormula.first, afterFormula.again));
-        std::printf("db.concurrent_reports_ratio: %.3f\n", ratioOfMedians(together, alone));
+        std::printf("db.detail_after_deduction_change_ratio: %.3f\n",
+                    ratioOfMedians(afterDeduction.first, afterDeduction.again));
+        std::printf("db.concurrent_reports_ratio: %.3f\n", afterRateTogether);
+        std::printf("db.concurrent3_after_formula_ratio: %.3f\n", threeAfterFormula);
+        std::printf("db.concurrent10_after_formula_ratio: %.3f\n", tenAfterFormula);
+        std::printf("db.concurrent10_after_deduction_ratio: %.3f\n", tenAfterDeduction);
         std::printf("db.table_growth_ratio: %.3f\n",
                     double(sizeAfterTwenty) / double(sizeAfterOne));
         return 0;

@@ -1,6 +1,8 @@
 #include "framework/ReportForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
+#include "framework/ReportDays.h"
 #include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TComboBoxCode.h"
@@ -166,7 +168,26 @@ void ReportForm::FinishReport()
 void ReportForm::RunReport(int resultType)
 {
     SqlWaitCursor wait;
+    if (resultType == 1 && m_design.computesDays && !ComputeDaysFirst(wait))
+        return;
     m_report->RunReportProcedure(resultType);
+}
+
+// The report's days computed first (ComputeReportDays); a failure of the call is shown as
+// the report's would be, and the report is not called.
+bool ReportForm::ComputeDaysFirst(const SqlWaitCursor& wait)
+{
+    if (dtp_BeginDate == nullptr || dtp_EndDate == nullptr)
+        return true;
+    try {
+        ComputeReportDays(m_components.dataProc->connection(), dtp_BeginDate->date(),
+                          dtp_EndDate->date());
+        return true;
+    } catch (const std::exception& error) {
+        if (!wait.cancelled())
+            ShowFailure(error, 1);
+        return false;
+    }
 }
 
 void ReportForm::FocusRecord(int record)

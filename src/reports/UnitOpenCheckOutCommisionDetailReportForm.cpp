@@ -42,7 +42,9 @@ framework::ReportDesign detailDesign()
             QStringLiteral("dsWineCommisionDetailReport"),
             QStringLiteral("print_CheckOutCharge"),
             QStringLiteral("print_CheckOutChargeLink1"),
-            QStringLiteral("销售经理提成明细")};
+            QStringLiteral("销售经理提成明细"),
+            false,
+            true};
 }
 
 } // namespace

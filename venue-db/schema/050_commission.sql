@@ -9,13 +9,21 @@ CREATE FUNCTION kq_fn_qmx7_usesdeduction(formula text) RETURNS boolean
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   RETURN coalesce(formula, '') ~* 'WineCommision';
 
+-- The channel on which a new settings version is announced when its change commits:
+-- commission-computer listens on it and computes the recent days at once, in the
+-- background, so that the next report finds them up to date.
+CREATE FUNCTION kq_fn_qmx7_settingschannel() RETURNS text
+  LANGUAGE sql IMMUTABLE RETURN 'kq_commission_settings';
+
 -- A new settings version, taken as their changed version by the performance items
--- `items`, and by the deduction sums when `deductions`. Called by the triggers below.
+-- `items`, and by the deduction sums when `deductions`, and announced (delivered when the
+-- change commits, once per transaction). Called by the triggers below.
 CREATE FUNCTION kq_fn_qmx7_newsettingsversion(items int[], deductions boolean) RETURNS void
 LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_version bigint;
 BEGIN
+  PERFORM pg_notify(kq_fn_qmx7_settingschannel(), '');
   UPDATE kq_tbl_qmx7_commissionstate
      SET settingsversion = settingsversion + 1,
          deductionversion = CASE WHEN deductions THEN settingsversion + 1 ELSE deductionversion END
@@ -407,7 +415,8 @@ END $$;
 --   kq_fn_qmx7_daystale            which days are to be computed
 --   kq_fn_qmx7_prepareworktables   the session's work tables, empty
 --   kq_fn_qmx7_holdsettings        the rates and the settings versions, held
---   kq_fn_qmx7_claimdays           the days to compute, locked in date order (kq_day)
+--   kq_fn_qmx7_claimdays           the days to compute, locked in date order (kq_day), or
+--   kq_fn_qmx7_claimfreedays       a few of those no other transaction is computing
 --   kq_fn_qmx7_picktargets         the rows to evaluate, whole or in part (kq_target)
 --   kq_fn_qmx7_evaluatedeductions  each deduction set per checkout (kq_deduction)
 --   kq_fn_qmx7_evaluateitems       the items changed since, per checkout (kq_itemvalue)
@@ -723,6 +732,104 @@ BEGIN
    WHERE y.businessdate = k.businessdate;
 END $$;
 
+-- Computes the days claimed (kq_day, within begindate..enddate) under the settings held:
+-- picks the rows, evaluates what changed, refuses what the money columns cannot hold and
+-- writes what changes. The steps of the computation after its claim, shared by the
+-- computation of a range and by that of the free days of a range.
+CREATE FUNCTION kq_fn_qmx7_computeclaimed(begindate date, enddate date, settingsversion bigint,
+                                          deductionversion bigint, OUT errorcode int,
+                                          OUT errormessage text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_targets record;
+  v_formulas record;
+  v_items int[];
+BEGIN
+  errorcode := 0; errormessage := '';
+  PERFORM kq_fn_qmx7_picktargets(begindate, enddate);
+  SELECT min(t.openbarcheckoutid) AS firstid, max(t.openbarcheckoutid) AS lastid,
+         min(t.fromversion) AS oldest, bool_or(NOT t.kept) AS newrows
+    INTO v_targets FROM kq_target t;
+  -- The settings are valid: every formula translates, every set in use has entries.
+  IF v_targets.oldest < deductionversion THEN
+    PERFORM kq_fn_qmx7_evaluatedeductions(v_targets.firstid, v_targets.lastid, deductionversion);
+  END IF;
+  v_items := kq_fn_qmx7_evaluateitems(begindate, enddate, v_targets.firstid, v_targets.lastid,
+                                      v_targets.oldest);
+  PERFORM kq_fn_qmx7_computefigures(deductionversion);
+  -- The work tables hold any value a formula of the grammar's length can reach; what does
+  -- not fit the money columns is refused before the first write.
+  errormessage := kq_fn_qmx7_outofrange();
+  IF errormessage IS NOT NULL THEN
+    errorcode := 6; RETURN;
+  END IF;
+  errormessage := '';
+  SELECT * INTO v_formulas FROM kq_fn_qmx7_formulatexts();
+  PERFORM kq_fn_qmx7_writekeptrows(begindate, enddate, settingsversion,
+                                   v_formulas.performanceformula, v_formulas.deductformula,
+                                   v_targets.firstid, v_targets.lastid, v_items);
+  IF v_targets.newrows THEN
+    PERFORM kq_fn_qmx7_writenewrows(settingsversion, v_formulas.performanceformula,
+                                    v_formulas.deductformula);
+  END IF;
+  PERFORM kq_fn_qmx7_markdays(settingsversion);
+END $$;
+
+-- Whether a day of begindate..enddate is to be computed under the settings version of now.
+CREATE FUNCTION kq_fn_qmx7_rangestale(begindate date, enddate date) RETURNS boolean
+  LANGUAGE sql STABLE
+  RETURN EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y, kq_tbl_qmx7_commissionstate s
+                  WHERE y.businessdate BETWEEN begindate AND enddate
+                    AND kq_fn_qmx7_daystale(y.settingsversion, y.checkoutchanges, y.computedchanges,
+                                            s.settingsversion));
+
+-- The computation of the days of begindate..enddate that are to be computed: every one of
+-- them, waited for in date order (`freedays` null), or at most `freedays` of those no other
+-- transaction is computing (kq_fn_qmx7_claimfreedays). Checks the settings first (code 5),
+-- then holds them, claims the days and computes them (kq_fn_qmx7_computeclaimed, code 6).
+-- Claimed is the number of days computed. The body of the two procedures below, which run
+-- it as the owner with the computation's planner settings.
+CREATE FUNCTION kq_fn_qmx7_computerange(begindate date, enddate date, freedays int,
+                                       OUT claimed int, OUT errorcode int, OUT errormessage text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_settings record;
+  v_versions record;
+  v_days record;
+  v_outcome record;
+BEGIN
+  claimed := 0; errorcode := 0; errormessage := '';
+  IF NOT kq_fn_qmx7_rangestale(begindate, enddate) THEN
+    RETURN;
+  END IF;
+  -- Days to compute need every setting: none is computed without one.
+  SELECT * INTO v_settings FROM kq_fn_qmx7_commissionsettingserror();
+  IF v_settings.code <> 0 THEN
+    errorcode := 5; errormessage := v_settings.message; RETURN;
+  END IF;
+  PERFORM kq_fn_qmx7_prepareworktables();
+  SELECT * INTO v_versions FROM kq_fn_qmx7_holdsettings();
+  IF freedays IS NULL THEN
+    IF NOT kq_fn_qmx7_claimdays(begindate, enddate, v_versions.settingsversion) THEN
+      RETURN;
+    END IF;
+    SELECT begindate AS firstday, enddate AS lastday INTO v_days;
+  ELSE
+    SELECT * INTO v_days FROM kq_fn_qmx7_claimfreedays(begindate, enddate, v_versions.settingsversion,
+                                                       freedays);
+    IF v_days.firstday IS NULL THEN
+      RETURN;
+    END IF;
+  END IF;
+  SELECT * INTO v_outcome
+    FROM kq_fn_qmx7_computeclaimed(v_days.firstday, v_days.lastday, v_versions.settingsversion,
+                                   v_versions.deductionversion);
+  errorcode := v_outcome.errorcode; errormessage := v_outcome.errormessage;
+  IF errorcode = 0 THEN
+    claimed := (SELECT count(*) FROM kq_day);
+  END IF;
+END $$;
+
 -- Computes the commission of the business days begindate to enddate that are not up to
 -- date (kq_tbl_qmx7_commissionday): after a settings change every unapproved row of such
 -- a day, otherwise only its new checkouts and its rows marked stale (SettingsVersion 0).
@@ -758,57 +865,74 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
 -- the shares of their flags only: a small sample gives them (the default one sorts
 -- every row of a month's work table once per column).
 SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 1 AS $$
-DECLARE
-  v_settings record;
-  v_versions record;
-  v_targets record;
-  v_formulas record;
-  v_items int[];
 BEGIN
-  errorcode := 0; errormessage := '';
-  IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y, kq_tbl_qmx7_commissionstate s
-                  WHERE y.businessdate BETWEEN begindate AND enddate
-                    AND kq_fn_qmx7_daystale(y.settingsversion, y.checkoutchanges, y.computedchanges,
-                                            s.settingsversion)) THEN
-    RETURN;
-  END IF;
-  -- Days to compute need every setting: none is computed without one.
-  SELECT * INTO v_settings FROM kq_fn_qmx7_commissionsettingserror();
-  IF v_settings.code <> 0 THEN
-    errorcode := 5; errormessage := v_settings.message; RETURN;
-  END IF;
-  PERFORM kq_fn_qmx7_prepareworktables();
-  SELECT * INTO v_versions FROM kq_fn_qmx7_holdsettings();
-  IF NOT kq_fn_qmx7_claimdays(begindate, enddate, v_versions.settingsversion) THEN
-    RETURN;
-  END IF;
-  PERFORM kq_fn_qmx7_picktargets(begindate, enddate);
-  SELECT min(t.openbarcheckoutid) AS firstid, max(t.openbarcheckoutid) AS lastid,
-         min(t.fromversion) AS oldest, bool_or(NOT t.kept) AS newrows
-    INTO v_targets FROM kq_target t;
-  -- The settings are valid: every formula translates, every set in use has entries.
-  IF v_targets.oldest < v_versions.deductionversion THEN
-    PERFORM kq_fn_qmx7_evaluatedeductions(v_targets.firstid, v_targets.lastid, v_versions.deductionversion);
-  END IF;
-  v_items := kq_fn_qmx7_evaluateitems(begindate, enddate, v_targets.firstid, v_targets.lastid,
-                                      v_targets.oldest);
-  PERFORM kq_fn_qmx7_computefigures(v_versions.deductionversion);
-  -- The work tables hold any value a formula of the grammar's length can reach; what does
-  -- not fit the money columns is refused before the first write.
-  errormessage := kq_fn_qmx7_outofrange();
-  IF errormessage IS NOT NULL THEN
-    errorcode := 6; RETURN;
-  END IF;
-  errormessage := '';
-  SELECT * INTO v_formulas FROM kq_fn_qmx7_formulatexts();
-  PERFORM kq_fn_qmx7_writekeptrows(begindate, enddate, v_versions.settingsversion,
-                                   v_formulas.performanceformula, v_formulas.deductformula,
-                                   v_targets.firstid, v_targets.lastid, v_items);
-  IF v_targets.newrows THEN
-    PERFORM kq_fn_qmx7_writenewrows(v_versions.settingsversion, v_formulas.performanceformula,
-                                    v_formulas.deductformula);
-  END IF;
-  PERFORM kq_fn_qmx7_markdays(v_versions.settingsversion);
+  SELECT c.errorcode, c.errormessage INTO errorcode, errormessage
+    FROM kq_fn_qmx7_computerange(begindate, enddate, NULL) c;
+END $$;
+
+-- Claims up to `most` of the days of begindate..enddate that are to be computed under
+-- settings version `version` and that no other transaction is computing (kq_day), in date
+-- order: a day another one holds is skipped, not waited for. The days claimed are read
+-- again after their lock and their rows locked, as the computation of a range claims
+-- them. Returns the first and the last day claimed, null when none is free.
+CREATE FUNCTION kq_fn_qmx7_claimfreedays(begindate date, enddate date, version bigint, most int,
+                                         OUT firstday date, OUT lastday date)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_day date;
+  v_claimed date[] := '{}';
+BEGIN
+  FOR v_day IN
+    SELECT y.businessdate FROM kq_tbl_qmx7_commissionday y
+     WHERE y.businessdate BETWEEN begindate AND enddate
+       AND kq_fn_qmx7_daystale(y.settingsversion, y.checkoutchanges, y.computedchanges, version)
+     ORDER BY y.businessdate
+  LOOP
+    IF pg_try_advisory_xact_lock(kq_fn_qmx7_daylockkey(), v_day - date '2000-01-01') THEN
+      v_claimed := v_claimed || v_day;
+      EXIT WHEN cardinality(v_claimed) >= most;
+    END IF;
+  END LOOP;
+  INSERT INTO kq_day
+  SELECT y.businessdate, y.settingsversion < version, y.checkoutchanges, y.settingsversion
+    FROM kq_tbl_qmx7_commissionday y
+   WHERE y.businessdate = ANY (v_claimed)
+     AND kq_fn_qmx7_daystale(y.settingsversion, y.checkoutchanges, y.computedchanges, version)
+   ORDER BY y.businessdate
+     FOR NO KEY UPDATE;
+  SELECT min(k.businessdate), max(k.businessdate) INTO firstday, lastday FROM kq_day k;
+END $$;
+
+-- The days of a computation of free days: as many as one transaction takes before the
+-- others may read them.
+CREATE FUNCTION kq_fn_qmx7_freedayspertransaction() RETURNS int
+  LANGUAGE sql IMMUTABLE RETURN 3;
+
+-- What a computation answers (code 7) when it waited for another workstation's days, rows,
+-- rates or settings as long as the session's lock_timeout.
+CREATE FUNCTION kq_fn_qmx7_lockwaitmessage() RETURNS text
+  LANGUAGE sql STABLE
+  RETURN format('其他工作站正在计算这些营业日的提成或修改提成设置，等待%s仍未完成，请稍后再查询',
+                current_setting('lock_timeout'));
+
+-- Computes up to kq_fn_qmx7_freedayspertransaction() days of begindate..enddate that are
+-- to be computed and that no other transaction is computing, as kq_hv_qmx7_computecommission
+-- computes them (the same checks, codes and messages; code 7 when a lock wait ran out).
+-- Claimed is the number of days computed, 0 when no day was free.
+CREATE PROCEDURE kq_hv_qmx7_computefreedays(
+  begindate date, enddate date,
+  INOUT claimed int DEFAULT NULL,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
+SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 1 AS $$
+BEGIN
+  SELECT c.claimed, c.errorcode, c.errormessage INTO claimed, errorcode, errormessage
+    FROM kq_fn_qmx7_computerange(begindate, enddate, kq_fn_qmx7_freedayspertransaction()) c;
+EXCEPTION WHEN lock_not_available THEN
+  claimed := 0;
+  errorcode := 7;
+  errormessage := kq_fn_qmx7_lockwaitmessage();
 END $$;
 
 -- An approved row has been paid: no one changes any of its columns, takes the approval

@@ -232,8 +232,39 @@ BEGIN
   CALL kq_hv_qmx7_computecommission(begindate, enddate, errorcode, errormessage);
 EXCEPTION WHEN lock_not_available THEN
   errorcode := 7;
-  errormessage := format('其他工作站正在计算这些营业日的提成或修改提成设置，等待%s仍未完成，请稍后再查询',
-                         current_setting('lock_timeout'));
+  errormessage := kq_fn_qmx7_lockwaitmessage();
+END $$;
+
+-- The days of a report computed before the report, called on its own (not inside a
+-- transaction block: it commits): the days no one else is computing, a few per
+-- transaction, each transaction committed at once so that every workstation reads them;
+-- then the days others were computing, waited for and read, and whatever is still to
+-- compute, as the report would (kq_hv_qmx7_computeforreport). Workstations that ask
+-- overlapping ranges at the same moment so compute the days between them side by side,
+-- each day once, instead of one after the other. The codes and messages are the report's.
+CREATE PROCEDURE kq_hv_qmx7_computedays(
+  begindate date, enddate date,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_claimed int;
+BEGIN
+  errorcode := 0; errormessage := '';
+  -- Days all up to date: nothing to claim or wait for (the report reads them as they are).
+  IF NOT kq_fn_qmx7_rangestale(begindate, enddate) THEN
+    RETURN;
+  END IF;
+  LOOP
+    CALL kq_hv_qmx7_computefreedays(begindate, enddate, v_claimed, errorcode, errormessage);
+    COMMIT;
+    IF errorcode <> 0 THEN
+      RETURN;
+    END IF;
+    EXIT WHEN v_claimed = 0;
+  END LOOP;
+  CALL kq_hv_qmx7_computeforreport(begindate, enddate, errorcode, errormessage);
+  COMMIT;
 END $$;
 
 -- Commission per sales manager for the business days BeginDateTime to EndDateTime.
