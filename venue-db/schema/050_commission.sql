@@ -579,10 +579,13 @@ END $$;
 -- the value kept (read by the targets' id range). An item never marked counts as changed.
 -- A value is compared as the column keeps it, and replaces its kept part of the target's
 -- sum only for a row evaluated in part. Returns the items evaluated for any target: none
--- when no item changed since `oldest`, the oldest version of the targets.
+-- when no item changed since `oldest`, the oldest version of the targets. The kept values
+-- are read by one pass over the id range and hashed: the planner, which expects few targets
+-- of a settings change, chose an index probe per checkout, which took twice as long for a
+-- day's rows (nested loops stay for the items of each checkout only).
 CREATE FUNCTION kq_fn_qmx7_evaluateitems(begindate date, enddate date, firstid bigint, lastid bigint,
                                          oldest bigint) RETURNS int[]
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET enable_nestloop = off AS $$
 DECLARE
   v_values text;
   v_items int[];
@@ -645,7 +648,10 @@ END $$;
 -- approved meanwhile is left alone, with its values. The planner expects few of the rows to
 -- change (it cannot know how many figures a settings change moves), which makes one index
 -- probe per changed value look cheaper than one pass over the range's values; it is not,
--- so nested loops are off here.
+-- so nested loops are off here. The unapproved rows are those whose status is not approved
+-- (the status is 0 or 1): so written, the condition is no reason to read the index of every
+-- manager's unapproved rows beside the days' (the planner ANDed the two bitmaps, a scan of
+-- the whole partial index per transaction).
 CREATE FUNCTION kq_fn_qmx7_writekeptrows(begindate date, enddate date, version bigint,
                                          itemformulas text, setformulas text, firstid bigint,
                                          lastid bigint, items int[]) RETURNS void
@@ -662,7 +668,7 @@ BEGIN
            performanceformula = itemformulas, deductformula = setformulas,
            settingsversion = version, computedat = localtimestamp
       FROM kq_computed x
-     WHERE x.kept AND d.openbarcheckoutid = x.openbarcheckoutid AND d.checkstatus = 0
+     WHERE x.kept AND d.openbarcheckoutid = x.openbarcheckoutid AND d.checkstatus <> 1
        AND d.businessdate BETWEEN begindate AND enddate
        AND (d.settingsversion = 0
             OR (d.sellmanagerid, d.businessdate, d.winecommisionmoney, d.performancemoney, d.itemvaluesum,
