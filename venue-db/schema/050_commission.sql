@@ -466,11 +466,12 @@ BEGIN
       openbarcheckoutid bigint, sellmanagerid int, businessdate date, money numeric,
       moneyevaluated boolean, performance numeric, itemvaluesum numeric, kept boolean,
       commissionrate numeric, commission numeric) ON COMMIT DELETE ROWS;
+  -- Looked up by name in the session's temporary schema (the catalog's index), not by a
+  -- scan of every relation of the database.
   ELSIF EXISTS (SELECT 1 FROM pg_class c
-                 WHERE c.oid IN (to_regclass('pg_temp.kq_day'), to_regclass('pg_temp.kq_target'),
-                                 to_regclass('pg_temp.kq_deduction'), to_regclass('pg_temp.kq_itemvalue'),
-                                 to_regclass('pg_temp.kq_computed'))
-                   AND pg_get_userbyid(c.relowner) <> current_user) THEN
+                 WHERE c.relnamespace = pg_my_temp_schema()
+                   AND c.relname IN ('kq_day', 'kq_target', 'kq_deduction', 'kq_itemvalue', 'kq_computed')
+                   AND c.relowner <> current_user::regrole) THEN
     RAISE EXCEPTION '会话中已有同名的临时表，提成计算不能使用' USING ERRCODE = 'insufficient_privilege';
   END IF;
   DELETE FROM kq_day; DELETE FROM kq_target; DELETE FROM kq_deduction;
@@ -552,11 +553,12 @@ BEGIN
   ANALYZE kq_target;
 END $$;
 
--- The deduction per checkout of every set that the performance formulas use (kq_deduction),
--- for the targets whose deductions changed since they were computed (FromVersion below the
--- deduction version), read by the targets' id range: the ids of a range of days lie close
--- together. One statement per set.
-CREATE FUNCTION kq_fn_qmx7_evaluatedeductions(firstid bigint, lastid bigint, deductionversion bigint)
+-- The deduction per checkout of every set of `sets`, those that the performance formulas use
+-- (kq_deduction), for the targets whose deductions changed since they were computed
+-- (FromVersion below the deduction version), read by the targets' id range: the ids of a
+-- range of days lie close together. One statement per set.
+CREATE FUNCTION kq_fn_qmx7_evaluatedeductions(firstid bigint, lastid bigint, deductionversion bigint,
+                                              sets int[])
 RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -564,7 +566,7 @@ DECLARE
 BEGIN
   FOR v_set IN
     SELECT s.commisionsetid, s.formula FROM kq_tbl_winecommisionset s
-     WHERE s.commisionsetid = ANY (kq_fn_qmx7_useddeductionsets())
+     WHERE s.commisionsetid = ANY (sets)
      ORDER BY s.commisionsetid
   LOOP
     EXECUTE 'INSERT INTO kq_deduction ' || kq_fn_qmx7_deductionsql(v_set.commisionsetid, v_set.formula,
@@ -750,6 +752,8 @@ DECLARE
   v_targets record;
   v_formulas record;
   v_items int[];
+  -- The deduction sets in use, found once for the deductions and the formula texts.
+  v_sets int[] := kq_fn_qmx7_useddeductionsets();
 BEGIN
   errorcode := 0; errormessage := '';
   PERFORM kq_fn_qmx7_picktargets(begindate, enddate);
@@ -758,7 +762,7 @@ BEGIN
     INTO v_targets FROM kq_target t;
   -- The settings are valid: every formula translates, every set in use has entries.
   IF v_targets.oldest < deductionversion THEN
-    PERFORM kq_fn_qmx7_evaluatedeductions(v_targets.firstid, v_targets.lastid, deductionversion);
+    PERFORM kq_fn_qmx7_evaluatedeductions(v_targets.firstid, v_targets.lastid, deductionversion, v_sets);
   END IF;
   v_items := kq_fn_qmx7_evaluateitems(begindate, enddate, v_targets.firstid, v_targets.lastid,
                                       v_targets.oldest);
@@ -770,7 +774,7 @@ BEGIN
     errorcode := 6; RETURN;
   END IF;
   errormessage := '';
-  SELECT * INTO v_formulas FROM kq_fn_qmx7_formulatexts();
+  SELECT * INTO v_formulas FROM kq_fn_qmx7_formulatexts(v_sets);
   PERFORM kq_fn_qmx7_writekeptrows(begindate, enddate, settingsversion,
                                    v_formulas.performanceformula, v_formulas.deductformula,
                                    v_targets.firstid, v_targets.lastid, v_items);
