@@ -471,7 +471,7 @@ BEGIN
   ELSIF EXISTS (SELECT 1 FROM pg_class c
                  WHERE c.relnamespace = pg_my_temp_schema()
                    AND c.relname IN ('kq_day', 'kq_target', 'kq_deduction', 'kq_itemvalue', 'kq_computed')
-                   AND c.relowner <> current_user::regrole) THEN
+                   AND pg_get_userbyid(c.relowner) <> current_user) THEN
     RAISE EXCEPTION '会话中已有同名的临时表，提成计算不能使用' USING ERRCODE = 'insufficient_privilege';
   END IF;
   DELETE FROM kq_day; DELETE FROM kq_target; DELETE FROM kq_deduction;
