@@ -40,13 +40,13 @@ ParamDirection directionOf(const QString& mode)
 ProcedureSignature signatureFromRows(const ResultSet& rows)
 {
     ProcedureSignature signature;
-    const QVector<QVariant>& first = rows.rows.first();
+    const QVector<QVariant> first = rows.rows.first();
     signature.name = first.at(1).toString() + u'.' + first.at(2).toString();
     signature.sqlName = sql::quoteIdentifier(first.at(1).toString()) + u'.' +
                         sql::quoteIdentifier(first.at(2).toString());
     QVector<ProcedureParameter> arguments;
     int inputs = 0;
-    for (const QVector<QVariant>& row : rows.rows) {
+    for (const QVector<QVariant> row : rows.rows) {
         if (row.at(0) != first.at(0) || !row.at(3).isValid())
             break;
         ProcedureParameter argument;

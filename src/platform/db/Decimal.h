@@ -26,6 +26,8 @@ public:
     // The same for text in one byte per character, as libpq delivers numeric values;
     // nothing is allocated.
     static std::optional<Decimal> parse(QLatin1StringView text);
+    // units / 10^scale, the scale from 0 to 30.
+    static Decimal fromUnits(Int128 units, int scale) { return Decimal(units, scale); }
     // The nearest decimal with at most 15 significant digits.
     static Decimal fromDouble(double value);
 

@@ -1,0 +1,382 @@
+#include "platform/db/Column.h"
+
+#include <atomic>
+#include <bit>
+#include <limits>
+
+namespace db {
+
+namespace {
+
+constexpr qint64 msecsPerDay = 86'400'000;
+// The Julian day of 1970-01-01, where milliseconds since the epoch begin.
+constexpr qint64 epochDay = 2'440'588;
+
+Column::Storage storageOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+        return Column::Storage::Integer;
+    case FieldType::BigInteger:
+        return Column::Storage::BigInteger;
+    case FieldType::Numeric:
+        return Column::Storage::Decimal;
+    case FieldType::Float:
+        return Column::Storage::Float;
+    case FieldType::Boolean:
+        return Column::Storage::Boolean;
+    case FieldType::Date:
+        return Column::Storage::Date;
+    case FieldType::DateTime:
+        return Column::Storage::DateTime;
+    case FieldType::Text:
+    case FieldType::Other:
+        // The decoder reads the values of other server types as their text.
+        return Column::Storage::Text;
+    }
+    return Column::Storage::Variant;
+}
+
+// Dates of the common era up to 9999: their days and milliseconds stay far inside 64 bits.
+bool holdsDay(QDate date)
+{
+    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
+
+quint64 nextTextsId()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+// A decimal is written into a copy of a variant that already holds one: copying a
+// variant of the type costs a fraction of constructing one from the meta type.
+QVariant decimalVariant(const Decimal& decimal)
+{
+    static const QVariant holdsDecimal = QVariant::fromValue(Decimal());
+    QVariant variant(holdsDecimal);
+    *static_cast<Decimal*>(variant.data()) = decimal;
+    return variant;
+}
+
+// Decimals whose units fit in 64 bits.
+bool fitsUnits(const Decimal& decimal)
+{
+    const std::optional<Int128> units = decimal.unitsAtScale(decimal.scale());
+    return units && *units >= std::numeric_limits<qint64>::min() &&
+           *units <= std::numeric_limits<qint64>::max();
+}
+
+template <typename T> void permute(std::vector<T>& values, const QVector<int>& newOrder)
+{
+    if (values.empty())
+        return;
+    std::vector<T> ordered;
+    ordered.reserve(values.size());
+    for (int from : newOrder)
+        ordered.push_back(std::move(values[std::size_t(from)]));
+    values = std::move(ordered);
+}
+
+} // namespace
+
+Column::Column(FieldType type) : m_storage(storageOf(type)), m_textsId(nextTextsId()) {}
+
+QVariant Column::value(int row) const
+{
+    if (isNull(row))
+        return QVariant();
+    const auto at = std::size_t(row);
+    switch (m_storage) {
+    case Storage::Integer:
+        return QVariant(int(m_numbers[at]));
+    case Storage::BigInteger:
+        return QVariant(qlonglong(m_numbers[at]));
+    case Storage::Boolean:
+        return QVariant(m_numbers[at] != 0);
+    case Storage::Float:
+        return QVariant(floating(row));
+    case Storage::Decimal:
+        return decimalVariant(decimal(row));
+    case Storage::Date:
+        return QVariant(QDate::fromJulianDay(m_numbers[at]));
+    case Storage::DateTime: {
+        const qint64 wall = m_numbers[at];
+        return QVariant(QDateTime(QDate::fromJulianDay(wall / msecsPerDay),
+                                  QTime::fromMSecsSinceStartOfDay(int(wall % msecsPerDay)),
+                                  Qt::OffsetFromUTC, m_offsets[at]));
+    }
+    case Storage::Text: {
+        // An empty text is an empty string, not a null one, as libpq's empty values are.
+        static const QString emptyText = QStringLiteral("");
+        const QStringView text = m_texts.text(m_codes[at]);
+        return text.isEmpty() ? QVariant(emptyText) : QVariant(text.toString());
+    }
+    case Storage::Variant:
+        return m_variants[at];
+    }
+    return QVariant();
+}
+
+qint64 Column::number(int row) const
+{
+    const qint64 stored = m_numbers[std::size_t(row)];
+    if (m_storage != Storage::DateTime)
+        return stored;
+    return (stored - epochDay * msecsPerDay) - qint64(m_offsets[std::size_t(row)]) * 1000;
+}
+
+double Column::floating(int row) const
+{
+    return std::bit_cast<double>(m_numbers[std::size_t(row)]);
+}
+
+bool Column::fits(const QVariant& value) const
+{
+    switch (m_storage) {
+    case Storage::Integer:
+        return value.typeId() == QMetaType::Int;
+    case Storage::BigInteger:
+        return value.typeId() == QMetaType::LongLong;
+    case Storage::Boolean:
+        return value.typeId() == QMetaType::Bool;
+    case Storage::Float:
+        return value.typeId() == QMetaType::Double;
+    case Storage::Decimal:
+        return value.metaType() == QMetaType::fromType<Decimal>() &&
+               fitsUnits(*static_cast<const Decimal*>(value.constData()));
+    case Storage::Date:
+        return value.typeId() == QMetaType::QDate &&
+               holdsDay(*static_cast<const QDate*>(value.constData()));
+    case Storage::DateTime: {
+        if (value.typeId() != QMetaType::QDateTime)
+            return false;
+        const QDateTime& time = *static_cast<const QDateTime*>(value.constData());
+        // A time at offset 0 is kept as UTC by QDateTime itself.
+        const bool atOffset = time.timeSpec() == Qt::OffsetFromUTC || time.timeSpec() == Qt::UTC;
+        return atOffset && holdsDay(time.date()) && time.time().isValid();
+    }
+    case Storage::Text:
+        return value.typeId() == QMetaType::QString &&
+               !static_cast<const QString*>(value.constData())->isNull();
+    case Storage::Variant:
+        return true;
+    }
+    return false;
+}
+
+// Writes a value that fits into its row.
+void Column::store(int row, const QVariant& value)
+{
+    const auto at = std::size_t(row);
+    switch (m_storage) {
+    case Storage::Integer:
+    case Storage::BigInteger:
+        m_numbers[at] = value.toLongLong();
+        break;
+    case Storage::Boolean:
+        m_numbers[at] = value.toBool() ? 1 : 0;
+        break;
+    case Storage::Float:
+        m_numbers[at] = std::bit_cast<qint64>(value.toDouble());
+        break;
+    case Storage::Decimal: {
+        const Decimal& decimal = *static_cast<const Decimal*>(value.constData());
+        m_numbers[at] = qint64(*decimal.unitsAtScale(decimal.scale()));
+        m_scales[at] = qint8(decimal.scale());
+        break;
+    }
+    case Storage::Date:
+        m_numbers[at] = value.toDate().toJulianDay();
+        break;
+    case Storage::DateTime: {
+        const QDateTime time = value.toDateTime();
+        m_numbers[at] = time.date().toJulianDay() * msecsPerDay + time.time().msecsSinceStartOfDay();
+        m_offsets[at] = time.offsetFromUtc();
+        break;
+    }
+    case Storage::Text:
+        m_codes[at] = m_texts.add(*static_cast<const QString*>(value.constData()));
+        break;
+    case Storage::Variant:
+        m_variants[at] = value;
+        break;
+    }
+}
+
+// Every value as a QVariant from now on, each the same as before.
+void Column::holdVariants()
+{
+    std::vector<QVariant> values;
+    values.reserve(std::size_t(m_size));
+    for (int row = 0; row < m_size; ++row)
+        values.push_back(value(row));
+    m_storage = Storage::Variant;
+    m_variants = std::move(values);
+    m_numbers = {};
+    m_scales = {};
+    m_offsets = {};
+    m_codes = {};
+    m_texts = TextDictionary();
+    m_nulls = {};
+}
+
+void Column::growNulls()
+{
+    if (m_nulls.empty())
+        m_nulls.assign(std::size_t(m_size), false);
+}
+
+void Column::markNull(int row, bool isNull)
+{
+    if (m_storage == Storage::Variant) {
+        if (isNull)
+            m_variants[std::size_t(row)] = QVariant();
+        return;
+    }
+    if (!isNull && m_nulls.empty())
+        return;
+    growNulls();
+    m_nulls[std::size_t(row)] = isNull;
+}
+
+// One more row, its slots zero.
+void Column::appendSlot()
+{
+    switch (m_storage) {
+    case Storage::Decimal:
+        m_scales.push_back(0);
+        m_numbers.push_back(0);
+        break;
+    case Storage::DateTime:
+        m_offsets.push_back(0);
+        m_numbers.push_back(0);
+        break;
+    case Storage::Text:
+        m_codes.push_back(0);
+        break;
+    case Storage::Variant:
+        m_variants.emplace_back();
+        break;
+    default:
+        m_numbers.push_back(0);
+        break;
+    }
+    if (!m_nulls.empty())
+        m_nulls.push_back(false);
+    ++m_size;
+}
+
+void Column::append(const QVariant& value)
+{
+    if (!value.isValid()) {
+        appendNull();
+        return;
+    }
+    if (!fits(value))
+        holdVariants();
+    appendSlot();
+    store(m_size - 1, value);
+}
+
+void Column::appendNull()
+{
+    appendSlot();
+    markNull(m_size - 1, true);
+}
+
+void Column::set(int row, const QVariant& value)
+{
+    if (!value.isValid()) {
+        markNull(row, true);
+        return;
+    }
+    if (!fits(value))
+        holdVariants();
+    store(row, value);
+    markNull(row, false);
+}
+
+void Column::appendInteger(int value)
+{
+    if (m_storage != Storage::Integer)
+        return append(QVariant(value));
+    appendSlot();
+    m_numbers.back() = value;
+}
+
+void Column::appendBigInteger(qlonglong value)
+{
+    if (m_storage != Storage::BigInteger)
+        return append(QVariant(value));
+    appendSlot();
+    m_numbers.back() = value;
+}
+
+void Column::appendBoolean(bool value)
+{
+    if (m_storage != Storage::Boolean)
+        return append(QVariant(value));
+    appendSlot();
+    m_numbers.back() = value ? 1 : 0;
+}
+
+void Column::appendFloat(double value)
+{
+    if (m_storage != Storage::Float)
+        return append(QVariant(value));
+    appendSlot();
+    m_numbers.back() = std::bit_cast<qint64>(value);
+}
+
+void Column::appendDecimal(const Decimal& value)
+{
+    if (m_storage != Storage::Decimal || !fitsUnits(value))
+        return append(QVariant::fromValue(value));
+    appendSlot();
+    m_numbers.back() = qint64(*value.unitsAtScale(value.scale()));
+    m_scales.back() = qint8(value.scale());
+}
+
+void Column::appendDate(QDate date)
+{
+    if (m_storage != Storage::Date || !holdsDay(date))
+        return append(QVariant(date));
+    appendSlot();
+    m_numbers.back() = date.toJulianDay();
+}
+
+void Column::appendDateTime(QDate date, QTime time, int offsetSeconds)
+{
+    if (m_storage != Storage::DateTime || !holdsDay(date) || !time.isValid())
+        return append(QVariant(QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds)));
+    appendSlot();
+    m_numbers.back() = date.toJulianDay() * msecsPerDay + time.msecsSinceStartOfDay();
+    m_offsets.back() = offsetSeconds;
+}
+
+void Column::appendText(QStringView text)
+{
+    if (m_storage != Storage::Text)
+        return append(QVariant(text.isEmpty() ? QStringLiteral("") : text.toString()));
+    appendSlot();
+    m_codes.back() = m_texts.add(text);
+}
+
+void Column::reorder(const QVector<int>& newOrder)
+{
+    permute(m_numbers, newOrder);
+    permute(m_scales, newOrder);
+    permute(m_offsets, newOrder);
+    permute(m_codes, newOrder);
+    permute(m_variants, newOrder);
+    if (!m_nulls.empty()) {
+        std::vector<bool> nulls;
+        nulls.reserve(m_nulls.size());
+        for (int from : newOrder)
+            nulls.push_back(m_nulls[std::size_t(from)]);
+        m_nulls = std::move(nulls);
+    }
+}
+
+} // namespace db
