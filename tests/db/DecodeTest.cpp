@@ -59,6 +59,7 @@ TEST_F(DecodeTest, EachTypeReadsAsItsValue)
          wallClock(QDate(2026, 3, 1), QTime(16, 45, 30, 250))},
         {"'销售经理 ''王'''::text", QStringLiteral("销售经理 '王'")},
         {"''::varchar", QString()},
+        {"'café 😀 ü'::text", QStringLiteral("café 😀 ü")},
     };
     QStringList columns;
     for (const ValueCase& c : cases)

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <bit>
-#include <limits>
 
 namespace db {
 
@@ -37,10 +36,15 @@ Column::Storage storageOf(FieldType type)
     return Column::Storage::Variant;
 }
 
-// Dates of the common era up to 9999: their days and milliseconds stay far inside 64 bits.
+// Dates of the common era up to 9999 (their Julian days): their days and milliseconds
+// stay far inside 64 bits.
+constexpr qint64 firstDay = 1'721'426;
+constexpr qint64 lastDay = 5'373'484;
+
 bool holdsDay(QDate date)
 {
-    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+    const qint64 day = date.toJulianDay();
+    return day >= firstDay && day <= lastDay;
 }
 
 quint64 nextTextsId()
@@ -59,13 +63,7 @@ QVariant decimalVariant(const Decimal& decimal)
     return variant;
 }
 
-// Decimals whose units fit in 64 bits.
-bool fitsUnits(const Decimal& decimal)
-{
-    const std::optional<Int128> units = decimal.unitsAtScale(decimal.scale());
-    return units && *units >= std::numeric_limits<qint64>::min() &&
-           *units <= std::numeric_limits<qint64>::max();
-}
+bool fitsUnits(const Decimal& decimal) { return decimal.smallUnits().has_value(); }
 
 template <typename T> void permute(std::vector<T>& values, const QVector<int>& newOrder)
 {
@@ -182,7 +180,7 @@ void Column::store(int row, const QVariant& value)
         break;
     case Storage::Decimal: {
         const Decimal& decimal = *static_cast<const Decimal*>(value.constData());
-        m_numbers[at] = qint64(*decimal.unitsAtScale(decimal.scale()));
+        m_numbers[at] = *decimal.smallUnits();
         m_scales[at] = qint8(decimal.scale());
         break;
     }
@@ -262,6 +260,11 @@ void Column::appendSlot()
         m_numbers.push_back(0);
         break;
     }
+    countRow();
+}
+
+void Column::countRow()
+{
     if (!m_nulls.empty())
         m_nulls.push_back(false);
     ++m_size;
@@ -301,66 +304,67 @@ void Column::appendInteger(int value)
 {
     if (m_storage != Storage::Integer)
         return append(QVariant(value));
-    appendSlot();
-    m_numbers.back() = value;
+    m_numbers.push_back(value);
+    countRow();
 }
 
 void Column::appendBigInteger(qlonglong value)
 {
     if (m_storage != Storage::BigInteger)
         return append(QVariant(value));
-    appendSlot();
-    m_numbers.back() = value;
+    m_numbers.push_back(value);
+    countRow();
 }
 
 void Column::appendBoolean(bool value)
 {
     if (m_storage != Storage::Boolean)
         return append(QVariant(value));
-    appendSlot();
-    m_numbers.back() = value ? 1 : 0;
+    m_numbers.push_back(value ? 1 : 0);
+    countRow();
 }
 
 void Column::appendFloat(double value)
 {
     if (m_storage != Storage::Float)
         return append(QVariant(value));
-    appendSlot();
-    m_numbers.back() = std::bit_cast<qint64>(value);
+    m_numbers.push_back(std::bit_cast<qint64>(value));
+    countRow();
 }
 
 void Column::appendDecimal(const Decimal& value)
 {
-    if (m_storage != Storage::Decimal || !fitsUnits(value))
+    const std::optional<qint64> units = value.smallUnits();
+    if (m_storage != Storage::Decimal || !units)
         return append(QVariant::fromValue(value));
-    appendSlot();
-    m_numbers.back() = qint64(*value.unitsAtScale(value.scale()));
-    m_scales.back() = qint8(value.scale());
+    m_numbers.push_back(*units);
+    m_scales.push_back(qint8(value.scale()));
+    countRow();
 }
 
 void Column::appendDate(QDate date)
 {
     if (m_storage != Storage::Date || !holdsDay(date))
         return append(QVariant(date));
-    appendSlot();
-    m_numbers.back() = date.toJulianDay();
+    m_numbers.push_back(date.toJulianDay());
+    countRow();
 }
 
 void Column::appendDateTime(QDate date, QTime time, int offsetSeconds)
 {
     if (m_storage != Storage::DateTime || !holdsDay(date) || !time.isValid())
         return append(QVariant(QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds)));
-    appendSlot();
-    m_numbers.back() = date.toJulianDay() * msecsPerDay + time.msecsSinceStartOfDay();
-    m_offsets.back() = offsetSeconds;
+    m_numbers.push_back(date.toJulianDay() * msecsPerDay + time.msecsSinceStartOfDay());
+    m_offsets.push_back(offsetSeconds);
+    countRow();
 }
 
 void Column::appendText(QStringView text)
 {
     if (m_storage != Storage::Text)
         return append(QVariant(text.isEmpty() ? QStringLiteral("") : text.toString()));
-    appendSlot();
-    m_codes.back() = m_texts.add(text);
+    m_codes.push_back(m_texts.add(text));
+    countRow();
 }
 
 void Column::reorder(const QVector<int>& newOrder)

@@ -82,6 +82,7 @@ private:
     void growNulls();
     void markNull(int row, bool isNull);
     void appendSlot();
+    void countRow();
 
     Storage m_storage;
     int m_size = 0;

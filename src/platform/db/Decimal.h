@@ -54,6 +54,12 @@ public:
     // none when that needs more than 38 digits. Values of one scale compare as these
     // numbers (a sort's keys).
     std::optional<Int128> unitsAtScale(int scale) const;
+    // The units when they fit in 64 bits (18 digits and more), as a column keeps them.
+    std::optional<qint64> smallUnits() const
+    {
+        const bool fits = m_high == (qint64(m_low) < 0 ? -1 : 0);
+        return fits ? std::optional<qint64>(qint64(m_low)) : std::nullopt;
+    }
     bool operator==(const Decimal& other) const { return compare(other) == 0; }
     bool operator!=(const Decimal& other) const { return compare(other) != 0; }
     bool operator<(const Decimal& other) const { return compare(other) < 0; }

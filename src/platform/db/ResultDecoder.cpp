@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QStringDecoder>
 #include <QTime>
 #include <QVarLengthArray>
 #include <charconv>
@@ -59,9 +58,51 @@ QString plainText(std::string_view text)
 // A value that does not read as its column's type is kept as its text.
 void keepText(std::string_view text, Column& column) { column.append(plainText(text)); }
 
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Decodes well-formed UTF-8 into `out`, which has room for one unit per byte; the
+// units written, or none at the first sequence that is not well formed (overlong,
+// a surrogate, cut short).
+std::optional<std::size_t> decodeWellFormedUtf8(std::string_view text, char16_t* out)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    std::size_t written = 0;
+    while (at < size) {
+        const unsigned lead = in[at];
+        if (lead < 0x80) {
+            out[written++] = char16_t(lead);
+            ++at;
+        } else if (lead >= 0xC2 && lead < 0xE0 && at + 1 < size && isContinuation(in[at + 1])) {
+            out[written++] = char16_t((lead & 0x1F) << 6 | (in[at + 1] & 0x3F));
+            at += 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && at + 2 < size && isContinuation(in[at + 1]) &&
+                   isContinuation(in[at + 2])) {
+            const unsigned unit = (lead & 0x0F) << 12 | (in[at + 1] & 0x3F) << 6 | (in[at + 2] & 0x3F);
+            if (unit < 0x800 || (unit >= 0xD800 && unit <= 0xDFFF))
+                return std::nullopt;
+            out[written++] = char16_t(unit);
+            at += 3;
+        } else if (lead >= 0xF0 && lead < 0xF5 && at + 3 < size && isContinuation(in[at + 1]) &&
+                   isContinuation(in[at + 2]) && isContinuation(in[at + 3])) {
+            const unsigned point = (lead & 0x07) << 18 | (in[at + 1] & 0x3F) << 12 |
+                                   (in[at + 2] & 0x3F) << 6 | (in[at + 3] & 0x3F);
+            if (point < 0x10000 || point > 0x10FFFF)
+                return std::nullopt;
+            out[written++] = char16_t(0xD800 + ((point - 0x10000) >> 10));
+            out[written++] = char16_t(0xDC00 + ((point - 0x10000) & 0x3FF));
+            at += 4;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return written;
+}
+
 // The UTF-16 code units of libpq's UTF-8 text, decoded into one buffer reused for
-// every value of the set; ASCII, the most of what a venue's vouchers and codes are, is
-// widened byte by byte.
+// every value of the set. Text that is not well-formed UTF-8 is decoded by Qt, with
+// its replacement characters, as QString::fromUtf8 always decoded it.
 class Utf16Buffer
 {
 public:
@@ -69,20 +110,15 @@ public:
     {
         if (std::size_t(m_units.size()) < text.size())
             m_units.resize(qsizetype(text.size()));
-        QChar* out = m_units.data();
-        std::size_t at = 0;
-        for (; at < text.size() && quint8(text[at]) < 0x80; ++at)
-            out[at] = QChar(char16_t(text[at]));
-        if (at == text.size())
-            return QStringView(out, qsizetype(at));
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QChar* end = decoder.appendToBuffer(
-            out + at, QByteArrayView(text.data() + at, qsizetype(text.size() - at)));
-        return QStringView(out, end - out);
+        if (const std::optional<std::size_t> units = decodeWellFormedUtf8(text, m_units.data()))
+            return QStringView(m_units.data(), qsizetype(*units));
+        m_irregular = plainText(text);
+        return m_irregular;
     }
 
 private:
-    QVarLengthArray<QChar, 256> m_units;
+    QVarLengthArray<char16_t, 256> m_units;
+    QString m_irregular;
 };
 
 // What the readers of a set share: the local offsets of its times, the buffer of its texts.

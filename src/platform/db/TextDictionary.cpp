@@ -1,6 +1,5 @@
 #include "platform/db/TextDictionary.h"
 
-#include <QHashFunctions>
 #include <stdexcept>
 
 namespace db {
@@ -10,12 +9,22 @@ namespace {
 // A text's slot is looked for from its hash on; the table is kept at most half full.
 constexpr std::size_t firstSlotCount = 16;
 
+// FNV-1a over the code units: the texts of a column are short, and this costs a few
+// instructions per unit.
+std::size_t hashOf(QStringView text)
+{
+    quint64 hash = 14695981039346656037ULL;
+    for (QChar unit : text)
+        hash = (hash ^ unit.unicode()) * 1099511628211ULL;
+    return std::size_t(hash ^ (hash >> 32));
+}
+
 } // namespace
 
 std::size_t TextDictionary::slotOf(QStringView text) const
 {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = qHash(text) & mask;
+    std::size_t slot = hashOf(text) & mask;
     for (;;) {
         const quint32 entry = m_slots[slot];
         if (entry == 0 || this->text(entry - 1) == text)
