@@ -10,7 +10,7 @@
 
 #include "ReportQueryBench.h"
 
-#include "RawSession.h"
+#include "support/RawSession.h"
 #include "support/Measure.h"
 #include "support/TestDatabase.h"
 

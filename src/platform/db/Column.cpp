@@ -65,17 +65,6 @@ QVariant decimalVariant(const Decimal& decimal)
 
 bool fitsUnits(const Decimal& decimal) { return decimal.smallUnits().has_value(); }
 
-template <typename T> void permute(std::vector<T>& values, const QVector<int>& newOrder)
-{
-    if (values.empty())
-        return;
-    std::vector<T> ordered;
-    ordered.reserve(values.size());
-    for (int from : newOrder)
-        ordered.push_back(std::move(values[std::size_t(from)]));
-    values = std::move(ordered);
-}
-
 } // namespace
 
 Column::Column(FieldType type) : m_storage(storageOf(type)), m_textsId(nextTextsId()) {}
@@ -87,19 +76,19 @@ QVariant Column::value(int row) const
     const auto at = std::size_t(row);
     switch (m_storage) {
     case Storage::Integer:
-        return QVariant(int(m_numbers[at]));
+        return QVariant(int(m_narrow[at]));
     case Storage::BigInteger:
-        return QVariant(qlonglong(m_numbers[at]));
+        return QVariant(qlonglong(m_wide[at]));
     case Storage::Boolean:
-        return QVariant(m_numbers[at] != 0);
+        return QVariant(m_narrow[at] != 0);
     case Storage::Float:
         return QVariant(floating(row));
     case Storage::Decimal:
         return decimalVariant(decimal(row));
     case Storage::Date:
-        return QVariant(QDate::fromJulianDay(m_numbers[at]));
+        return QVariant(QDate::fromJulianDay(m_narrow[at]));
     case Storage::DateTime: {
-        const qint64 wall = m_numbers[at];
+        const qint64 wall = m_wide[at];
         return QVariant(QDateTime(QDate::fromJulianDay(wall / msecsPerDay),
                                   QTime::fromMSecsSinceStartOfDay(int(wall % msecsPerDay)),
                                   Qt::OffsetFromUTC, m_offsets[at]));
@@ -118,15 +107,22 @@ QVariant Column::value(int row) const
 
 qint64 Column::number(int row) const
 {
-    const qint64 stored = m_numbers[std::size_t(row)];
-    if (m_storage != Storage::DateTime)
-        return stored;
-    return (stored - epochDay * msecsPerDay) - qint64(m_offsets[std::size_t(row)]) * 1000;
+    const auto at = std::size_t(row);
+    switch (m_storage) {
+    case Storage::Integer:
+    case Storage::Boolean:
+    case Storage::Date:
+        return m_narrow[at];
+    case Storage::DateTime:
+        return (m_wide[at] - epochDay * msecsPerDay) - qint64(m_offsets[at]) * 1000;
+    default:
+        return m_wide[at];
+    }
 }
 
 double Column::floating(int row) const
 {
-    return std::bit_cast<double>(m_numbers[std::size_t(row)]);
+    return std::bit_cast<double>(m_wide[std::size_t(row)]);
 }
 
 bool Column::fits(const QVariant& value) const
@@ -169,27 +165,29 @@ void Column::store(int row, const QVariant& value)
     const auto at = std::size_t(row);
     switch (m_storage) {
     case Storage::Integer:
+        m_narrow[at] = value.toInt();
+        break;
     case Storage::BigInteger:
-        m_numbers[at] = value.toLongLong();
+        m_wide[at] = value.toLongLong();
         break;
     case Storage::Boolean:
-        m_numbers[at] = value.toBool() ? 1 : 0;
+        m_narrow[at] = value.toBool() ? 1 : 0;
         break;
     case Storage::Float:
-        m_numbers[at] = std::bit_cast<qint64>(value.toDouble());
+        m_wide[at] = std::bit_cast<qint64>(value.toDouble());
         break;
     case Storage::Decimal: {
         const Decimal& decimal = *static_cast<const Decimal*>(value.constData());
-        m_numbers[at] = *decimal.smallUnits();
+        m_wide[at] = *decimal.smallUnits();
         m_scales[at] = qint8(decimal.scale());
         break;
     }
     case Storage::Date:
-        m_numbers[at] = value.toDate().toJulianDay();
+        m_narrow[at] = qint32(value.toDate().toJulianDay());
         break;
     case Storage::DateTime: {
         const QDateTime time = value.toDateTime();
-        m_numbers[at] = time.date().toJulianDay() * msecsPerDay + time.time().msecsSinceStartOfDay();
+        m_wide[at] = time.date().toJulianDay() * msecsPerDay + time.time().msecsSinceStartOfDay();
         m_offsets[at] = time.offsetFromUtc();
         break;
     }
@@ -210,8 +208,11 @@ void Column::holdVariants()
     for (int row = 0; row < m_size; ++row)
         values.push_back(value(row));
     m_storage = Storage::Variant;
-    m_variants = std::move(values);
-    m_numbers = {};
+    m_variants = {};
+    for (QVariant& value : values)
+        m_variants.push_back(std::move(value));
+    m_narrow = {};
+    m_wide = {};
     m_scales = {};
     m_offsets = {};
     m_codes = {};
@@ -242,22 +243,28 @@ void Column::markNull(int row, bool isNull)
 void Column::appendSlot()
 {
     switch (m_storage) {
+    case Storage::Integer:
+    case Storage::Boolean:
+    case Storage::Date:
+        m_narrow.push_back(0);
+        break;
     case Storage::Decimal:
         m_scales.push_back(0);
-        m_numbers.push_back(0);
+        m_wide.push_back(0);
         break;
     case Storage::DateTime:
         m_offsets.push_back(0);
-        m_numbers.push_back(0);
+        m_wide.push_back(0);
         break;
     case Storage::Text:
         m_codes.push_back(0);
         break;
     case Storage::Variant:
-        m_variants.emplace_back();
+        m_variants.push_back(QVariant());
         break;
-    default:
-        m_numbers.push_back(0);
+    case Storage::BigInteger:
+    case Storage::Float:
+        m_wide.push_back(0);
         break;
     }
     countRow();
@@ -304,7 +311,7 @@ void Column::appendInteger(int value)
 {
     if (m_storage != Storage::Integer)
         return append(QVariant(value));
-    m_numbers.push_back(value);
+    m_narrow.push_back(value);
     countRow();
 }
 
@@ -312,7 +319,7 @@ void Column::appendBigInteger(qlonglong value)
 {
     if (m_storage != Storage::BigInteger)
         return append(QVariant(value));
-    m_numbers.push_back(value);
+    m_wide.push_back(value);
     countRow();
 }
 
@@ -320,7 +327,7 @@ void Column::appendBoolean(bool value)
 {
     if (m_storage != Storage::Boolean)
         return append(QVariant(value));
-    m_numbers.push_back(value ? 1 : 0);
+    m_narrow.push_back(value ? 1 : 0);
     countRow();
 }
 
@@ -328,7 +335,7 @@ void Column::appendFloat(double value)
 {
     if (m_storage != Storage::Float)
         return append(QVariant(value));
-    m_numbers.push_back(std::bit_cast<qint64>(value));
+    m_wide.push_back(std::bit_cast<qint64>(value));
     countRow();
 }
 
@@ -337,7 +344,7 @@ void Column::appendDecimal(const Decimal& value)
     const std::optional<qint64> units = value.smallUnits();
     if (m_storage != Storage::Decimal || !units)
         return append(QVariant::fromValue(value));
-    m_numbers.push_back(*units);
+    m_wide.push_back(*units);
     m_scales.push_back(qint8(value.scale()));
     countRow();
 }
@@ -346,7 +353,7 @@ void Column::appendDate(QDate date)
 {
     if (m_storage != Storage::Date || !holdsDay(date))
         return append(QVariant(date));
-    m_numbers.push_back(date.toJulianDay());
+    m_narrow.push_back(qint32(date.toJulianDay()));
     countRow();
 }
 
@@ -354,7 +361,7 @@ void Column::appendDateTime(QDate date, QTime time, int offsetSeconds)
 {
     if (m_storage != Storage::DateTime || !holdsDay(date) || !time.isValid())
         return append(QVariant(QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds)));
-    m_numbers.push_back(date.toJulianDay() * msecsPerDay + time.msecsSinceStartOfDay());
+    m_wide.push_back(date.toJulianDay() * msecsPerDay + time.msecsSinceStartOfDay());
     m_offsets.push_back(offsetSeconds);
     countRow();
 }
@@ -369,11 +376,12 @@ void Column::appendText(QStringView text)
 
 void Column::reorder(const QVector<int>& newOrder)
 {
-    permute(m_numbers, newOrder);
-    permute(m_scales, newOrder);
-    permute(m_offsets, newOrder);
-    permute(m_codes, newOrder);
-    permute(m_variants, newOrder);
+    m_narrow.permute(newOrder);
+    m_wide.permute(newOrder);
+    m_scales.permute(newOrder);
+    m_offsets.permute(newOrder);
+    m_codes.permute(newOrder);
+    m_variants.permute(newOrder);
     if (!m_nulls.empty()) {
         std::vector<bool> nulls;
         nulls.reserve(m_nulls.size());

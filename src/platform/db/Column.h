@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/ChunkedVector.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Field.h"
 #include "platform/db/TextDictionary.h"
@@ -62,7 +63,7 @@ public:
     qint64 number(int row) const;
     double floating(int row) const;
     // Decimals: the units and the scale of the value.
-    qint64 units(int row) const { return m_numbers[std::size_t(row)]; }
+    qint64 units(int row) const { return m_wide[std::size_t(row)]; }
     int scale(int row) const { return m_scales[std::size_t(row)]; }
     Decimal decimal(int row) const { return Decimal::fromUnits(units(row), scale(row)); }
     // Texts: each row's code into the dictionary.
@@ -86,14 +87,16 @@ private:
 
     Storage m_storage;
     int m_size = 0;
-    // Integers, booleans, dates, times, decimal units and the bits of doubles.
-    std::vector<qint64> m_numbers;
-    std::vector<qint8> m_scales;
-    std::vector<qint32> m_offsets;
-    std::vector<quint32> m_codes;
+    // Integers, booleans and dates (their Julian days) in 32 bits; big integers, decimal
+    // units, the bits of doubles and wall-clock milliseconds in 64.
+    ChunkedVector<qint32> m_narrow;
+    ChunkedVector<qint64> m_wide;
+    ChunkedVector<qint8> m_scales;
+    ChunkedVector<qint32> m_offsets;
+    ChunkedVector<quint32> m_codes;
     TextDictionary m_texts;
     quint64 m_textsId;
-    std::vector<QVariant> m_variants;
+    ChunkedVector<QVariant> m_variants;
     // One flag per row once the first null came; none before.
     std::vector<bool> m_nulls;
 };

@@ -230,7 +230,8 @@ QVector<QVector<CommandOutcome>> Connection::exchange(const QVector<QVector<Comm
 ResultSet Connection::runOne(const QString& sql, const QVector<QVariant>& params,
                              int timeoutSeconds)
 {
-    CommandOutcome outcome = exchange({{Command{sql, params}}}, timeoutSeconds).first().first();
+    CommandOutcome outcome =
+        std::move(exchange({{Command{sql, params}}}, timeoutSeconds).first().first());
     if (outcome.error)
         throw *outcome.error;
     return std::move(outcome.rows);

@@ -11,11 +11,13 @@ QVector<QVariant> Rows::Row::values() const
     return values;
 }
 
-Rows::Rows(const QList<Field>& fields)
+Rows::Rows() : d(new Data) {}
+
+Rows::Rows(const QList<Field>& fields) : Rows()
 {
-    m_columns.reserve(std::size_t(fields.size()));
+    d->columns.reserve(std::size_t(fields.size()));
     for (const Field& field : fields)
-        m_columns.emplace_back(field.type);
+        d->columns.emplace_back(field.type);
 }
 
 Rows Rows::fromValues(const QList<Field>& fields, const QVector<QVector<QVariant>>& rows)
@@ -29,13 +31,13 @@ Rows Rows::fromValues(const QList<Field>& fields, const QVector<QVector<QVariant
 void Rows::appendRow(const QVector<QVariant>& values)
 {
     for (int c = 0; c < columnCount(); ++c)
-        m_columns[std::size_t(c)].append(c < values.size() ? values.at(c) : QVariant());
-    ++m_rowCount;
+        d->columns[std::size_t(c)].append(c < values.size() ? values.at(c) : QVariant());
+    ++d->rowCount;
 }
 
 void Rows::reorder(const QVector<int>& newOrder)
 {
-    for (Column& column : m_columns)
+    for (Column& column : d->columns)
         column.reorder(newOrder);
 }
 

@@ -4,6 +4,8 @@
 #include "platform/db/Field.h"
 
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QVariant>
 #include <QVector>
 #include <iterator>
@@ -16,7 +18,9 @@ namespace db {
 //
 // Read by row they look as rows of QVariants always did: rows.first().at(0),
 // rows[i][j], a loop over the rows, each row convertible to QVector<QVariant>; the
-// values are made as they are read.
+// values are made as they are read. Copies share the columns until one of them is
+// written (implicit sharing, as Qt's containers), so that result sets pass through
+// lists of results by value at no cost.
 class Rows
 {
 public:
@@ -67,43 +71,47 @@ public:
         int m_index;
     };
 
-    Rows() = default;
+    Rows();
     // Empty rows of these fields' types.
     explicit Rows(const QList<Field>& fields);
     // The given rows of QVariants, column by column.
     static Rows fromValues(const QList<Field>& fields, const QVector<QVector<QVariant>>& rows);
 
-    int size() const { return m_rowCount; }
-    int count() const { return m_rowCount; }
-    bool isEmpty() const { return m_rowCount == 0; }
-    int columnCount() const { return int(m_columns.size()); }
+    int size() const { return d->rowCount; }
+    int count() const { return d->rowCount; }
+    bool isEmpty() const { return d->rowCount == 0; }
+    int columnCount() const { return int(d->columns.size()); }
 
     Row at(int row) const { return Row(this, row); }
     Row operator[](int row) const { return at(row); }
     Row first() const { return at(0); }
     Row front() const { return at(0); }
-    Row last() const { return at(m_rowCount - 1); }
+    Row last() const { return at(size() - 1); }
     Iterator begin() const { return Iterator(this, 0); }
-    Iterator end() const { return Iterator(this, m_rowCount); }
+    Iterator end() const { return Iterator(this, size()); }
 
-    QVariant value(int row, int column) const { return m_columns[std::size_t(column)].value(row); }
+    QVariant value(int row, int column) const { return d->columns[std::size_t(column)].value(row); }
     void setValue(int row, int column, const QVariant& value)
     {
-        m_columns[std::size_t(column)].set(row, value);
+        d->columns[std::size_t(column)].set(row, value);
     }
-    const Column& column(int index) const { return m_columns[std::size_t(index)]; }
-    Column& column(int index) { return m_columns[std::size_t(index)]; }
+    const Column& column(int index) const { return d->columns[std::size_t(index)]; }
+    Column& column(int index) { return d->columns[std::size_t(index)]; }
 
     // A row of QVariants at the end (missing values are null).
     void appendRow(const QVector<QVariant>& values);
     // Counts one more row once each column has its value appended (the decoder's way).
-    void finishRow() { ++m_rowCount; }
+    void finishRow() { ++d->rowCount; }
     // newOrder[i] is the old row that comes i-th.
     void reorder(const QVector<int>& newOrder);
 
 private:
-    std::vector<Column> m_columns;
-    int m_rowCount = 0;
+    struct Data : QSharedData
+    {
+        std::vector<Column> columns;
+        int rowCount = 0;
+    };
+    QSharedDataPointer<Data> d;
 };
 
 } // namespace db
