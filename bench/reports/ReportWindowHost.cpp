@@ -11,6 +11,8 @@ namespace bench {
 
 ReportWindowHost::ReportWindowHost(db::Connection& connection, CommissionModule& module,
                                    const QString& baseDir)
+    : theme(widgets::SkinTheme::fromFile(widgets::SkinTheme::defaultThemePath())),
+      embeddedTheme(widgets::SkinTheme::fromFile(widgets::SkinTheme::embeddedThemePath()))
 {
     auto* layout = new QVBoxLayout(&window);
     panel = new QWidget(&window);
@@ -19,6 +21,8 @@ ReportWindowHost::ReportWindowHost(db::Connection& connection, CommissionModule&
     window.show();
     HostSession session;
     session.connection = &connection;
+    session.theme = &theme;
+    session.embeddedTheme = &embeddedTheme;
     session.mainWindow = &window;
     session.parentControl = panel;
     session.staffId = 2003;

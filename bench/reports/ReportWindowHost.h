@@ -1,10 +1,12 @@
 #pragma once
 
 // The detail report as the host opens it: a host window with its report panel, the
-// record the host fills, and the plug-in's export that opens the report.
+// record the host fills (with the host's skin themes, read from the library's theme
+// files as the host reads them), and the plug-in's export that opens the report.
 
 #include "CommissionModule.h"
 #include "HostContextRecord.h"
+#include "platform/widgets/SkinTheme.h"
 #include "support/DetailReportCall.h"
 
 #include <QWidget>
@@ -16,6 +18,8 @@ namespace bench {
 
 struct ReportWindowHost
 {
+    widgets::SkinTheme theme;
+    widgets::SkinTheme embeddedTheme;
     QWidget window;
     QWidget* panel = nullptr;
     HostContextRecord record;

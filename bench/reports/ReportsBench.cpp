@@ -36,7 +36,7 @@ using bench::BusinessDays;
 using bench::median;
 using bench::nanosecondsOf;
 
-constexpr int rounds = 5;
+constexpr int rounds = 9;
 constexpr int approvedRows = 1000;
 
 // Selects the first unapproved rows with a rate, up to `count`; their number.
