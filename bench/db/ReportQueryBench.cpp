@@ -7,6 +7,12 @@
 // compute; the cold figures follow a settings change sent through its procedure, the way
 // the settings dialogs send it, each against the same report sent again right after it
 // (warm then), so that both sides of a cold ratio meet the same data and the same load.
+//
+// The contended figures are workstations that ask overlapping ranges at the same moment
+// right after a formula or a deduction entry change, each on its own session: the i-th
+// the 30 business days that end i days before the last one. The slowest of them is
+// divided by one workstation alone asking the first range right after the same kind of
+// change; the two alternate, each after a change of its own.
 
 #include "ReportQueryBench.h"
 
@@ -33,7 +39,12 @@ constexpr int warmRounds = 15;
 constexpr int coldRounds = 7;
 constexpr int recomputations = 20;
 constexpr int concurrentReports = 3;
+constexpr int manyWorkstations = 10;
 constexpr int rateManager = 1001;
+// The deduction entry that the deduction changes take out of the set and put back.
+constexpr int deductedProduct = 10119;
+constexpr int deductionSet = 1;
+constexpr int deductionSign = 99;
 
 struct BusinessDays
 {
@@ -41,11 +52,15 @@ struct BusinessDays
     std::string last;
 };
 
-BusinessDays lastThirtyDays(RawSession& session)
+// The 30 business days that end `daysBack` days before the last one.
+BusinessDays thirtyDaysEndingBefore(RawSession& session, int daysBack)
 {
-    return {session.value("SELECT kq_fn_businessdateof(kq_fn_now()) - 30"),
-            session.value("SELECT kq_fn_businessdateof(kq_fn_now()) - 1")};
+    const std::string shift = std::to_string(daysBack);
+    return {session.value("SELECT kq_fn_businessdateof(kq_fn_now()) - 30 - " + shift),
+            session.value("SELECT kq_fn_businessdateof(kq_fn_now()) - 1 - " + shift)};
 }
+
+BusinessDays lastThirtyDays(RawSession& session) { return thirtyDaysEndingBefore(session, 0); }
 
 std::string dayRange(const BusinessDays& days)
 {
@@ -126,7 +141,8 @@ Alternated alternate(RawSession& session, const std::string& report, const std::
     return times;
 }
 
-// The settings dialogs' changes: one manager's rate, one performance item's formula.
+// The settings dialogs' changes: one manager's rate, one performance item's formula, one
+// entry of the commodity deduction set (taken out, and put back the next time).
 class SettingsChanges
 {
 public:
@@ -148,6 +164,18 @@ public:
                       ", commissionrate => " + (m_flip ? "5.50" : "5.00") + ")");
     }
 
+    void changeDeduction()
+    {
+        m_deductionOut = !m_deductionOut;
+        m_session.run("CALL kq_hv_setwinecommision(setsign => " +
+                      std::string(m_deductionOut ? "1" : "0") + ", materialid => " +
+                      std::to_string(deductedProduct) + ", commisionsetid => " +
+                      std::to_string(deductionSet) + ", winetype => 0, commisiontype => 0,"
+                      " commisionvalue => 0, operatestaffid => 2003, machineip => '10.0.0.9',"
+                      " applicationtag => 8, commisionsign => " +
+                      std::to_string(deductionSign) + ")");
+    }
+
     void changeFormula()
     {
         m_flip = !m_flip;
@@ -163,6 +191,7 @@ private:
     std::string m_rateId;
     std::string m_itemId;
     bool m_flip = false;
+    bool m_deductionOut = false;
 };
 
 // The first report after each change, and the same report sent again at once (warm).
@@ -186,18 +215,19 @@ AfterChange firstReportsAfter(RawSession& session, const std::string& report, Ch
     return times;
 }
 
-// The slowest of several workstations sending the same report at the same moment.
-qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::string& report)
+// The slowest of the first `count` workstations sending their reports at the same moment.
+qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::vector<std::string>& reports,
+                           std::size_t count)
 {
-    std::latch start(std::ptrdiff_t(sessions.size()));
-    std::vector<qint64> times(sessions.size());
-    std::vector<std::string> failures(sessions.size());
+    std::latch start{std::ptrdiff_t(count)};
+    std::vector<qint64> times(count);
+    std::vector<std::string> failures(count);
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
             try {
-                times[i] = nanosecondsOf([&] { sessions[i].run(report); });
+                times[i] = nanosecondsOf([&] { sessions[i].run(reports[i]); });
             } catch (const std::exception& error) {
                 failures[i] = error.what();
             }
@@ -210,6 +240,32 @@ qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::string&
             throw std::runtime_error(failure);
     }
     return *std::max_element(times.begin(), times.end());
+}
+
+// The detail reports of the workstations: the i-th over its own overlapping range.
+std::vector<std::string> overlappingReports(RawSession& session, int count)
+{
+    std::vector<std::string> reports;
+    for (int i = 0; i < count; ++i)
+        reports.push_back(reportTransaction(detailCall(thirtyDaysEndingBefore(session, i))));
+    return reports;
+}
+
+// The slowest of `count` workstations right after a change, over the first workstation
+// alone right after the same kind of change.
+template <typename Change>
+double contendedRatio(std::vector<RawSession>& workstations, const std::vector<std::string>& reports,
+                      std::size_t count, Change change)
+{
+    QVector<qint64> alone;
+    QVector<qint64> together;
+    for (int round = 0; round < coldRounds; ++round) {
+        change();
+        alone.append(nanosecondsOf([&] { workstations.front().run(reports.front()); }));
+        change();
+        together.append(slowestOfConcurrent(workstations, reports, count));
+    }
+    return ratioOfMedians(together, alone);
 }
 
 std::string commissionTablesSize()
@@ -246,18 +302,22 @@ int runReportQueryBench()
 
         const AfterChange afterRate = firstReportsAfter(
             session, detail, [&] { changes.changeRate(); }, coldRounds);
+        const AfterChange afterDeduction = firstReportsAfter(
+            session, detail, [&] { changes.changeDeduction(); }, coldRounds);
 
         std::vector<RawSession> workstations;
-        for (int i = 0; i < concurrentReports; ++i)
+        for (int i = 0; i < manyWorkstations; ++i)
             workstations.emplace_back(database.connectionString().toStdString());
-        QVector<qint64> alone;
-        QVector<qint64> together;
-        for (int round = 0; round < coldRounds; ++round) {
-            changes.changeRate();
-            alone.append(nanosecondsOf([&] { workstations.front().run(detail); }));
-            changes.changeRate();
-            together.append(slowestOfConcurrent(workstations, detail));
-        }
+        const std::vector<std::string> sameReport(concurrentReports, detail);
+        const double afterRateTogether = contendedRatio(workstations, sameReport, concurrentReports,
+                                                        [&] { changes.changeRate(); });
+        const std::vector<std::string> overlapping = overlappingReports(session, manyWorkstations);
+        const double threeAfterFormula = contendedRatio(
+            workstations, overlapping, concurrentReports, [&] { changes.changeFormula(); });
+        const double tenAfterFormula = contendedRatio(workstations, overlapping, manyWorkstations,
+                                                      [&] { changes.changeFormula(); });
+        const double tenAfterDeduction = contendedRatio(
+            workstations, overlapping, manyWorkstations, [&] { changes.changeDeduction(); });
 
         std::printf("db.detail_30_days_rows: %d\n", rows);
         std::printf("db.detail_warm_ratio: %.3f\n",
@@ -270,7 +330,12 @@ int runReportQueryBench()
                     ratioOfMedians(afterRate.change, afterRate.again));
         std::printf("db.detail_after_formula_change_ratio: %.3f\n",
                     ratioOfMedians(afterFormula.first, afterFormula.again));
-        std::printf("db.concurrent_reports_ratio: %.3f\n", ratioOfMedians(together, alone));
+        std::printf("db.detail_after_deduction_change_ratio: %.3f\n",
+                    ratioOfMedians(afterDeduction.first, afterDeduction.again));
+        std::printf("db.concurrent_reports_ratio: %.3f\n", afterRateTogether);
+        std::printf("db.concurrent3_after_formula_ratio: %.3f\n", threeAfterFormula);
+        std::printf("db.concurrent10_after_formula_ratio: %.3f\n", tenAfterFormula);
+        std::printf("db.concurrent10_after_deduction_ratio: %.3f\n", tenAfterDeduction);
         std::printf("db.table_growth_ratio: %.3f\n",
                     double(sizeAfterTwenty) / double(sizeAfterOne));
         return 0;
