@@ -32,9 +32,11 @@ function(commission_test name)
   target_link_libraries(${name} PRIVATE commission_testsupport ${ARG_LINKS})
   commission_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
+  # A suite without the test cluster it needs exits 77 (support/TestMain.cpp): skipped.
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 600
+    SKIP_RETURN_CODE 77
     LABELS "${ARG_LABELS}")
 endfunction()
 

@@ -27,6 +27,8 @@ bool CommissionModule::load()
     m_detail = reinterpret_cast<OpenReportExport>(m_library.resolve(detailReportExportName));
     m_dialogs =
         reinterpret_cast<OpenDialogExport>(m_library.resolve(referenceHostDialogExportName));
+    m_statement =
+        reinterpret_cast<OpenStatementExport>(m_library.resolve(referenceHostStatementExportName));
     if (m_summary == nullptr && m_detail == nullptr) {
         m_error = QStringLiteral("%1 exports neither %2 nor %3")
                       .arg(m_library.fileName(), QLatin1String(summaryReportExportName),

@@ -29,11 +29,15 @@ public:
     // The reference host's entry point that opens a settings dialog by name; null when
     // the module has none.
     OpenDialogExport dialogEntry() const { return m_dialogs; }
+    // The reference host's entry point of a manager's commission statement; null when the
+    // module has none.
+    OpenStatementExport statementEntry() const { return m_statement; }
 
 private:
     QLibrary m_library;
     OpenReportExport m_summary = nullptr;
     OpenReportExport m_detail = nullptr;
     OpenDialogExport m_dialogs = nullptr;
+    OpenStatementExport m_statement = nullptr;
     QString m_error;
 };

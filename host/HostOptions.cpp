@@ -69,6 +69,20 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         QStringLiteral("trace-first"),
         QStringLiteral("Open the commission trace (提成追溯) of the detail report's first row, "
                        "after the press of --click."));
+    const QCommandLineOption statement(
+        QStringLiteral("statement"),
+        QStringLiteral("Open the commission statement (提成对账单) of this sales manager."),
+        QStringLiteral("STAFFID"));
+    const QCommandLineOption days(
+        QStringLiteral("days"),
+        QStringLiteral("The statement's business days: the last N up to the day before the "
+                       "business day (1, the reports' preset, unless given)."),
+        QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption pdf(
+        QStringLiteral("pdf"),
+        QStringLiteral("Write the statement of --statement into this PDF file (before the "
+                       "picture of --screenshot, if one is asked for)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Render the window to this PNG file once the report is shown, then exit."),
@@ -93,8 +107,8 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         QStringLiteral("embedded-theme"),
         QStringLiteral("Skin theme file of the frame of embedded reports."),
         QStringLiteral("FILE"));
-    parser.addOptions({db, staff, report, open, size, click, traceFirst, screenshot, appTag, funcList, history, historyDb,
-                       theme, embeddedTheme});
+    parser.addOptions({db, staff, report, open, size, click, traceFirst, statement, days, pdf,
+                       screenshot, appTag, funcList, history, historyDb, theme, embeddedTheme});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -142,6 +156,31 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
         return std::nullopt;
     }
     options.windowSize = *windowSize;
+    if (parser.isSet(statement)) {
+        options.statementStaffId = parseInt(parser.value(statement));
+        if (!options.statementStaffId) {
+            error = QStringLiteral("--statement takes a staff id, not \"%1\"")
+                        .arg(parser.value(statement));
+            return std::nullopt;
+        }
+        if (options.report || !options.openDialog.isEmpty() || options.traceFirst) {
+            error = QStringLiteral("--statement opens the statement alone, without --report, "
+                                   "--open or --trace-first");
+            return std::nullopt;
+        }
+    }
+    const std::optional<int> statementDays = parseInt(parser.value(days));
+    if (!statementDays || *statementDays < 1 || *statementDays > 366) {
+        error = QStringLiteral("--days takes a number of days from 1 to 366, not \"%1\"")
+                    .arg(parser.value(days));
+        return std::nullopt;
+    }
+    options.statementDays = *statementDays;
+    options.pdfFile = parser.value(pdf);
+    if ((parser.isSet(days) || parser.isSet(pdf)) && !options.statementStaffId) {
+        error = QStringLiteral("--days and --pdf belong to --statement");
+        return std::nullopt;
+    }
     // The trace is opened from the detail report.
     if (options.traceFirst) {
         if (options.report.value_or(ReportKind::Detail) != ReportKind::Detail ||
@@ -154,7 +193,7 @@ std::optional<HostOptions> HostOptions::parse(const QStringList& arguments, QStr
     // A button to press or a picture to take needs a report or a dialog: the summary
     // unless named.
     if ((!options.clickButtons.isEmpty() || !options.screenshotFile.isEmpty()) && !options.report &&
-        options.openDialog.isEmpty())
+        options.openDialog.isEmpty() && !options.statementStaffId)
         options.report = ReportKind::Summary;
     return options;
 }

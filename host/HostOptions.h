@@ -16,6 +16,9 @@ struct HostOptions
     QString openDialog; // a settings dialog of the module, by its name (deduction, ...)
     QStringList clickButtons; // pressed in this order once the report or dialog is shown
     bool traceFirst = false; // the trace of the detail report's first row, after the clicks
+    std::optional<int> statementStaffId; // the commission statement of this sales manager
+    int statementDays = 1;               // of the business days up to the day before today's
+    QString pdfFile;                     // the statement written into this file
     QString screenshotFile;
     QString themeFile;         // empty: the library's default theme
     QString embeddedThemeFile; // empty: the library's theme of embedded forms

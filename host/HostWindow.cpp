@@ -60,6 +60,14 @@ int HostWindow::openDialog(const QString& name)
     return open(m_record.record(), name.toUtf8().constData());
 }
 
+int HostWindow::openStatement(int staffId, int days, const QString& pdfFile)
+{
+    const OpenStatementExport open = m_module.statementEntry();
+    if (open == nullptr)
+        return 0;
+    return open(m_record.record(), staffId, days, pdfFile.toUtf8().constData());
+}
+
 void HostWindow::closeReport()
 {
     delete m_report.data();

@@ -28,6 +28,10 @@ public:
     // Shows the module's settings dialog of that name modally; the export's answer
     // (1 shown, 0 no such dialog, -1 failed), or 0 when the module has no such entry.
     int openDialog(const QString& name);
+    // The commission statement of a sales manager for the last `days` business days:
+    // shown modally, or written into `pdfFile` when one is named. The export's answer
+    // (1 done, -1 refused or failed), or 0 when the module has no such entry.
+    int openStatement(int staffId, int days, const QString& pdfFile);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

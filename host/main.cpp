@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -149,22 +150,59 @@ void pictureDialog(const HostOptions& options, bool& written)
     });
 }
 
-// --open: the settings dialog, shown modally; with --screenshot the host stops after it.
-void openStartDialog(HostWindow& window, const HostOptions& options)
+// A window of the module shown modally at start by `open` (which answers 1 shown, 0 not in
+// the module, -1 failed): with --click pressed in it and with --screenshot pictured, after
+// which the host stops.
+void openStartWindow(const HostOptions& options, const std::function<int()>& open,
+                     const QString& missing, const QString& missingForUser)
 {
     bool written = false;
     if (!options.screenshotFile.isEmpty())
         pictureDialog(options, written);
-    const int outcome = window.openDialog(options.openDialog);
+    const int outcome = open();
     if (outcome == 0)
-        fail(QStringLiteral("the module has no dialog named %1").arg(options.openDialog),
-             QStringLiteral("模块中没有名为 %1 的对话框").arg(options.openDialog));
+        fail(missing, missingForUser);
     if (options.screenshotFile.isEmpty())
         return;
     if (outcome == 1 && !written)
         fail(QStringLiteral("could not write %1").arg(options.screenshotFile),
              QStringLiteral("无法写入文件 %1").arg(options.screenshotFile));
     QApplication::exit(outcome == 1 && written ? 0 : 1);
+}
+
+// --open: the settings dialog, shown modally; with --screenshot the host stops after it.
+void openStartDialog(HostWindow& window, const HostOptions& options)
+{
+    openStartWindow(
+        options, [&] { return window.openDialog(options.openDialog); },
+        QStringLiteral("the module has no dialog named %1").arg(options.openDialog),
+        QStringLiteral("模块中没有名为 %1 的对话框").arg(options.openDialog));
+}
+
+// --statement: the manager's commission statement, first into the file of --pdf (after
+// which the host stops, unless a picture is asked for too), then shown modally.
+void openStartStatement(HostWindow& window, const HostOptions& options)
+{
+    const int staff = *options.statementStaffId;
+    const int days = options.statementDays;
+    if (!options.pdfFile.isEmpty()) {
+        const int outcome = window.openStatement(staff, days, options.pdfFile);
+        if (outcome != 1) {
+            QApplication::exit(fail(QStringLiteral("the statement of %1 was not written to %2")
+                                        .arg(staff)
+                                        .arg(options.pdfFile),
+                                    QStringLiteral("对账单未能写入 %1").arg(options.pdfFile)));
+            return;
+        }
+        if (options.screenshotFile.isEmpty()) {
+            QApplication::exit(0);
+            return;
+        }
+    }
+    openStartWindow(
+        options, [&] { return window.openStatement(staff, days, QString()); },
+        QStringLiteral("the module has no commission statement"),
+        QStringLiteral("模块中没有提成对账单"));
 }
 
 // --trace-first: the trace of the report's focused row (the first one after a query),
@@ -197,6 +235,10 @@ void runStartActions(HostWindow& window, const HostOptions& options)
 {
     if (!options.openDialog.isEmpty()) {
         openStartDialog(window, options);
+        return;
+    }
+    if (options.statementStaffId) {
+        openStartStatement(window, options);
         return;
     }
     if (!options.report)

@@ -23,6 +23,11 @@ SELECT format('CREATE ROLE %I LOGIN', :'module')
 SELECT format('GRANT %I TO %I', :'module', :'owner') \gexec
 SELECT format('ALTER ROLE %I SET search_path = dbo, public', r)
   FROM unnest(ARRAY[:'owner', :'module']) r \gexec
+-- No workstation stalls the others: the module's lock waits (another workstation's
+-- computation of the same days, a row another transaction holds) end after 15 seconds,
+-- and any statement after 10 minutes, far beyond a month's computation of a large venue.
+SELECT format('ALTER ROLE %I SET lock_timeout = %L', :'module', '15s') \gexec
+SELECT format('ALTER ROLE %I SET statement_timeout = %L', :'module', '10min') \gexec
 SQL
 PGOPTIONS="--client-min-messages=warning" psql -q -X -v ON_ERROR_STOP=1 -d postgres \
   -c "DROP DATABASE IF EXISTS \"$name\" WITH (FORCE)" \

@@ -148,6 +148,8 @@ class SettingsChanges
 public:
     explicit SettingsChanges(RawSession& session) : m_session(session)
     {
+        // The venue's manager makes them, named by the session as the host names him.
+        session.run("SELECT set_config('commission.staff_id', '2003', false)");
         m_rateId = session.value("SELECT staffcommissionrateid FROM kq_tbl_qmx7_staffcommissionrate"
                                  " WHERE staffid = " +
                                  std::to_string(rateManager));

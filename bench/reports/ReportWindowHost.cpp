@@ -19,6 +19,8 @@ ReportWindowHost::ReportWindowHost(db::Connection& connection, CommissionModule&
     layout->addWidget(panel);
     window.resize(1280, 800);
     window.show();
+    // The host names its staff member to the venue database, as commission-host does.
+    connection.setSessionSetting(QStringLiteral("commission.staff_id"), QStringLiteral("2003"));
     HostSession session;
     session.connection = &connection;
     session.theme = &theme;

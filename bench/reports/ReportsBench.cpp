@@ -10,7 +10,12 @@
 //                                      (medians, the two sides alternating);
 //   reports.rows_memory_ratio          see RowsMemory.h;
 //   reports.approve_round_trips        approving 1,000 selected rows: the approval call and
-//                                      the query again.
+//                                      the query again;
+//   reports.statement_ratio            the commission statements of every manager of the
+//                                      same 30 days, read and built, over the summary and
+//                                      the detail procedures' own calls for those days
+//                                      (medians of alternating rounds);
+//   reports.statement_round_trips      the round trips of those statements.
 
 #include "ReportWindowHost.h"
 #include "RowsMemory.h"
@@ -20,6 +25,7 @@
 #include "platform/grid/BandedTableView.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/TsuiButton.h"
+#include "reports/StatementStore.h"
 #include "support/Measure.h"
 #include "support/RawSession.h"
 #include "support/TestDatabase.h"
@@ -93,6 +99,50 @@ OpenTimes timeOpenings(bench::ReportWindowHost& host, db::Connection& connection
     return times;
 }
 
+// The statements of the managers over the days, read and built; their number of lines.
+int statementLines(db::Connection& connection, const BusinessDays& days, const QList<int>& managers)
+{
+    db::StoredProc call(&connection);
+    reports::StatementStore store(&call);
+    db::ProcedureOutcome outcome;
+    const QList<reports::CommissionStatement> statements =
+        store.Read({days.first.date(), days.last.date(), managers}, QStringLiteral("10.0.0.9"), 8, outcome);
+    if (outcome.failed())
+        throw db::Error(outcome.errorMessage);
+    int lines = 0;
+    for (const reports::CommissionStatement& statement : statements)
+        lines += statement.checkouts;
+    return lines;
+}
+
+// Statements of every manager against the summary and the detail report of the same days.
+struct StatementFigures
+{
+    double ratio = 0;
+    qint64 roundTrips = 0;
+};
+
+StatementFigures measureStatements(db::Connection& connection, const BusinessDays& days, int rows)
+{
+    const QList<int> managers = bench::summaryManagers(connection, days);
+    if (statementLines(connection, days, managers) != rows)
+        throw std::runtime_error("the statements do not hold every row of the detail report");
+    QVector<qint64> statementTimes;
+    QVector<qint64> reportTimes;
+    for (int round = 0; round < rounds; ++round) {
+        statementTimes.append(nanosecondsOf([&] { statementLines(connection, days, managers); }));
+        reportTimes.append(nanosecondsOf([&] {
+            bench::summaryManagers(connection, days);
+            bench::detailRows(connection, days);
+        }));
+    }
+    StatementFigures figures;
+    figures.ratio = double(median(statementTimes)) / double(median(reportTimes));
+    figures.roundTrips =
+        bench::roundTripsOf(connection, [&] { statementLines(connection, days, managers); });
+    return figures;
+}
+
 double ratioOfMedians(const QVector<qint64>& ours, const QVector<qint64>& baseline)
 {
     return double(median(ours)) / double(median(baseline));
@@ -141,6 +191,12 @@ int runOpeningAndApproval()
                     ratioOfMedians(times.report, times.libpq));
         std::printf("reports.approve_selected_rows: %d\n", selected);
         std::printf("reports.approve_round_trips: %lld\n", approveTrips);
+        // After the approval the approved rows' days are computed; the statements are
+        // measured on what the report shows now.
+        const StatementFigures statements =
+            measureStatements(connection, days, bench::detailRows(connection, days));
+        std::printf("reports.statement_ratio: %.3f\n", statements.ratio);
+        std::printf("reports.statement_round_trips: %lld\n", statements.roundTrips);
         std::fflush(stdout);
         return 0;
     } catch (const std::exception& error) {

@@ -20,7 +20,7 @@
 #include "platform/widgets/TsuiArrowButton.h"
 #include "platform/widgets/TsuiButton.h"
 #include "settings/UnitWineDeductSetForm.h"
-#include "settings/WineCommisionBatch.h"
+#include "settings/DeductionStore.h"
 #include "shell/UnitSysParameter.h"
 #include "support/BenchHost.h"
 #include "support/Measure.h"
@@ -188,7 +188,7 @@ void measureCalls(db::Connection& connection, db::Connection& owner,
         QStringList batchOutcome;
         batchRoundTrips = roundTripsOf(connection, [&] {
             batched << nanosecondsOf(
-                [&] { batchOutcome = ExecSetWineCommisionBatch(connection, context, entries); });
+                [&] { batchOutcome = ExecSetWineCommisionBatch(connection, context, entries).refusals; });
         });
         owner.run(emptySet);
         QStringList sequentialOutcome;

@@ -71,7 +71,7 @@ void clearRates(db::Connection& owner)
 void giveOne(db::StoredProc& proc, int manager)
 {
     proc.close();
-    proc.setProcedureName(QString::fromUtf8(TStaffPerformRateSetForm::rateProcedure));
+    proc.setProcedureName(settings::RateStore::rateProcedure());
     proc.refreshParameters();
     proc.setParameter(u"@SetSign", 0);
     proc.setParameter(u"@StaffID", manager);

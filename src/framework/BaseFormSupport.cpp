@@ -1,8 +1,8 @@
 #include "framework/BaseFormSupport.h"
 
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/HostPaths.h"
-#include "framework/SilentAbort.h"
 #include "framework/UnitPub.h"
 #include "platform/db/StoredProc.h"
 #include "platform/widgets/Fonts.h"
@@ -76,9 +76,15 @@ bool pagePointProcedureExists()
                 .isEmpty();
 }
 
-// Calls the procedure; an exception is shown as "异常" and gives no outcome.
-std::optional<db::ProcedureOutcome> callPagePoint(int& pointId, int pointType,
-                                                  const QString& pageName)
+// What the page-visit procedure answered: its outcome and the visit's id.
+struct PagePointAnswer
+{
+    db::ProcedureOutcome outcome;
+    int pointId = 0;
+};
+
+// Calls the procedure; a failing call is shown and gives no answer.
+std::optional<PagePointAnswer> callPagePoint(int pointId, int pointType, const QString& pageName)
 {
     try {
         db::StoredProc proc(HostContext->Connection);
@@ -94,27 +100,24 @@ std::optional<db::ProcedureOutcome> callPagePoint(int& pointId, int pointType,
         proc.setParameter(u"@StaffID", HostContext->StaffID);
         db::prepareErrorParameters(proc);
         proc.execute();
-        const db::ProcedureOutcome outcome = db::readOutcome(proc);
-        if (!outcome.failed())
-            pointId = proc.parameterValue(u"@PointID").toInt();
-        return outcome;
+        return PagePointAnswer{db::readOutcome(proc), proc.parameterValue(u"@PointID").toInt()};
     } catch (const std::exception& error) {
-        ShowMessageDialog(QStringLiteral("异常"), ExceptionText(error), 1, 0, false);
+        ShowFailure(error, 0);
         return std::nullopt;
     }
 }
 
 } // namespace
 
-void LogPagePoint(int& pointId, int pointType, const QString& pageName, bool askExists)
+int LogPagePoint(int pointId, int pointType, const QString& pageName, bool askExists)
 {
     if (askExists && !pagePointProcedureExists())
-        return;
-    const std::optional<db::ProcedureOutcome> outcome = callPagePoint(pointId, pointType, pageName);
-    if (outcome && outcome->failed()) {
-        ShowMessageDialog(outcome->errorMessage, outcome->exceptMessage, 1, 1, false);
-        throw SilentAbort();
-    }
+        return pointId;
+    const std::optional<PagePointAnswer> answer = callPagePoint(pointId, pointType, pageName);
+    if (!answer)
+        return pointId;
+    answer->outcome.requireSuccess();
+    return answer->pointId;
 }
 
 KeyPreview::KeyPreview(QWidget* form, Handler handler)

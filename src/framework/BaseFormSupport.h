@@ -40,10 +40,10 @@ QString GridSection(const QWidget* form, const QObject* grid);
 
 // The page-visit record: KQ_HV_PointInfo with PointType 1 (shown) or 2 (destroyed).
 // `askExists` first asks SYSOBJECTS whether the procedure is there and ends silently when
-// it is not. A failing call shows "异常" and ends; an error code of the procedure shows
-// its texts (with the open-transaction check) and raises SilentAbort. On success
-// `pointId` takes the id the procedure returned.
-void LogPagePoint(int& pointId, int pointType, const QString& pageName, bool askExists);
+// it is not. A failing call is shown (framework/Failures.h) and ends; an error code of
+// the procedure raises its db::Refusal, which whoever catches it shows. The result is
+// the id the procedure returned, or `pointId` when no visit was recorded.
+int LogPagePoint(int pointId, int pointType, const QString& pageName, bool askExists);
 
 // Key preview: while enabled, every key pressed in one of the form's widgets reaches
 // the form's key handler first, once; a handler that sets the key to 0 consumes it.

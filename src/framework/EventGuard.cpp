@@ -1,10 +1,13 @@
 #include "framework/EventGuard.h"
 
+#include "framework/Failures.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/EventGuard.h"
 #include "platform/widgets/ModalRunner.h"
 #include "shell/UnitSysParameter.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -13,8 +16,12 @@ namespace framework {
 void InstallDefaultErrorDisplay()
 {
     static const bool installed = [] {
-        widgets::setUnhandledErrorHandler(
-            [](const std::exception& error) { ShowDefaultError(ExceptionText(error)); });
+        widgets::setUnhandledErrorHandler([](const std::exception& error) {
+            if (IsServerError(error))
+                ShowFailure(error, 0);
+            else
+                ShowDefaultError(ExceptionText(error));
+        });
         return true;
     }();
     (void)installed;
@@ -24,6 +31,18 @@ void RunGuarded(const std::function<void()>& action)
 {
     InstallDefaultErrorDisplay();
     widgets::runGuarded(action);
+}
+
+void OnClick(QAbstractButton* button, QObject* context, std::function<void()> handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, context,
+                     Guarded([handler = std::move(handler)](bool) { handler(); }));
+}
+
+void OnClick(QAction* item, QObject* context, std::function<void()> handler)
+{
+    QObject::connect(item, &QAction::triggered, context,
+                     Guarded([handler = std::move(handler)](bool) { handler(); }));
 }
 
 void ShowDefaultError(const QString& text)

@@ -1,6 +1,7 @@
 #include "framework/ModuleForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/FormComponents.h"
 #include "framework/HostPaths.h"
 #include "framework/UnitCxGridLineDisplay.h"
@@ -145,8 +146,11 @@ void ModuleForm::FormDestroy()
     }
     try {
         closeVisitAndSaveLayouts();
+    } catch (const db::Refusal& refusal) {
+        // The visit procedure's refusal is told; the layouts stay unsaved.
+        ShowRefusal(refusal);
     } catch (...) {
-        // A form being destroyed has nobody left to tell.
+        // Any other failure of a form being destroyed has nobody left to tell.
     }
 }
 
@@ -197,7 +201,8 @@ void ModuleForm::closeVisit()
 
 void ModuleForm::LogPagePoint(int PointType, const QString& PageName)
 {
-    framework::LogPagePoint(FPointID, PointType, PageName, m_behaviour.askVisitProcedureExists);
+    FPointID = framework::LogPagePoint(FPointID, PointType, PageName,
+                                       m_behaviour.askVisitProcedureExists);
 }
 
 QSize ModuleForm::minimumSizeHint() const

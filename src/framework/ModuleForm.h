@@ -57,8 +57,8 @@ public:
     QSize minimumSizeHint() const override;
 
     // Shows the form modally through the modal runner. The showing handler runs first;
-    // an exception it raises (a silent abort of the page visit) passes to the caller and
-    // the form is not shown.
+    // an exception it raises (the page visit's refusal) passes to the caller and the form
+    // is not shown.
     int ShowModal();
 
     // Shows the form non-modally (the host embeds it first). The showing handler runs

@@ -42,22 +42,24 @@ TComboBoxCode* MakeCodeList(const QString& name, int minimumWidth, QWidget* pare
     return list;
 }
 
-TsuiPanel* MakeBar(const QString& name, QWidget* parent, QHBoxLayout*& row)
+Bar MakeBar(const QString& name, QWidget* parent)
 {
-    auto* bar = new TsuiPanel(parent);
-    bar->setObjectName(name);
-    row = new QHBoxLayout(bar);
-    row->setContentsMargins(10, 6, 10, 6);
-    row->setSpacing(6);
+    Bar bar{new TsuiPanel(parent), nullptr};
+    bar.panel->setObjectName(name);
+    bar.row = new QHBoxLayout(bar.panel);
+    bar.row->setContentsMargins(10, 6, 10, 6);
+    bar.row->setSpacing(6);
     return bar;
 }
 
-void AddPrintAndExport(QHBoxLayout* row, QWidget* bar, TsuiButton*& print, TsuiButton*& excel)
+PrintButtons AddPrintAndExport(const Bar& bar)
 {
-    print = MakeButton(QStringLiteral("打印表格"), QStringLiteral("btn_Print"), bar);
-    excel = MakeButton(QStringLiteral("导出Excel"), QStringLiteral("btn_Excel"), bar);
-    row->addWidget(print);
-    row->addWidget(excel);
+    const PrintButtons buttons{
+        MakeButton(QStringLiteral("打印表格"), QStringLiteral("btn_Print"), bar.panel),
+        MakeButton(QStringLiteral("导出Excel"), QStringLiteral("btn_Excel"), bar.panel)};
+    bar.row->addWidget(buttons.print);
+    bar.row->addWidget(buttons.excel);
+    return buttons;
 }
 
 void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QWidget*>& buttons)
@@ -70,15 +72,16 @@ void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QW
     row->addStretch(1);
 }
 
-void CreateDateRange(QWidget* parent, QLabel*& label, widgets::DatePicker*& begin, QLabel*& to,
-                     widgets::DatePicker*& end)
+DateRange CreateDateRange(QWidget* parent)
 {
-    label = MakeLabel(QStringLiteral("营业时间："), QStringLiteral("lblBusiTime"), parent);
-    begin = new widgets::DatePicker(parent);
-    begin->setObjectName(QStringLiteral("dtp_BeginDate"));
-    to = MakeLabel(QStringLiteral("—"), QStringLiteral("lblDateTo"), parent);
-    end = new widgets::DatePicker(parent);
-    end->setObjectName(QStringLiteral("dtp_EndDate"));
+    DateRange range;
+    range.label = MakeLabel(QStringLiteral("营业时间："), QStringLiteral("lblBusiTime"), parent);
+    range.begin = new widgets::DatePicker(parent);
+    range.begin->setObjectName(QStringLiteral("dtp_BeginDate"));
+    range.to = MakeLabel(QStringLiteral("—"), QStringLiteral("lblDateTo"), parent);
+    range.end = new widgets::DatePicker(parent);
+    range.end->setObjectName(QStringLiteral("dtp_EndDate"));
+    return range;
 }
 
 void StackReportLayout(QWidget* client, QWidget* topBar, QWidget* grid, QWidget* bottomBar)
@@ -91,44 +94,45 @@ void StackReportLayout(QWidget* client, QWidget* topBar, QWidget* grid, QWidget*
     layout->addWidget(bottomBar);
 }
 
-void CreateReportGrid(QWidget* parent, const ReportGridNames& names, TcxGrid*& grid,
-                      grid::BandedTableView*& view, TsuiPopupMenu*& menu, QAction*& resetItem)
+GridParts CreateReportGrid(QWidget* parent, const ReportGridNames& names)
 {
-    grid = new TcxGrid(parent);
-    grid->setObjectName(names.grid);
-    grid->setToolTip(QStringLiteral("右键菜单可恢复列头"));
-    view = new grid::BandedTableView(grid);
-    view->setObjectName(names.view);
-    view->optionsView()->setIndicator(true);
-    view->optionsSelection()->setCellSelect(false);
-    grid->setView(view);
+    GridParts parts;
+    parts.grid = new TcxGrid(parent);
+    parts.grid->setObjectName(names.grid);
+    parts.grid->setToolTip(QStringLiteral("右键菜单可恢复列头"));
+    parts.view = new grid::BandedTableView(parts.grid);
+    parts.view->setObjectName(names.view);
+    parts.view->optionsView()->setIndicator(true);
+    parts.view->optionsSelection()->setCellSelect(false);
+    parts.grid->setView(parts.view);
 
-    menu = new TsuiPopupMenu(grid);
-    menu->setObjectName(names.menu);
-    resetItem = menu->addItem(names.resetItem, QStringLiteral("恢复列头"));
-    grid->setPopupMenu(menu);
+    parts.menu = new TsuiPopupMenu(parts.grid);
+    parts.menu->setObjectName(names.menu);
+    parts.resetItem = parts.menu->addItem(names.resetItem, QStringLiteral("恢复列头"));
+    parts.grid->setPopupMenu(parts.menu);
+    return parts;
 }
 
-void CreateDataCall(QObject* form, const QString& procName, const QString& sourceName,
-                    grid::BandedTableView* view, db::StoredProc*& proc,
-                    widgets::DataSource*& source)
+DataCall CreateDataCall(QObject* form, const QString& procName, const QString& sourceName,
+                        grid::BandedTableView* view)
 {
-    proc = new db::StoredProc(form);
-    proc->setObjectName(procName);
-    source = new widgets::DataSource(proc, form);
-    source->setObjectName(sourceName);
-    view->setDataSet(source->dataSet());
+    DataCall call;
+    call.proc = new db::StoredProc(form);
+    call.proc->setObjectName(procName);
+    call.source = new widgets::DataSource(call.proc, form);
+    call.source->setObjectName(sourceName);
+    view->setDataSet(call.source->dataSet());
+    return call;
 }
 
-void CreateLayoutDataSets(QObject* form, db::StoredProc*& layoutProc, db::StoredProc*& viewStyle,
-                          db::StoredProc*& columnDefs)
+LayoutDataSets CreateLayoutDataSets(QObject* form)
 {
-    layoutProc = new db::StoredProc(form);
-    layoutProc->setObjectName(QStringLiteral("sp_Temp"));
-    viewStyle = new db::StoredProc(form);
-    viewStyle->setObjectName(QStringLiteral("sp_ViewStyle"));
-    columnDefs = new db::StoredProc(form);
-    columnDefs->setObjectName(QStringLiteral("sp_ColumnDef"));
+    LayoutDataSets sets{new db::StoredProc(form), new db::StoredProc(form),
+                        new db::StoredProc(form)};
+    sets.layoutProc->setObjectName(QStringLiteral("sp_Temp"));
+    sets.viewStyle->setObjectName(QStringLiteral("sp_ViewStyle"));
+    sets.columnDefs->setObjectName(QStringLiteral("sp_ColumnDef"));
+    return sets;
 }
 
 void SetUpReportPage(print::PageSetup& page)
@@ -147,16 +151,16 @@ void SetUpReportPage(print::PageSetup& page)
     page.timeFormat = QStringLiteral("hh:mm:ss");
 }
 
-print::ComponentPrinter* CreateReportPrinter(QObject* form, TcxGrid* grid,
-                                             const QString& printerName, const QString& linkName,
-                                             print::GridReportLink*& link)
+PrinterParts CreateReportPrinter(QObject* form, TcxGrid* grid, const QString& printerName,
+                                  const QString& linkName)
 {
-    auto* printer = new print::ComponentPrinter(form);
-    printer->setObjectName(printerName);
-    link = printer->addGridLink(grid);
-    link->setObjectName(linkName);
-    SetUpReportPage(link->pageSetup());
-    return printer;
+    PrinterParts parts;
+    parts.printer = new print::ComponentPrinter(form);
+    parts.printer->setObjectName(printerName);
+    parts.link = parts.printer->addGridLink(grid);
+    parts.link->setObjectName(linkName);
+    SetUpReportPage(parts.link->pageSetup());
+    return parts;
 }
 
 } // namespace framework

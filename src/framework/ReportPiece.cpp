@@ -1,10 +1,11 @@
 #include "framework/ReportPiece.h"
 
-#include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TComboBoxCode.h"
 #include "platform/db/StoredProc.h"
+#include "platform/print/CaptionedImage.h"
 #include "platform/widgets/DatePicker.h"
 #include "shell/UnitSysParameter.h"
 
@@ -27,11 +28,6 @@ void copyRows(const db::DataSet& from, db::DataSet& to)
     to.open(from.fields(), std::move(rows));
 }
 
-QString printTime()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 } // namespace
 
 ReportPiece::ReportPiece(QWidget* form, QString procedureName, ReportComponents components,
@@ -44,6 +40,7 @@ ReportPiece::ReportPiece(QWidget* form, QString procedureName, ReportComponents 
 bool ReportPiece::RunReportProcedure(int resultType)
 {
     db::StoredProc& proc = resultType == 0 ? *m_components.layoutProc : *m_components.dataProc;
+    SqlWaitCursor wait;
     try {
         proc.close();
         proc.setProcedureName(m_procedureName);
@@ -56,15 +53,18 @@ bool ReportPiece::RunReportProcedure(int resultType)
         proc.open();
         const db::ProcedureOutcome outcome = db::readOutcome(proc);
         if (outcome.failed())
-            ShowMessageDialog(QStringLiteral("错误：") + outcome.errorMessage,
-                              outcome.exceptMessage, 1, 1, false);
+            ShowRefusal(outcome.refusal(), QStringLiteral("错误："));
         if (resultType == 0) {
             copyRows(proc, *m_components.viewStyle);
             proc.nextResultSet(*m_components.columnDefs);
+        } else if (m_describer) {
+            m_shownQuery = m_describer();
         }
         return true;
     } catch (const std::exception& error) {
-        ShowMessageDialog(QStringLiteral("异常"), ExceptionText(error), 1, 1, false);
+        // The user stopped the query: nothing to tell.
+        if (!wait.cancelled())
+            ShowFailure(error, 1);
         return false;
     }
 }
@@ -89,17 +89,55 @@ bool ReportPiece::ApplyViewStyleOrClose()
     return false;
 }
 
+void ReportPiece::DescribeQueryWith(std::function<QueryDescription()> describer)
+{
+    m_describer = std::move(describer);
+}
+
+QueryDescription ReportPiece::ShownQuery() const
+{
+    if (m_shownQuery)
+        return *m_shownQuery;
+    return m_describer ? m_describer() : QueryDescription();
+}
+
 void ReportPiece::Print(const QString& title, const QString& headerLeft,
                         const QString& headerRight) const
 {
-    PrintGridPreview(m_components.printer, title, headerLeft, headerRight,
-                     QStringLiteral("打印人:") + HostText(HostContext->UserName),
-                     QStringLiteral("打印时间:") + printTime());
+    PrintGridPreview(m_components.printer, title, headerLeft, headerRight, PrintedByFooter(),
+                     PrintTimeFooter());
+}
+
+void ReportPiece::Print(const QString& title) const
+{
+    const QueryDescription shown = ShownQuery();
+    Print(title, shown.periodLine(), shown.filterLine());
 }
 
 void ReportPiece::Export(const QString& title, const QString& extraLine) const
 {
     ExportGridToExcel(m_components.grid, title, 0, false, true, extraLine);
+}
+
+void ReportPiece::Export(const QString& title) const
+{
+    Export(title, ShownQuery().extraLine());
+}
+
+QImage ReportPiece::CaptionedPicture(const QImage& picture, const QString& title) const
+{
+    return print::captionedImage(picture, title, ShownQuery().lines());
+}
+
+QString PrintedByFooter()
+{
+    return QStringLiteral("打印人:") + HostText(HostContext->UserName);
+}
+
+QString PrintTimeFooter()
+{
+    return QStringLiteral("打印时间:") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 int SelectedCode(const TComboBoxCode* list, int fallback)
@@ -128,9 +166,11 @@ QString IdListText(const QStringList& ids)
     return text;
 }
 
-bool RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const QString& idText,
+void RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const QString& idText,
                        const std::function<void(db::StoredProc&)>& moreInputs)
 {
+    // The batch writes: it runs to its end.
+    SqlWaitCursor wait(widgets::LongTask::Stop::NotCancelable);
     proc.close();
     proc.setProcedureName(procedureName);
     proc.refreshParameters();
@@ -139,11 +179,7 @@ bool RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const
         moreInputs(proc);
     db::prepareErrorParameters(proc);
     proc.execute();
-    const db::ProcedureOutcome outcome = db::readOutcome(proc);
-    if (!outcome.failed())
-        return true;
-    ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
-    return false;
+    db::readOutcome(proc).requireSuccess();
 }
 
 } // namespace framework

@@ -6,26 +6,14 @@
 // printing and export with the report footers. A form names its components, sets its
 // own inputs of the procedure and may adjust the view each time its layout is built.
 
+#include "framework/ComponentClasses.h"
+#include "framework/QueryDescription.h"
+
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class QWidget;
-class TComboBoxCode;
-class TcxGrid;
-
-namespace db {
-class StoredProc;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-} // namespace print
-namespace widgets {
-class DatePicker;
-} // namespace widgets
+#include <optional>
 
 namespace framework {
 
@@ -59,7 +47,7 @@ public:
     // Calls the report procedure: 0 the layout call into layoutProc (its two result
     // sets then in viewStyle and columnDefs), any other type the data call. A non-zero
     // @ErrorCode is shown as "错误：" + message and the call still counts as done; an
-    // exception is shown as "异常" and the result is false.
+    // exception is shown (framework/Failures.h) and the result is false.
     bool RunReportProcedure(int resultType);
     // The layout call and the columns built from it, under the SQL-wait cursor; the
     // form's hook follows when both succeeded. Also what "恢复列头" does.
@@ -68,11 +56,25 @@ public:
     // closes itself from the event loop and the result is false.
     bool ApplyViewStyleOrClose();
 
+    // How the form describes the query its inputs make (period and filters). Each data
+    // call keeps the description of its inputs: the printout, the workbook and the
+    // pictures name what the rows show, also when the inputs changed after the query.
+    void DescribeQueryWith(std::function<QueryDescription()> describer);
+    // The description of the rows shown; before any data call, that of the inputs now.
+    QueryDescription ShownQuery() const;
+
     // Print preview with the title and header lines, and the footers of every report:
     // who prints, and when.
     void Print(const QString& title, const QString& headerLeft, const QString& headerRight) const;
+    // The same with the shown query in the page header: the period at the left, the
+    // filters at the right.
+    void Print(const QString& title) const;
     // Excel export of the grid with the title and the extra line.
     void Export(const QString& title, const QString& extraLine) const;
+    // The same with the shown query as the extra line.
+    void Export(const QString& title) const;
+    // A picture of the rows (a chart) with the title and the shown query written above it.
+    QImage CaptionedPicture(const QImage& picture, const QString& title) const;
 
 private:
     QWidget* m_form;
@@ -80,7 +82,14 @@ private:
     ReportComponents m_components;
     ParameterSetter m_parameters;
     LayoutHook m_afterLayout;
+    std::function<QueryDescription()> m_describer;
+    std::optional<QueryDescription> m_shownQuery;
 };
+
+// The footers of every report print: who prints ("打印人:" + the user) and when
+// ("打印时间:" + now, to the second).
+QString PrintedByFooter();
+QString PrintTimeFooter();
 
 // The selected entry's code read as an integer; `fallback` for the "all" entry or a
 // code that is not a number.
@@ -98,9 +107,9 @@ QString IdListText(const QStringList& ids);
 
 // Runs a batch procedure of an id text on `proc` as a command without result set (the
 // approval, the re-upload): @OpenBarCheckoutIDStr, the caller's further inputs,
-// @ErrorCode -1 and null messages. A non-zero @ErrorCode is shown with its message and
-// the open-transaction check, and the result is false. Exceptions pass to the caller.
-bool RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const QString& idText,
+// @ErrorCode -1 and null messages. A non-zero @ErrorCode is thrown as its db::Refusal;
+// other exceptions pass to the caller too.
+void RunBatchProcedure(db::StoredProc& proc, const QString& procedureName, const QString& idText,
                        const std::function<void(db::StoredProc&)>& moreInputs = {});
 
 } // namespace framework

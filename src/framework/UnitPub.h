@@ -5,25 +5,10 @@
 // database), single-value queries, grid layouts, report grids built from the
 // database, Excel export, print preview and the numeric keypad.
 
+#include "framework/ComponentClasses.h"
+
 #include <QString>
 #include <QStringList>
-
-class QObject;
-class QWidget;
-class TDBGridEh;
-class TcxGrid;
-class TsuiForm;
-
-namespace db {
-class Connection;
-class DataSet;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-} // namespace print
 
 // BaseDir + "ini/" + module base name + ".ini"; set at every form creation.
 extern QString ModuleIniFileName;
@@ -61,6 +46,11 @@ bool ApplyViewStyle(grid::BandedTableView* view, db::DataSet* styleDefs);
 QObject* ResolvePropertyOwner(QObject* root, const QString& path);
 void ExportGridToExcel(TcxGrid* grid, const QString& title, int intArg, bool flag1, bool flag2,
                        const QString& extraLine);
+// The page header and footer of the reports' prints: the title at the top with the two
+// header texts below it, the two footer texts beside the page number and count (宋体 12).
+void SetReportPageTitles(print::PageSetup& setup, const QString& title, const QString& headerLeft,
+                         const QString& headerRight, const QString& footerLeft,
+                         const QString& footerRight);
 void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
                       const QString& headerLeft, const QString& headerRight,
                       const QString& footerLeft, const QString& footerRight);
@@ -76,10 +66,16 @@ struct ExportFileKind
 // Asks where to save a file of this kind, suggesting the title as its name in the
 // user's documents folder (the same dialog for every export); empty when cancelled.
 QString AskExportFileName(QWidget* parent, const QString& title, const ExportFileKind& kind);
+// Asks for a folder to save several files into, starting where the exports save; empty
+// when cancelled.
+QString AskExportFolder(QWidget* parent, const QString& caption);
+// A title as a file name with the suffix: characters no file system takes become "_".
+QString ExportFileName(const QString& title, const QString& suffix);
 // Tells the user where an export was saved, once its file is written.
 void ShowExportedFile(const QString& fileName);
 
 // --- numeric input ----------------------------------------------------------------------
-// The value typed on the keypad dialog, or -1 when it was cancelled.
+// The value typed on the keypad dialog, or -1 when it was cancelled; the unit, when
+// given, shows beside the number.
 long double InputNumber(int dataType, const QString& caption, int maxLength, double defaultValue,
-                        int pointLen);
+                        int pointLen, const QString& unit = QString());

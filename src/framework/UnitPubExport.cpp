@@ -11,13 +11,14 @@
 // tells where it went.
 #include "framework/UnitPub.h"
 
-#include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/ComponentPrinter.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/print/GridXlsxExporter.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/LongTask.h"
 #include "platform/widgets/ModalRunner.h"
 #include "shell/UnitSysParameter.h"
 
@@ -26,7 +27,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QProgressDialog>
 #include <QStandardPaths>
 
 namespace {
@@ -85,23 +85,17 @@ print::PageSetup printedPageSetup(TcxGrid* grid)
 const ExportFileKind excelFile{QStringLiteral("导出Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                QStringLiteral("xlsx"), QStringLiteral("dlgExportExcel")};
 
-// Writes the workbook under a progress dialog that lets the user cancel; true when the
-// file was written, false when it was cancelled (no file is left then).
+// Writes the workbook under the wait cursor, with a progress dialog that lets the user
+// cancel once it takes half a second; true when the file was written, false when it was
+// cancelled (no file is left then).
 bool writeWorkbook(TcxGrid* grid, const QString& fileName, const QString& title,
                    const QString& extraLine)
 {
-    grid::BandedTableView& view = *grid->view();
-    QProgressDialog progress(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0,
-                             std::max(1, view.rowCount()), grid->window());
-    progress.setWindowTitle(QStringLiteral("导出Excel"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    widgets::LongTask task(grid->window(), QStringLiteral("导出Excel"),
+                           QStringLiteral("正在导出，请稍候…"), widgets::LongTask::Stop::Cancelable);
     return print::GridXlsxExporter::write(
-        view, fileName, title, extraLine,
-        [&](int done, int) {
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        },
+        *grid->view(), fileName, title, extraLine,
+        [&task](int done, int total) { return task.advance(done, total); },
         printedPageSetup(grid));
 }
 
@@ -116,7 +110,7 @@ void exportBuiltIn(TcxGrid* grid, const QString& title, const QString& extraLine
         if (!writeWorkbook(grid, fileName, title, extraLine))
             return;
     } catch (const std::exception& error) {
-        ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
+        framework::ShowFailure(error, 0);
         return;
     }
     ShowExportedFile(fileName);
@@ -138,6 +132,23 @@ QString AskExportFileName(QWidget* parent, const QString& title, const ExportFil
     return dialog.selectedFiles().first();
 }
 
+QString AskExportFolder(QWidget* parent, const QString& caption)
+{
+    QFileDialog dialog(parent, caption, exportFolder());
+    dialog.setObjectName(QStringLiteral("dlgExportFolder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (widgets::ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+QString ExportFileName(const QString& title, const QString& suffix)
+{
+    return defaultFileName(title, suffix);
+}
+
 // The place was picked in a dialog that is gone by now: the message names it again.
 void ShowExportedFile(const QString& fileName)
 {
@@ -155,15 +166,10 @@ void ExportGridToExcel(TcxGrid* grid, const QString& title, int intArg, bool fla
         exportBuiltIn(grid, title, extraLine);
 }
 
-void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
-                      const QString& headerLeft, const QString& headerRight,
-                      const QString& footerLeft, const QString& footerRight)
+void SetReportPageTitles(print::PageSetup& setup, const QString& title, const QString& headerLeft,
+                         const QString& headerRight, const QString& footerLeft,
+                         const QString& footerRight)
 {
-    printer->setCurrentLinkIndex(0);
-    print::GridReportLink* link = printer->currentLink();
-    if (!link)
-        return;
-    print::PageSetup& setup = link->pageSetup();
     setup.header.font = widgets::makePointFont(QStringLiteral("宋体"), 12, true);
     setup.header.center = {{title}, Qt::AlignTop};
     setup.header.left = {{QStringLiteral(" "), QStringLiteral(" "), headerLeft}, Qt::AlignBottom};
@@ -172,6 +178,17 @@ void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
     setup.footer.left.lines = {footerLeft};
     setup.footer.right.lines = {footerRight};
     setup.footer.center.lines = {QStringLiteral("第[Page #]页 共[Total Pages]页")};
+}
+
+void PrintGridPreview(print::ComponentPrinter* printer, const QString& title,
+                      const QString& headerLeft, const QString& headerRight,
+                      const QString& footerLeft, const QString& footerRight)
+{
+    printer->setCurrentLinkIndex(0);
+    print::GridReportLink* link = printer->currentLink();
+    if (!link)
+        return;
+    SetReportPageTitles(link->pageSetup(), title, headerLeft, headerRight, footerLeft, footerRight);
     QWidget* parent = link->component() ? link->component()->window() : nullptr;
     printer->preview(parent);
 }

@@ -20,7 +20,7 @@ QString generalNumberText(double value)
 } // namespace
 
 long double InputNumber(int dataType, const QString& caption, int maxLength, double defaultValue,
-                        int pointLen)
+                        int pointLen, const QString& unit)
 {
     // Application-owned: no parent window.
     auto form = std::make_unique<TRealNumberForm>(nullptr);
@@ -32,6 +32,7 @@ long double InputNumber(int dataType, const QString& caption, int maxLength, dou
     form->Edit_Number->setText(generalNumberText(defaultValue));
     form->SetMaxLength(maxLength);
     form->SetPointLen(pointLen);
+    form->SetUnit(unit);
 
     const int result = form->ShowModal();
     // A text that is not a number (a lone ".") reads as 0.

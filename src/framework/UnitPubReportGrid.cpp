@@ -3,7 +3,7 @@
 // view-style rows set view options by dotted property path.
 #include "framework/UnitPub.h"
 
-#include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/grid/BandedTableView.h"
@@ -212,7 +212,7 @@ private:
 
 void showException(const std::exception& error)
 {
-    ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
+    framework::ShowFailure(error, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "framework/UnitRealNumberForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/UnitPub.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
@@ -22,6 +23,9 @@ constexpr int keyHeight = 53;
 constexpr int keyGap = 1;
 constexpr int inputBoxHeight = 59;
 constexpr int rowGap = 2;
+// The edit, and the unit's place right of it when there is one.
+constexpr QRect editPlace(84, 20, 192, 30);
+constexpr int unitWidth = 30;
 
 QPoint keyPosition(int row, int column)
 {
@@ -71,8 +75,16 @@ void TRealNumberForm::buildInputBox()
     Edit_Number->setMask(QStringLiteral("0.00"));
     Edit_Number->setText(QStringLiteral("0.00"));
     Edit_Number->setAllowMinus(false);
-    Edit_Number->setGeometry(84, 20, 192, 30);
+    Edit_Number->setGeometry(editPlace);
     Edit_Number->installEventFilter(this);
+
+    lbl_Unit = new QLabel(suiGroupBox1);
+    lbl_Unit->setObjectName(QStringLiteral("lbl_Unit"));
+    lbl_Unit->setFont(keyFont());
+    lbl_Unit->setGeometry(editPlace.right() + 1 - unitWidth, editPlace.top(), unitWidth,
+                          editPlace.height());
+    lbl_Unit->setAlignment(Qt::AlignCenter);
+    lbl_Unit->hide();
 }
 
 void TRealNumberForm::buildKeys()
@@ -100,7 +112,7 @@ void TRealNumberForm::buildKeys()
           Btn_Number7, Btn_Number8, Btn_Number9, btn_decimal, btn_backspace})
         connect(key, &QPushButton::clicked, this,
                 framework::Guarded([this, key](bool) { Btn_Number1Click(key); }));
-    connect(Btn_OK, &QPushButton::clicked, this, [this] { done(1); });
+    connect(Btn_OK, &QPushButton::clicked, this, framework::Guarded([this](bool) { Btn_OKClick(); }));
     connect(suiButton13, &QPushButton::clicked, this, [this] { done(2); });
 }
 
@@ -150,6 +162,14 @@ void TRealNumberForm::SetPointLen(int Value)
         Edit_Number->setMask(pointMasks[Value]);
 }
 
+void TRealNumberForm::SetUnit(const QString& Value)
+{
+    lbl_Unit->setText(Value);
+    lbl_Unit->setVisible(!Value.isEmpty());
+    Edit_Number->setGeometry(Value.isEmpty() ? editPlace
+                                             : editPlace.adjusted(0, 0, -unitWidth - 2, 0));
+}
+
 void TRealNumberForm::FormShow()
 {
     TBaseDialogForm::FormShow();
@@ -181,6 +201,17 @@ void TRealNumberForm::typeIntoEdit(int characterCode)
     QApplication::sendEvent(Edit_Number, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(Edit_Number, &release);
+}
+
+// An emptied edit is no number: it must not be taken as 0.
+void TRealNumberForm::Btn_OKClick()
+{
+    if (!Edit_Number->text().trimmed().isEmpty()) {
+        done(1);
+        return;
+    }
+    ShowMessageDialog(QStringLiteral("未输入数值，请输入后再按确认"), QString(), 1, 0, false);
+    Edit_Number->setFocus();
 }
 
 void TRealNumberForm::Edit_NumberKeyPress(QObject*, QChar& Key)

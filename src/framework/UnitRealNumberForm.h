@@ -5,7 +5,9 @@
 // the point go into the edit, Backspace deletes, Enter confirms, Escape cancels.
 //
 // Confirm closes with the modal result OK (1), close with Cancel (2); Escape and the
-// close box reject the dialog. With data type 0 only whole numbers can be entered.
+// close box reject the dialog. With data type 0 only whole numbers can be entered. An
+// empty edit is no input: confirm then says so and the dialog stays open. A unit, when
+// given, stands right of the edit ("%").
 
 #include "framework/UnitBaseDialogForm.h"
 
@@ -26,6 +28,7 @@ public:
     TsuiGroupBox* suiGroupBox1 = nullptr;
     QLabel* lbl_Number = nullptr;
     TsuiNumberEdit* Edit_Number = nullptr;
+    QLabel* lbl_Unit = nullptr;
     TsuiButton* Btn_Number0 = nullptr;
     TsuiButton* Btn_Number1 = nullptr;
     TsuiButton* Btn_Number2 = nullptr;
@@ -49,6 +52,8 @@ public:
     void SetMaxLength(int Value);
     // The edit's mask gets 0 to 4 decimals; any other value keeps the mask.
     void SetPointLen(int Value);
+    // The unit of the number, shown right of the edit; none when empty.
+    void SetUnit(const QString& Value);
 
     int datatype() const { return Fdatatype; }
     QString inputCaption() const { return FInputCaption; }
@@ -60,6 +65,8 @@ public:
     void Btn_Number1Click(QObject* Sender);
     // A typed "." is dropped while only whole numbers are allowed (key set to 0).
     void Edit_NumberKeyPress(QObject* Sender, QChar& Key);
+    // Confirm: closes with OK, unless the edit is empty.
+    void Btn_OKClick();
 
 protected:
     void FormShow() override;

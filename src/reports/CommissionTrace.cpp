@@ -1,21 +1,15 @@
 #include "reports/CommissionTrace.h"
 
-#include "framework/UnitPub.h"
+#include "framework/Failures.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/StoredProc.h"
+#include "reports/MoneyFormat.h"
 
 namespace reports {
 
 namespace {
 
 const QString traceProcedure = QStringLiteral("KQ_HV_QMX7_TraceSellManagerCommission");
-
-db::Decimal decimalOf(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<db::Decimal>())
-        return value.value<db::Decimal>();
-    return db::Decimal::parse(value.toString().trimmed()).value_or(db::Decimal());
-}
 
 // The sum of one field over the rows of a section, as an exact decimal.
 db::Decimal sumOf(const db::DataSet& rows, QStringView field)
@@ -25,7 +19,7 @@ db::Decimal sumOf(const db::DataSet& rows, QStringView field)
         return total;
     const int column = rows.requireField(field);
     for (int row = 0; row < rows.rowCount(); ++row)
-        total += decimalOf(rows.value(row, column));
+        total += moneyValue(rows.value(row, column));
     return total;
 }
 
@@ -67,7 +61,7 @@ bool CommissionTrace::Open(const QString& checkoutId)
     const db::ProcedureOutcome outcome = db::readOutcome(*m_call);
     if (!outcome.failed())
         return true;
-    ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
+    framework::ShowRefusal(outcome.refusal());
     return false;
 }
 
@@ -87,14 +81,14 @@ QVariant CommissionTrace::CheckoutValue(QStringView field) const
 
 FigureCheck CommissionTrace::DeductionCheck() const
 {
-    return compareInCents(decimalOf(CheckoutValue(u"WineCommisionMoney")),
+    return compareInCents(moneyValue(CheckoutValue(u"WineCommisionMoney")),
                           sumOf(section(Lines), u"DeductionMoney"), QStringLiteral("扣减商品合计"),
                           ChangeOrSettingsError(u"DeductionChange"));
 }
 
 FigureCheck CommissionTrace::PerformanceCheck() const
 {
-    return compareInCents(decimalOf(CheckoutValue(u"PerformanceMoney")),
+    return compareInCents(moneyValue(CheckoutValue(u"PerformanceMoney")),
                           sumOf(section(PerformanceItems), u"RecomputedValue"),
                           QStringLiteral("业绩项目合计"), ChangeOrSettingsError(u"PerformanceChange"));
 }

@@ -45,8 +45,8 @@ QString shownText(const QString& field, const QVariant& value)
 TCommissionTraceForm::TCommissionTraceForm(QWidget* AOwner)
     : TBaseForm(AOwner), m_trace(new reports::CommissionTrace(this))
 {
-    setObjectName(QString::fromUtf8(formName));
-    setWindowTitle(QString::fromUtf8(formCaption));
+    setObjectName(QStringLiteral("CommissionTraceForm"));
+    setWindowTitle(QStringLiteral("提成追溯"));
     resize(1200, 760);
     // The goods lines and their footer sum stay whole; narrower, money would be cut.
     setMinimumSize(1040, 680);
@@ -58,11 +58,6 @@ TCommissionTraceForm::TCommissionTraceForm(QWidget* AOwner)
         framework::ReportPiece::ParameterSetter{});
     connectHandlers();
     FinishCreate();
-}
-
-TCommissionTraceForm::~TCommissionTraceForm()
-{
-    BeginDestroy();
 }
 
 QLabel* TCommissionTraceForm::CheckoutLabel(const QString& field) const
@@ -178,12 +173,14 @@ TcxGrid* TCommissionTraceForm::createSectionGrid(QWidget* parent, const QString&
 
 void TCommissionTraceForm::createBottomBar(QWidget* client)
 {
-    QHBoxLayout* bar = nullptr;
-    pnlBottom = framework::MakeBar(QStringLiteral("pnlBottom"), client, bar);
-    bar->addStretch(1);
-    framework::AddPrintAndExport(bar, pnlBottom, btn_Print, btn_Excel);
+    const framework::Bar bar = framework::MakeBar(QStringLiteral("pnlBottom"), client);
+    pnlBottom = bar.panel;
+    bar.row->addStretch(1);
+    const framework::PrintButtons buttons = framework::AddPrintAndExport(bar);
+    btn_Print = buttons.print;
+    btn_Excel = buttons.excel;
     btnClose = framework::MakeButton(QStringLiteral("关闭"), QStringLiteral("btnClose"), pnlBottom);
-    bar->addWidget(btnClose);
+    bar.row->addWidget(btnClose);
 }
 
 void TCommissionTraceForm::createSheet(QWidget* client)
@@ -196,9 +193,10 @@ void TCommissionTraceForm::createSheet(QWidget* client)
     mtblTraceSheet->setObjectName(QStringLiteral("mtblTraceSheet"));
     cxgrdTableViewTraceSheet->setDataSet(mtblTraceSheet);
     reports::BuildTraceColumns(cxgrdTableViewTraceSheet, reports::TraceSheetLayout());
-    print_Trace = framework::CreateReportPrinter(this, cxgrdTraceSheet, QStringLiteral("print_Trace"),
-                                                 QStringLiteral("print_TraceLink1"),
-                                                 print_TraceLink1);
+    const framework::PrinterParts printer = framework::CreateReportPrinter(
+        this, cxgrdTraceSheet, QStringLiteral("print_Trace"), QStringLiteral("print_TraceLink1"));
+    print_Trace = printer.printer;
+    print_TraceLink1 = printer.link;
 }
 
 void TCommissionTraceForm::connectHandlers()

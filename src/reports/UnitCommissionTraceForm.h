@@ -7,6 +7,7 @@
 // upload). The whole trace prints and exports as one list. It reads the trace in one
 // call of the venue database and changes nothing.
 
+#include "framework/ComponentClasses.h"
 #include "framework/ReportPiece.h"
 #include "framework/UnitBaseForm.h"
 #include "reports/CommissionTrace.h"
@@ -15,33 +16,13 @@
 #include <QString>
 #include <memory>
 
-class QGridLayout;
-class QLabel;
-class TcxGrid;
-class TsuiButton;
-class TsuiPanel;
-
-namespace db {
-class DataSet;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-class GridReportLink;
-} // namespace print
-
 class TCommissionTraceForm : public TBaseForm
 {
     Q_OBJECT
 
 public:
-    static constexpr const char* formName = "CommissionTraceForm";
-    static constexpr const char* formCaption = "提成追溯";
 
     explicit TCommissionTraceForm(QWidget* AOwner = nullptr);
-    ~TCommissionTraceForm() override;
 
     // The checkout whose commission is traced, set before the form is shown.
     QString FOpenBarCheckoutID;
@@ -59,12 +40,6 @@ public:
     TsuiButton* btn_Print = nullptr;
     TsuiButton* btn_Excel = nullptr;
     TsuiButton* btnClose = nullptr;
-    // The whole trace as one list, printed and exported; not shown.
-    TcxGrid* cxgrdTraceSheet = nullptr;
-    grid::BandedTableView* cxgrdTableViewTraceSheet = nullptr;
-    db::DataSet* mtblTraceSheet = nullptr;
-    print::ComponentPrinter* print_Trace = nullptr;
-    print::GridReportLink* print_TraceLink1 = nullptr;
 
     reports::CommissionTrace* Trace() const { return m_trace; }
     // The label that shows a field of the checkout ("lbl" + field), or null.
@@ -90,6 +65,12 @@ private:
     void btn_ExcelClick();
     QString SheetTitle() const;
 
+    // The whole trace as one list, printed and exported; not shown.
+    TcxGrid* cxgrdTraceSheet = nullptr;
+    grid::BandedTableView* cxgrdTableViewTraceSheet = nullptr;
+    db::DataSet* mtblTraceSheet = nullptr;
+    print::ComponentPrinter* print_Trace = nullptr;
+    print::GridReportLink* print_TraceLink1 = nullptr;
     reports::CommissionTrace* m_trace;
     QList<QLabel*> m_checkoutLabels;
     std::unique_ptr<framework::ReportPiece> m_sheet;

@@ -1,8 +1,8 @@
 #include "reports/UnitOpenCheckOutCommisionDetailReportForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/ModuleDialog.h"
-#include "framework/ReportFormParts.h"
 #include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TComboBoxCode.h"
@@ -15,57 +15,34 @@
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/TsuiButton.h"
-#include "platform/widgets/TsuiForm.h"
-#include "platform/widgets/TsuiPanel.h"
 #include "platform/widgets/TsuiPopupMenu.h"
+#include "reports/ApprovalRule.h"
+#include "reports/MoneyFormat.h"
 #include "reports/ReportLists.h"
+#include "reports/UnitCommissionStatementForm.h"
 #include "reports/UnitCommissionTraceForm.h"
 #include "reports/UnitUploadFalSelectForm.h"
 #include "settings/UnitOpenBarCommissionSetForm.h"
 #include "settings/UnitStaffPerformRateSetForm.h"
 #include "shell/UnitSysParameter.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-
 namespace {
 
-const QString reportProcedure = QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionDetail");
-const QString approvalProcedure =
-    QStringLiteral("KQ_HV_QMX7_SellManagerCommissionDetailCheckBatch");
-const QString reportTitle = QStringLiteral("销售经理提成明细");
 const QString realCommissionCaption = QStringLiteral("实际提成");
-const QString formulaCheckSql =
-    QStringLiteral("select dbo.KQ_FN_QMX7_IsValidCommission() as ValidFormula ");
-// The amount and the row id are bound as parameters, the amount as an exact decimal.
-const QString realCommissionUpdateSql =
-    QStringLiteral(" UPDATE KQ_TBL_SellManagerCommissionDetail "
-                   " SET RealCommissionMoney = :RealCommissionMoney"
-                   " WHERE OpenBarCheckoutID = :OpenBarCheckoutID");
 // Index 0 is "all", so the index minus one is the status the procedure takes.
 const QStringList checkStatusEntries = {QStringLiteral("全部"), QStringLiteral("未审核"),
                                         QStringLiteral("已审核")};
 
-// A money value of the data set as an exact decimal; 0 when it is null or no number.
-db::Decimal decimalOf(const QVariant& value)
+framework::ReportDesign detailDesign()
 {
-    if (value.metaType() == QMetaType::fromType<db::Decimal>())
-        return value.value<db::Decimal>();
-    return db::Decimal::parse(value.toString().trimmed()).value_or(db::Decimal());
-}
-
-// The general decimal notation of the messages: no trailing zeros after the point, no
-// point after a whole number.
-QString generalNotation(const db::Decimal& value)
-{
-    QString text = value.toString();
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text;
+    return {reports::DetailRowsStore::reportProcedure(),
+            {QStringLiteral("cxgrdPMCommisionReport"), QStringLiteral("cxgrdTableView1"),
+             QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")},
+            QStringLiteral("sp_WineCommisionDetailReport"),
+            QStringLiteral("dsWineCommisionDetailReport"),
+            QStringLiteral("print_CheckOutCharge"),
+            QStringLiteral("print_CheckOutChargeLink1"),
+            QStringLiteral("销售经理提成明细")};
 }
 
 } // namespace
@@ -77,100 +54,57 @@ TOpenCheckOutCommisionDetailReportForm::TOpenCheckOutCommisionDetailReportForm(Q
 
 TOpenCheckOutCommisionDetailReportForm::TOpenCheckOutCommisionDetailReportForm(QWidget* AOwner,
                                                                                bool HideTitle)
-    : TBaseForm(AOwner, HideTitle)
+    : framework::ReportForm(AOwner, HideTitle, detailDesign())
 {
     setObjectName(QString::fromUtf8(formName));
     setWindowTitle(QString::fromUtf8(formCaption));
-    createComponents();
-    m_report = std::make_unique<framework::ReportPiece>(
-        this, reportProcedure,
-        framework::ReportComponents{cxgrdPMCommisionReport, cxgrdTableView1,
-                                    sp_WineCommisionDetailReport, sp_Temp, sp_ViewStyle,
-                                    sp_ColumnDef, print_CheckOutCharge},
-        [this](db::StoredProc& proc, int resultType) { SetReportParameters(proc, resultType); },
-        [this] { PrepareEditableView(); });
+    createOwnComponents();
+    m_store = std::make_unique<reports::DetailRowsStore>(*qryTemp, *spCheck);
     connectHandlers();
     FinishCreate();
 }
 
-TOpenCheckOutCommisionDetailReportForm::~TOpenCheckOutCommisionDetailReportForm()
-{
-    BeginDestroy();
-}
-
 // --- components -------------------------------------------------------------------------
 
-void TOpenCheckOutCommisionDetailReportForm::createComponents()
+void TOpenCheckOutCommisionDetailReportForm::createOwnComponents()
 {
-    QWidget* client = suiForm1->clientArea();
-    createTopBar(client);
-    createGrid(client);
-    createBottomBar(client);
-    framework::StackReportLayout(client, pnlTop, cxgrdPMCommisionReport, pnlBottom);
-    createDataComponents();
-    print_CheckOutCharge = framework::CreateReportPrinter(
-        this, cxgrdPMCommisionReport, QStringLiteral("print_CheckOutCharge"),
-        QStringLiteral("print_CheckOutChargeLink1"), print_CheckOutChargeLink1);
-}
-
-void TOpenCheckOutCommisionDetailReportForm::createTopBar(QWidget* client)
-{
-    QHBoxLayout* bar = nullptr;
-    pnlTop = framework::MakeBar(QStringLiteral("pnlTop"), client, bar);
-    framework::CreateDateRange(pnlTop, lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate);
-    lblDept = framework::MakeLabel(QStringLiteral("部门："), QStringLiteral("lblDept"), pnlTop);
-    cbbDept = framework::MakeCodeList(QStringLiteral("cbbDept"), 120, pnlTop);
-    lblManager =
-        framework::MakeLabel(QStringLiteral("销售经理："), QStringLiteral("lblManager"), pnlTop);
-    cbbManager = framework::MakeCodeList(QStringLiteral("cbbManager"), 110, pnlTop);
-    lblCheckStatus = framework::MakeLabel(QStringLiteral("审核状态："),
-                                          QStringLiteral("lblCheckStatus"), pnlTop);
-    cbbCheckStatus = framework::MakeCodeList(QStringLiteral("cbbCheckStatus"), 90, pnlTop);
+    AddDateRange();
+    AddDeptFilter(120);
+    AddManagerFilter(110);
+    const CodeFilter status = AddCodeFilter(QStringLiteral("审核状态："),
+                                            QStringLiteral("lblCheckStatus"),
+                                            QStringLiteral("cbbCheckStatus"), 90);
+    lblCheckStatus = status.label;
+    cbbCheckStatus = status.list;
     for (int entry = 0; entry < checkStatusEntries.size(); ++entry)
         cbbCheckStatus->addCode(QString::number(entry - 1), checkStatusEntries[entry]);
-    btn_Query = framework::MakeButton(QStringLiteral("查询"), QStringLiteral("btn_Query"), pnlTop);
-    btn_Reset = framework::MakeButton(QStringLiteral("重置"), QStringLiteral("btn_Reset"), pnlTop);
-    btnCheck = framework::MakeButton(QStringLiteral("审核"), QStringLiteral("btnCheck"), pnlTop);
-    framework::FillTopBar(bar,
-                          {lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate, lblDept, cbbDept,
-                           lblManager, cbbManager, lblCheckStatus, cbbCheckStatus},
-                          {btn_Query, btn_Reset, btnCheck});
-}
+    AddQueryButtons();
+    btnCheck = AddTopButton(QStringLiteral("审核"), QStringLiteral("btnCheck"));
 
-void TOpenCheckOutCommisionDetailReportForm::createGrid(QWidget* client)
-{
-    framework::CreateReportGrid(
-        client,
-        {QStringLiteral("cxgrdPMCommisionReport"), QStringLiteral("cxgrdTableView1"),
-         QStringLiteral("popMenu"), QStringLiteral("N_ResetColumnInfo")},
-        cxgrdPMCommisionReport, cxgrdTableView1, popMenu, N_ResetColumnInfo);
-    N_CommissionTrace = popMenu->addItem(QStringLiteral("N_CommissionTrace"), QStringLiteral("提成追溯"));
-}
+    CreateGrid();
+    cxgrdPMCommisionReport = ReportGrid();
+    cxgrdTableView1 = ReportView();
+    popMenu = ReportMenu();
+    N_ResetColumnInfo = ResetColumnsItem();
+    N_CommissionTrace =
+        popMenu->addItem(QStringLiteral("N_CommissionTrace"), QStringLiteral("提成追溯"));
+    N_CommissionStatement =
+        popMenu->addItem(QStringLiteral("N_CommissionStatement"), QStringLiteral("提成对账单"));
 
-void TOpenCheckOutCommisionDetailReportForm::createBottomBar(QWidget* client)
-{
-    QHBoxLayout* bar = nullptr;
-    pnlBottom = framework::MakeBar(QStringLiteral("pnlBottom"), client, bar);
-    bar->addStretch(1);
-    btnCommisionSet = framework::MakeButton(QStringLiteral("提成公式设置"),
-                                            QStringLiteral("btnCommisionSet"), pnlBottom);
-    btnStaffPerforRate = framework::MakeButton(QStringLiteral("提成比例设置"),
-                                               QStringLiteral("btnStaffPerforRate"), pnlBottom);
-    btnUpDefeatSelect = framework::MakeButton(QStringLiteral("上传失败查询"),
-                                              QStringLiteral("btnUpDefeatSelect"), pnlBottom);
-    for (TsuiButton* settings : {btnCommisionSet, btnStaffPerforRate, btnUpDefeatSelect}) {
+    btnCommisionSet = AddBottomButton(QStringLiteral("提成公式设置"), QStringLiteral("btnCommisionSet"));
+    btnStaffPerforRate =
+        AddBottomButton(QStringLiteral("提成比例设置"), QStringLiteral("btnStaffPerforRate"));
+    btnUpDefeatSelect =
+        AddBottomButton(QStringLiteral("上传失败查询"), QStringLiteral("btnUpDefeatSelect"));
+    for (TsuiButton* settings : {btnCommisionSet, btnStaffPerforRate, btnUpDefeatSelect})
         settings->setFocusPolicy(Qt::ClickFocus); // not reached by Tab
-        bar->addWidget(settings);
-    }
-    framework::AddPrintAndExport(bar, pnlBottom, btn_Print, btn_Excel);
-}
+    AddPrintButtons();
 
-void TOpenCheckOutCommisionDetailReportForm::createDataComponents()
-{
-    framework::CreateDataCall(this, QStringLiteral("sp_WineCommisionDetailReport"),
-                              QStringLiteral("dsWineCommisionDetailReport"), cxgrdTableView1,
-                              sp_WineCommisionDetailReport, dsWineCommisionDetailReport);
-    framework::CreateLayoutDataSets(this, sp_Temp, sp_ViewStyle, sp_ColumnDef);
+    FinishReport();
+    sp_WineCommisionDetailReport = ReportData();
+    dsWineCommisionDetailReport = ReportSource();
+    print_CheckOutCharge = ReportPrinter();
+    print_CheckOutChargeLink1 = ReportPrinterLink();
     qryTemp = new db::Query(this);
     qryTemp->setObjectName(QStringLiteral("qryTemp"));
     spCheck = new db::StoredProc(this);
@@ -179,61 +113,32 @@ void TOpenCheckOutCommisionDetailReportForm::createDataComponents()
 
 void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
 {
-    connect(btn_Query, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btn_QueryClick(); }));
-    connect(btn_Reset, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btn_ResetClick(); }));
-    connect(btnCheck, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btnCheckClick(); }));
+    using framework::OnClick;
+    OnClick(btnCheck, this, [this] { btnCheckClick(); });
     connect(cbbManager, &TComboBoxCode::change, this,
             framework::Guarded([this] { cbbManagerChange(); }));
     connect(dsWineCommisionDetailReport, &widgets::DataSource::dataChange, this,
             framework::Guarded([this] { dsWineCommisionDetailReportDataChange(); }));
-    connect(N_ResetColumnInfo, &QAction::triggered, this,
-            framework::Guarded([this](bool) { m_report->BuildReportLayout(); }));
-    connect(N_CommissionTrace, &QAction::triggered, this,
-            framework::Guarded([this](bool) { N_CommissionTraceClick(); }));
+    OnClick(N_CommissionTrace, this, [this] { N_CommissionTraceClick(); });
+    OnClick(N_CommissionStatement, this, [this] { N_CommissionStatementClick(); });
     for (QTableView* rows : {cxgrdPMCommisionReport->table(), cxgrdPMCommisionReport->fixedTable()})
         connect(rows, &QAbstractItemView::doubleClicked, this,
                 framework::Guarded([this](const QModelIndex& cell) { cxgrdTableView1DblClick(cell); }));
-    connect(btnCommisionSet, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btnCommisionSetClick(); }));
-    connect(btnStaffPerforRate, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btnStaffPerforRateClick(); }));
-    connect(btnUpDefeatSelect, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btnUpDefeatSelectClick(); }));
-    connect(btn_Print, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btn_PrintClick(); }));
-    connect(btn_Excel, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btn_ExcelClick(); }));
+    OnClick(btnCommisionSet, this, [this] { btnCommisionSetClick(); });
+    OnClick(btnStaffPerforRate, this, [this] { btnStaffPerforRateClick(); });
+    OnClick(btnUpDefeatSelect, this, [this] { btnUpDefeatSelectClick(); });
     // The correction is taken when the user commits the edit, not at every keystroke.
     cxgrdTableView1->setOnEditCommit(
         [this](const grid::BandedColumn* column, int record, const QVariant& value) {
             if (column != RealCommissionColumn())
                 return true;
-            QString refusal;
             bool stored = false;
-            framework::RunGuarded([&] { stored = CommitRealCommission(record, value, refusal); });
-            // Shown once the grid has closed the editor: a modal message in the middle of
-            // the commit would take the focus from an editor that is being closed.
-            if (!refusal.isEmpty())
-                QMetaObject::invokeMethod(this, framework::Guarded([refusal] {
-                                              ShowMessageDialog(refusal, QString(), 1, 0, false);
-                                          }),
-                                          Qt::QueuedConnection);
+            framework::RunGuarded([&] { stored = CommitRealCommission(record, value); });
             return stored;
         });
 }
 
 // --- life cycle -------------------------------------------------------------------------
-
-void TOpenCheckOutCommisionDetailReportForm::FormCreate()
-{
-    TBaseForm::FormCreate();
-    RelayoutForm(this);
-    framework::PresetToDayBeforeBusinessDay(dtp_BeginDate, dtp_EndDate);
-    m_report->BuildReportLayout();
-}
 
 void TOpenCheckOutCommisionDetailReportForm::FormShow()
 {
@@ -244,23 +149,24 @@ void TOpenCheckOutCommisionDetailReportForm::FormShow()
     cbbManager->setCurrentIndex(0);
     cbbManagerChange();
     cbbCheckStatus->setCurrentIndex(0);
-    if (m_report->ApplyViewStyleOrClose())
+    if (ApplyViewStyleOrClose())
         btn_QueryClick();
 }
 
-void TOpenCheckOutCommisionDetailReportForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
-{
-    if (framework::TakesFormKeys(this))
-        TBaseForm::FormKeyDown(key, shift);
-}
-
-void TOpenCheckOutCommisionDetailReportForm::PrepareEditableView()
+void TOpenCheckOutCommisionDetailReportForm::AfterLayout()
 {
     cxgrdTableView1->optionsSelection()->setMultiSelect(true);
     if (grid::BandedColumn* column = RealCommissionColumn()) {
         column->setHeaderTextColor(QColor(255, 0, 0));
         column->setEditing(true);
     }
+}
+
+framework::QueryDescription TOpenCheckOutCommisionDetailReportForm::DescribeQuery() const
+{
+    framework::QueryDescription query = ReportForm::DescribeQuery();
+    query.filters << framework::FilterText(lblCheckStatus, cbbCheckStatus->currentText());
+    return query;
 }
 
 grid::BandedColumn* TOpenCheckOutCommisionDetailReportForm::RealCommissionColumn() const
@@ -283,30 +189,23 @@ void TOpenCheckOutCommisionDetailReportForm::SetReportParameters(db::StoredProc&
     proc.setParameter(u"@AppTag", HostContext->AppTag);
 }
 
-bool TOpenCheckOutCommisionDetailReportForm::FormulasValid()
-{
-    qryTemp->close();
-    qryTemp->setSql(formulaCheckSql);
-    qryTemp->open();
-    return qryTemp->fieldValue(u"ValidFormula").toInt() == 0;
-}
-
 void TOpenCheckOutCommisionDetailReportForm::btn_QueryClick()
 {
-    framework::SqlWaitCursor wait;
-    if (FormulasValid()) {
-        m_report->RunReportProcedure(1);
-        return;
+    bool valid = false;
+    {
+        framework::SqlWaitCursor wait;
+        valid = m_store->formulasValid();
     }
-    ShowMessageDialog(QStringLiteral("请先设置商品扣减项公式！"), QString(), 1, 0, false);
+    if (valid)
+        ReportForm::btn_QueryClick();
+    else
+        ShowMessageDialog(QStringLiteral("请先设置商品扣减项公式！"), QString(), 1, 0, false);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::btn_ResetClick()
 {
-    framework::PresetToDayBeforeBusinessDay(dtp_BeginDate, dtp_EndDate);
-    cbbDept->setCurrentIndex(0);
+    ReportForm::btn_ResetClick();
     cbbCheckStatus->setCurrentIndex(0);
-    cbbManager->setCurrentIndex(0);
     FStaffID = -1;
     btn_QueryClick();
 }
@@ -327,48 +226,38 @@ void TOpenCheckOutCommisionDetailReportForm::dsWineCommisionDetailReportDataChan
 
 // --- correcting the real commission -----------------------------------------------------
 
-bool TOpenCheckOutCommisionDetailReportForm::CommitRealCommission(int record, const QVariant& value,
-                                                                  QString& refusal)
+bool TOpenCheckOutCommisionDetailReportForm::CommitRealCommission(int record, const QVariant& value)
 {
     db::StoredProc& data = *sp_WineCommisionDetailReport;
     if (!data.isOpen() || data.isEmpty())
         return false;
+    framework::FailureText refusal;
     const int realField = data.requireField(u"RealCommissionMoney");
     if (data.value(record, data.requireField(u"CommissionRate")).isNull()) {
-        refusal = QStringLiteral("请先设置该人员的提成比例！");
+        refusal.message = QStringLiteral("请先设置该人员的提成比例！");
         data.setValue(record, realField, QVariant::fromValue(*db::Decimal::parse(u"0.00")));
-        return false;
+    } else if (data.value(record, data.requireField(u"CheckStatus")).toInt() > 0) {
+        refusal.message = QStringLiteral("已审核，无法更改");
+    } else if (const db::Decimal amount = reports::moneyValue(value); amount.isNegative()) {
+        refusal.message = QStringLiteral("实际提成金额不能为负数！");
+    } else {
+        try {
+            m_store->correctRealCommission(
+                data.value(record, data.requireField(u"OpenBarCheckoutID")), amount);
+            return true;
+        } catch (const db::Error& refused) {
+            // Approved meanwhile on another workstation, or paid: the database keeps its
+            // amount, and so does the grid.
+            refusal = framework::DatabaseFailureText(refused);
+        }
     }
-    if (data.value(record, data.requireField(u"CheckStatus")).toInt() > 0) {
-        refusal = QStringLiteral("已审核，无法更改");
-        return false;
-    }
-    const db::Decimal amount = decimalOf(value);
-    if (amount.isNegative()) {
-        refusal = QStringLiteral("实际提成金额不能为负数！");
-        return false;
-    }
-    try {
-        WriteRealCommission(record, amount);
-    } catch (const db::Error& refused) {
-        // Approved meanwhile on another workstation, or paid: the database keeps its
-        // amount, and so does the grid.
-        refusal = refused.message();
-        return false;
-    }
-    return true;
-}
-
-void TOpenCheckOutCommisionDetailReportForm::WriteRealCommission(int record,
-                                                                 const db::Decimal& amount)
-{
-    db::StoredProc& data = *sp_WineCommisionDetailReport;
-    qryTemp->close();
-    qryTemp->setSql(realCommissionUpdateSql);
-    qryTemp->bindValue(QStringLiteral("RealCommissionMoney"), QVariant::fromValue(amount));
-    qryTemp->bindValue(QStringLiteral("OpenBarCheckoutID"),
-                       data.value(record, data.requireField(u"OpenBarCheckoutID")));
-    qryTemp->execSql();
+    // Shown once the grid has closed the editor: a modal message in the middle of the
+    // commit would take the focus from an editor that is being closed.
+    QMetaObject::invokeMethod(this, framework::Guarded([refusal] {
+                                  ShowMessageDialog(refusal.message, refusal.detail, 1, 0, false);
+                              }),
+                              Qt::QueuedConnection);
+    return false;
 }
 
 // --- approval ---------------------------------------------------------------------------
@@ -378,37 +267,32 @@ void TOpenCheckOutCommisionDetailReportForm::btnCheckClick()
     db::StoredProc& data = *sp_WineCommisionDetailReport;
     if (!data.isOpen() || data.isEmpty())
         return;
-    QStringList ids;
-    db::Decimal total;
-    for (const int record : cxgrdTableView1->selectedRecords()) {
-        cxgrdTableView1->setFocusedRow(cxgrdTableView1->rowOfRecord(record));
-        if (data.fieldValue(u"CommissionRate").isNull()) {
-            ShowMessageDialog(QStringLiteral("存在未设置提成比例的人员，不允许审核！"), QString(),
-                              1, 0, false);
-            return;
-        }
-        if (data.fieldValue(u"CheckStatus").toInt() == 1)
-            continue;
-        total += decimalOf(data.fieldValue(u"RealCommissionMoney"));
-        ids.append(data.fieldText(u"OpenBarCheckoutID"));
-    }
-    if (ids.isEmpty())
+    const int idField = data.requireField(u"OpenBarCheckoutID");
+    const int statusField = data.requireField(u"CheckStatus");
+    const int rateField = data.requireField(u"CommissionRate");
+    const int moneyField = data.requireField(u"RealCommissionMoney");
+    const QList<int> records = cxgrdTableView1->selectedRecords();
+    QVector<reports::ApprovalRow> rows;
+    for (const int record : records)
+        rows.append({data.value(record, idField).toString(), data.value(record, statusField).toInt(),
+                     !data.value(record, rateField).isNull(),
+                     reports::moneyValue(data.value(record, moneyField))});
+    const reports::ApprovalBatch batch = reports::SelectForApproval(rows);
+    // The focus ends where the rule did: on the row without a rate, else the last one.
+    if (!records.isEmpty())
+        FocusRecord(records.at(batch.rateMissing() ? batch.rowWithoutRate : records.size() - 1));
+    if (batch.rateMissing()) {
+        ShowMessageDialog(QStringLiteral("存在未设置提成比例的人员，不允许审核！"), QString(), 1, 0,
+                          false);
         return;
-    const QString question = QStringLiteral("本次共审核") + QString::number(ids.size()) +
-                             QStringLiteral("笔，实际提成总额") + generalNotation(total) +
-                             QStringLiteral("元，审核后将自动打款，请确认！");
-    if (ShowMessageDialog(question, QString(), 2, 0, false) != 6)
-        return;
-    if (framework::RunBatchProcedure(
-            *spCheck, approvalProcedure, framework::IdListText(ids), [](db::StoredProc& proc) {
-                proc.setParameter(u"@OperateStaffID", HostContext->StaffID);
-            })) {
-        framework::SqlWaitCursor wait;
-        m_report->RunReportProcedure(2);
     }
+    if (batch.isEmpty() || ShowMessageDialog(reports::ApprovalQuestion(batch), QString(), 2, 0, false) != 6)
+        return;
+    m_store->approve(batch.checkoutIds, HostContext->StaffID);
+    RunReport(2);
 }
 
-// --- dialogs, print and export ----------------------------------------------------------
+// --- dialogs ----------------------------------------------------------------------------
 
 void TOpenCheckOutCommisionDetailReportForm::btnCommisionSetClick()
 {
@@ -425,16 +309,6 @@ void TOpenCheckOutCommisionDetailReportForm::btnUpDefeatSelectClick()
     framework::OpenModuleDialog(UpLoadFalSelectForm);
 }
 
-void TOpenCheckOutCommisionDetailReportForm::btn_PrintClick()
-{
-    m_report->Print(reportTitle, QString(), QString());
-}
-
-void TOpenCheckOutCommisionDetailReportForm::btn_ExcelClick()
-{
-    m_report->Export(reportTitle, QString());
-}
-
 void TOpenCheckOutCommisionDetailReportForm::N_CommissionTraceClick()
 {
     db::StoredProc& data = *sp_WineCommisionDetailReport;
@@ -444,6 +318,11 @@ void TOpenCheckOutCommisionDetailReportForm::N_CommissionTraceClick()
     framework::OpenModuleDialog<TCommissionTraceForm>(
         CommissionTraceForm,
         [&checkoutId](TCommissionTraceForm& trace) { trace.FOpenBarCheckoutID = checkoutId; });
+}
+
+void TOpenCheckOutCommisionDetailReportForm::N_CommissionStatementClick()
+{
+    ShowStatementsOfSelection(*cxgrdTableView1, *sp_WineCommisionDetailReport);
 }
 
 void TOpenCheckOutCommisionDetailReportForm::cxgrdTableView1DblClick(const QModelIndex& cell)

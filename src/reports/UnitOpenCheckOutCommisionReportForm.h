@@ -2,43 +2,17 @@
 
 // The commission summary report: commission per sales manager for a range of business
 // days and a department. Its grid's bands, columns and footer sums come from the layout
-// call of the report procedure; the data call fills the rows.
+// call of the report procedure; the data call fills the rows. A chart of the rows can be
+// shown above the grid, printed with it and saved as a picture.
 
-#include "framework/ReportPiece.h"
-#include "framework/UnitBaseForm.h"
+#include "framework/ComponentClasses.h"
+#include "framework/ReportForm.h"
 
-#include <QString>
-#include <memory>
-
-class QLabel;
-class QSplitter;
-class TComboBoxCode;
-class TcxGrid;
-class TsuiButton;
-class TsuiPanel;
-class TsuiPopupMenu;
-class QAction;
-
-namespace db {
-class DataSet;
-class StoredProc;
-} // namespace db
-namespace grid {
-class BandedTableView;
-} // namespace grid
-namespace print {
-class ComponentPrinter;
-class GridReportLink;
-} // namespace print
 namespace reports {
 class CommissionChart;
 } // namespace reports
-namespace widgets {
-class DataSource;
-class DatePicker;
-} // namespace widgets
 
-class TOpenCheckOutCommisionReportForm : public TBaseForm
+class TOpenCheckOutCommisionReportForm : public framework::ReportForm
 {
     Q_OBJECT
 
@@ -50,66 +24,39 @@ public:
     TOpenCheckOutCommisionReportForm(QWidget* AOwner, bool HideTitle);
     ~TOpenCheckOutCommisionReportForm() override;
 
-    // Components, in creation order.
-    TsuiPanel* pnlTop = nullptr;
-    QLabel* lblBusiTime = nullptr;
-    widgets::DatePicker* dtp_BeginDate = nullptr;
-    QLabel* lblDateTo = nullptr;
-    widgets::DatePicker* dtp_EndDate = nullptr;
-    QLabel* lblDept = nullptr;
-    TComboBoxCode* cbbDept = nullptr;
-    TsuiButton* btn_Query = nullptr;
-    TsuiButton* btn_Reset = nullptr;
-    QSplitter* splChart = nullptr;
-    reports::CommissionChart* chtCommission = nullptr;
+    // Components of the form's own, in creation order (the report base has the bars,
+    // the filters and the common buttons).
     TcxGrid* cxgrdPMCommisionReport = nullptr;
     grid::BandedTableView* cxgrdTableView1 = nullptr;
     TsuiPopupMenu* popMenu = nullptr;
     QAction* N_ResetColumnInfo = nullptr;
-    TsuiPanel* pnlBottom = nullptr;
-    TsuiButton* btn_Print = nullptr;
-    TsuiButton* btn_Excel = nullptr;
+    QAction* N_CommissionStatement = nullptr;
+    QSplitter* splChart = nullptr;
+    reports::CommissionChart* chtCommission = nullptr;
+    TsuiButton* btnStatement = nullptr;
     TsuiButton* btnChart = nullptr;
     TsuiButton* btnChartImage = nullptr;
     db::StoredProc* sp_OpenCheckOutCommisionReport = nullptr;
     widgets::DataSource* dsOpenCheckOutCommisionReport = nullptr;
-    db::StoredProc* sp_Temp = nullptr;
-    db::StoredProc* sp_ViewStyle = nullptr;
-    db::StoredProc* sp_ColumnDef = nullptr;
     print::ComponentPrinter* print_CheckOutCharge = nullptr;
     print::GridReportLink* print_CheckOutChargeLink1 = nullptr;
 
 protected:
-    void FormCreate() override;
     void FormShow() override;
-    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void FormDestroy() override;
+    void SetReportParameters(db::StoredProc& proc, int resultType) const override;
+
+    // The range is queried only when its end is not before its begin.
+    void btn_QueryClick() override;
+    // The chart goes above the table while it is shown.
+    void btn_PrintClick() override;
 
 private:
-    void createComponents();
-    void createTopBar(QWidget* client);
-    void createGrid(QWidget* client);
-    void createChart(QWidget* client);
-    void createBottomBar(QWidget* client);
-    void createDataComponents();
-    void connectHandlers();
-
-    void btn_QueryClick();
-    void btn_ResetClick();
-    void N_ResetColumnInfoClick();
-    void btn_PrintClick();
-    void btn_ExcelClick();
+    void createChart();
     void btnChartClick();
     void btnChartImageClick();
-
-    // The summary's inputs of the report procedure.
-    void SetReportParameters(db::StoredProc& proc) const;
-    void PresetDates();
-    // The picker dates as "YYYY-MM-DD" for the print and export header lines.
-    QString BeginDateText() const;
-    QString EndDateText() const;
-
-    std::unique_ptr<framework::ReportPiece> m_report;
+    // The statements of the selected managers for the days the rows were queried for.
+    void btnStatementClick();
 };
 
 // The summary report opened by Fun_OpenBarPerfCommission; cleared when that form goes.

@@ -5,35 +5,13 @@
 // box under a list, the images and highlight colours of a tree grid, and the small
 // checks and questions of their handlers.
 
+#include "framework/ComponentClasses.h"
 #include "platform/controls/DictionaryColumn.h"
 
 #include <QColor>
 #include <QPixmap>
 #include <QString>
 #include <QVector>
-
-class QObject;
-class QSize;
-class QWidget;
-class TDBGridEh;
-class TDataSetDriverEh;
-class TDictionaryExEdit;
-class TMemTableEh;
-class TsuiArrowButton;
-class TsuiGroupBox;
-
-namespace framework {
-class ModuleForm;
-} // namespace framework
-namespace db {
-class DataSet;
-class Query;
-} // namespace db
-namespace widgets {
-class DataSource;
-struct CellDrawArgs;
-struct CellParams;
-} // namespace widgets
 
 namespace settings {
 

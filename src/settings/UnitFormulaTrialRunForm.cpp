@@ -1,6 +1,7 @@
 #include "settings/UnitFormulaTrialRunForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"
 #include "platform/widgets/DataSource.h"
@@ -52,16 +53,11 @@ QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
 
 TFormulaTrialRunForm::TFormulaTrialRunForm(QWidget* AOwner) : TBaseForm(AOwner)
 {
-    setObjectName(QString::fromUtf8(formName));
-    setWindowTitle(QString::fromUtf8(formCaption));
+    setObjectName(QStringLiteral("FormulaTrialRunForm"));
+    setWindowTitle(QStringLiteral("公式试算"));
     createComponents();
     connectHandlers();
     FinishCreate();
-}
-
-TFormulaTrialRunForm::~TFormulaTrialRunForm()
-{
-    BeginDestroy();
 }
 
 void TFormulaTrialRunForm::setTrial(const FormulaTrial& trial)
@@ -149,8 +145,7 @@ void TFormulaTrialRunForm::createBottomBar(QWidget* client)
 
 void TFormulaTrialRunForm::connectHandlers()
 {
-    connect(btn_Query, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btn_QueryClick(); }));
+    framework::OnClick(btn_Query, this, [this] { btn_QueryClick(); });
     connect(btn_Close, &QPushButton::clicked, this, [this] { close(); });
     connect(dbgrdhTrialRun, &TDBGridEh::getCellParams, this,
             [this](widgets::CellParams& params) { dbgrdhTrialRunGetCellParams(params); });
@@ -191,7 +186,7 @@ void TFormulaTrialRunForm::btn_QueryClick()
         return RunFormulaTrial(*spTrialRun, m_trial, dtp_BeginDate->date(), dtp_EndDate->date());
     }();
     if (outcome.failed())
-        ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
+        framework::ShowRefusal(outcome.refusal());
 }
 
 // The total row in bold.

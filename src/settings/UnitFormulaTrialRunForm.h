@@ -5,35 +5,19 @@
 // one), per sales manager beside the item's stored formula, with the commission each
 // would give at the manager's current rate and a total row. Nothing is stored.
 
+#include "framework/ComponentClasses.h"
 #include "framework/UnitBaseForm.h"
 #include "settings/FormulaTrialRun.h"
-
-class QLabel;
-class TDBGridEh;
-class TsuiButton;
-class TsuiPanel;
-
-namespace db {
-class StoredProc;
-} // namespace db
-namespace widgets {
-class DataSource;
-class DatePicker;
-struct CellParams;
-} // namespace widgets
 
 class TFormulaTrialRunForm : public TBaseForm
 {
     Q_OBJECT
 
 public:
-    static constexpr const char* formName = "FormulaTrialRunForm";
-    static constexpr const char* formCaption = "公式试算";
     // How many business days before the current one the window starts with.
     static constexpr int defaultDays = 7;
 
     explicit TFormulaTrialRunForm(QWidget* AOwner = nullptr);
-    ~TFormulaTrialRunForm() override;
 
     // What to try; set before the window is shown.
     void setTrial(const FormulaTrial& trial);
@@ -51,8 +35,6 @@ public:
     TsuiPanel* pnlBottom = nullptr;
     QLabel* lblNote = nullptr;
     TsuiButton* btn_Close = nullptr;
-    db::StoredProc* spTrialRun = nullptr;
-    widgets::DataSource* dsTrialRun = nullptr;
 
     void btn_QueryClick();
 
@@ -61,6 +43,10 @@ protected:
     void FormShow() override;
 
 private:
+    // The trial's data call, which RunFormulaTrial opens, and the grid's source of it.
+    db::StoredProc* spTrialRun = nullptr;
+    widgets::DataSource* dsTrialRun = nullptr;
+
     void createComponents();
     void createTopBar(QWidget* client);
     void createGrid(QWidget* client);

@@ -5,6 +5,7 @@
 #include "formula/FormulaTokenButtons.h"
 #include "formula/TFormulaTokenEditor.h"
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
 #include "framework/UnitPub.h"
@@ -19,6 +20,7 @@
 #include "platform/widgets/TsuiGroupBox.h"
 #include "platform/widgets/TsuiMemo.h"
 #include "platform/widgets/TsuiPageControl.h"
+#include "settings/DeductionStore.h"
 #include "settings/UnitFormulaTrialRunForm.h"
 #include "settings/UnitWineDeductSetForm.h"
 #include "shell/UnitDefineAndInit.h"
@@ -36,28 +38,13 @@ namespace {
 FormulaTokenList openBarCommissionTokens;
 TInputStateStack openBarCommissionStates;
 
-const QString userDefineItemsSql =
-    QStringLiteral("SELECT * FROM KQ_V_QMX7_OpenBarCommissionUserDefineItems ");
-const QString sysDefineItemsSql = QStringLiteral(
-    "SELECT * FROM dbo.KQ_FN_QMX7_GetOpenCheckOutCommisionBaseItem() ORDER BY ItemSign");
-const QString saveProcedure = QStringLiteral("KQ_HV_QMX7_SetOpenBarCommisionGroup");
-const QString itemLookupProcedure = QStringLiteral("KQ_HV_QMX7_GetOpenCheckOutCommisionBaseItem");
-const QString deductionItemFieldSql =
-    QStringLiteral("SELECT top 1 'WineCommision_' + CAST(CommisionSetID as varchar) FROM "
-                   "KQ_TBL_WineCommisionSet WHERE CommisionSign = 99");
-const QString deductionFormulaSql =
-    QStringLiteral("SELECT top 1 Formula FROM KQ_TBL_WineCommisionSet WHERE CommisionSign = 99");
-const QString deductionGoodsSql =
-    QStringLiteral("SELECT 1 FROM KQ_TBL_WineCommisionSetDetail WHERE CommisionSign = 99");
-
 // The highlight of the calculation items: the focused cell, other selected cells, and the
 // red font of the items with ItemSign 0.
 const QColor focusedCellColor(71, 151, 207);
 const QColor selectedCellColor(166, 202, 240);
 const QColor specialItemColor(255, 0, 0);
 
-constexpr int navigatorWidth = 440;
-constexpr int navigatorHeight = 32;
+constexpr QSize navigatorSize(440, 32);
 constexpr int itemPanelWidth = 305;
 constexpr int itemColumnWidth = 200;
 constexpr int displayBoxHeight = 81;
@@ -153,8 +140,8 @@ void TOpenBarCommissionSetForm::createTopBar(QWidget* client)
         zrvnvgtrButton->setHint(kind, QString::fromUtf8(hint));
     // 440 pixels, or what the captions need in the installed font: a key caption cut off
     // tells the user nothing.
-    zrvnvgtrButton->setFixedSize(std::max(navigatorWidth, zrvnvgtrButton->sizeHint().width()),
-                                 navigatorHeight);
+    zrvnvgtrButton->setFixedSize(
+        std::max(navigatorSize.width(), zrvnvgtrButton->sizeHint().width()), navigatorSize.height());
     bar->addWidget(zrvnvgtrButton);
 
     // The performance items' grid: the form shows no item names, so it stays hidden,
@@ -255,6 +242,8 @@ void TOpenBarCommissionSetForm::createDataComponents()
     spGetItemsInfo = new db::StoredProc(this);
     spGetItemsInfo->setObjectName(QStringLiteral("spGetItemsInfo"));
 
+    m_store = std::make_unique<settings::PerformanceItemStore>(
+        *qryPMUserDefineItems, *qrySysDefineItems, *spSetPMUserDefineItems);
     zrvnvgtrButton->setDataSource(dsPMUserDefineItems);
     dbgrdhPMUserDefineItems->setDataSource(dsPMUserDefineItems);
     dbgrdhSysDefineItems->setDataSource(dsSysDefineItems);
@@ -265,8 +254,8 @@ void TOpenBarCommissionSetForm::createDataComponents()
 // The form has no name box: the check's first step asks for the name of the loaded item.
 void TOpenBarCommissionSetForm::createEditor()
 {
-    m_itemLookup = std::make_unique<FormulaItemProcedureLookup>(*spGetItemsInfo,
-                                                                itemLookupProcedure);
+    m_itemLookup = std::make_unique<FormulaItemProcedureLookup>(
+        *spGetItemsInfo, settings::PerformanceItemStore::itemLookupProcedure());
     FormulaEditorServices services;
     FormulaTokenButtons::provideMeasurements(services, this, sgrpbxFormularItemInfo);
     services.showMessage = showInformation;
@@ -295,18 +284,11 @@ void TOpenBarCommissionSetForm::connectHandlers()
             framework::Guarded([this](int, int) { dbgrdhSysDefineItemsDblClick(); }));
     connect(dbgrdhSysDefineItems, &TDBGridEh::drawColumnCell, this,
             [this](widgets::CellDrawArgs& args) { dbgrdhSysDefineItemsDrawColumnCell(args); });
-    connect(btnWineCommision, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btnWineCommisionClick(); }));
-    connect(btnTrialRun, &QPushButton::clicked, this,
-            framework::Guarded([this](bool) { btnTrialRunClick(); }));
+    framework::OnClick(btnWineCommision, this, [this] { btnWineCommisionClick(); });
+    framework::OnClick(btnTrialRun, this, [this] { btnTrialRunClick(); });
 }
 
 // --- life cycle -------------------------------------------------------------------------
-
-void TOpenBarCommissionSetForm::LoadLanGuange()
-{
-    TBaseForm::LoadLanGuange();
-}
 
 void TOpenBarCommissionSetForm::FormCreate()
 {
@@ -316,8 +298,6 @@ void TOpenBarCommissionSetForm::FormCreate()
         StyleGrid(grid, true);
         SetGridSortable(grid);
     }
-    // The formula area is double-buffered as every Qt widget is: dragged tokens do not
-    // flicker.
     LockEditor();
     mmoUserDefineItemsCn->setEnabled(false);
     spgcMain->setTabsVisible(false);
@@ -331,9 +311,7 @@ void TOpenBarCommissionSetForm::FormCreate()
 void TOpenBarCommissionSetForm::FormShow()
 {
     TBaseForm::FormShow();
-    qryPMUserDefineItems->close();
-    qryPMUserDefineItems->setSql(userDefineItemsSql);
-    qryPMUserDefineItems->open();
+    m_store->loadItems();
     // Loading the first item has read the calculation items already.
     if (!qrySysDefineItems->isOpen())
         ReopenSysDefineItems();
@@ -393,9 +371,7 @@ void TOpenBarCommissionSetForm::dsPMUserDefineItemsDataChange()
 
 void TOpenBarCommissionSetForm::ReopenSysDefineItems()
 {
-    qrySysDefineItems->close();
-    qrySysDefineItems->setSql(sysDefineItemsSql);
-    qrySysDefineItems->open();
+    m_store->loadCalculationItems();
 }
 
 // --- locking ----------------------------------------------------------------------------
@@ -424,20 +400,22 @@ void TOpenBarCommissionSetForm::setEditorEnabled(bool enabled)
 
 void TOpenBarCommissionSetForm::zrvnvgtrButtonClick(TZorvanNavigateBtn Button)
 {
-    switch (Button) {
-    case TZorvanNavigateBtn::Edit:
-        UnlockEditor();
-        break;
-    case TZorvanNavigateBtn::Save:
-        if (!SaveCurrentItem())
-            throw SilentAbort();
-        break;
-    case TZorvanNavigateBtn::Cancel:
-        CancelEdit();
-        break;
-    default:
-        break;
-    }
+    framework::StopOnRefusal([this, Button] {
+        switch (Button) {
+        case TZorvanNavigateBtn::Edit:
+            UnlockEditor();
+            break;
+        case TZorvanNavigateBtn::Save:
+            if (!SaveCurrentItem())
+                throw SilentAbort();
+            break;
+        case TZorvanNavigateBtn::Cancel:
+            CancelEdit();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 bool TOpenBarCommissionSetForm::SaveCurrentItem()
@@ -446,27 +424,10 @@ bool TOpenBarCommissionSetForm::SaveCurrentItem()
     if (!m_editor->CheckFormula() || !m_editor->TranslateFormula())
         return false;
 
-    db::StoredProc& proc = *spSetPMUserDefineItems;
-    proc.close();
-    proc.setProcedureName(saveProcedure);
-    proc.refreshParameters();
-    proc.setParameter(u"@UDFItemID", FUDFItemID);
-    proc.setParameter(u"@UDFItemName", FUDFItemName);
-    proc.setParameter(u"@Formula", m_editor->executableText());
-    proc.setParameter(u"@CFormula", m_editor->displayText());
-    proc.setParameter(u"@OperatorID", HostContext->StaffID);
-    proc.setParameter(u"@MachineIP", HostText(HostContext->MachineIp));
-    proc.setParameter(u"@AppTag", HostContext->AppTag);
-    proc.setParameter(u"@ErrorCode", 0);
-    proc.setParameter(u"@ErrorMessage", QString());
-    proc.setParameter(u"@ExceptMessage", QString());
-    proc.execute();
-    FUDFItemID = proc.parameterValue(u"@UDFItemID").toInt();
-    const db::ProcedureOutcome outcome = db::readOutcome(proc);
-    if (outcome.failed()) {
-        ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
-        return false;
-    }
+    const settings::SavedItem saved = m_store->save(
+        {FUDFItemID, FUDFItemName, m_editor->executableText(), m_editor->displayText()});
+    FUDFItemID = saved.id;
+    saved.outcome.requireSuccess();
 
     // Reopening lands on the first row: the saved item is found by the id the procedure
     // returned, and the editor reloads once, from its stored display formula.
@@ -504,14 +465,14 @@ void TOpenBarCommissionSetForm::dbgrdhSysDefineItemsDblClick()
 
 bool TOpenBarCommissionSetForm::DeductionItemReady(const QString& itemField)
 {
-    if (itemField != GetSingleValue(deductionItemFieldSql))
+    if (itemField != settings::DeductionStore::deductionItemField())
         return true;
-    if (GetSingleValue(deductionFormulaSql).isEmpty()) {
+    if (!settings::DeductionStore::hasFormula()) {
         showInformation(QStringLiteral("请先填写商品扣减项的计算公式！"));
         OpenDeductionSettings();
         return false;
     }
-    if (GetSingleValue(deductionGoodsSql) != u"1") {
+    if (!settings::DeductionStore::hasGoods()) {
         showInformation(QStringLiteral("请选择商品扣减项的商品！"));
         OpenDeductionSettings();
         return false;

@@ -9,8 +9,10 @@
 
 #include "formula/FormulaTokenList.h"
 #include "formula/TInputState.h"
+#include "framework/ComponentClasses.h"
 #include "framework/UnitBaseForm.h"
 #include "platform/controls/TZorvanNavigateBtn.h"
+#include "settings/PerformanceItemStore.h"
 
 #include <QString>
 #include <memory>
@@ -18,25 +20,7 @@
 class FormulaItemProcedureLookup;
 class FormulaKeypadPanel;
 class FormulaTokenButtons;
-class QSplitter;
-class QVBoxLayout;
-class QWidget;
-class TDBGridEh;
 class TFormulaTokenEditor;
-class TsuiButton;
-class TsuiGroupBox;
-class TsuiMemo;
-class TsuiPageControl;
-class TZorvanNavigator;
-
-namespace db {
-class Query;
-class StoredProc;
-} // namespace db
-namespace widgets {
-class DataSource;
-struct CellDrawArgs;
-} // namespace widgets
 
 class TOpenBarCommissionSetForm : public TBaseForm
 {
@@ -77,8 +61,9 @@ public:
 
     TFormulaTokenEditor& editor() const { return *m_editor; }
 
-    // The navigator's OnClick, before the navigator's own action: a failed save raises
-    // the silent abort, which drops the navigator's Save.
+    // The navigator's OnClick, before the navigator's own action: a save that the check
+    // or the database refuses has said why and raises the silent abort, which drops the
+    // navigator's Save.
     void zrvnvgtrButtonClick(TZorvanNavigateBtn Button);
     // The item pick: a double click on a calculation item.
     void dbgrdhSysDefineItemsDblClick();
@@ -86,7 +71,6 @@ public:
     void btnTrialRunClick();
 
 protected:
-    void LoadLanGuange() override;
     void FormCreate() override;
     void FormShow() override;
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
@@ -108,6 +92,7 @@ private:
     void LockEditor();
     void UnlockEditor();
     void setEditorEnabled(bool enabled);
+    // False when the check refused the formula; the database's refusal is thrown.
     bool SaveCurrentItem();
     void CancelEdit();
     // False when the picked item is the commodity deduction item and its formula or
@@ -116,6 +101,7 @@ private:
     void OpenDeductionSettings();
     void ReopenSysDefineItems();
 
+    std::unique_ptr<settings::PerformanceItemStore> m_store;
     std::unique_ptr<FormulaItemProcedureLookup> m_itemLookup;
     std::unique_ptr<TFormulaTokenEditor> m_editor;
     FormulaTokenButtons* m_tokenButtons = nullptr;

@@ -1,6 +1,7 @@
 #include "settings/UnitStaffPerformRateSetForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
 #include "framework/UnitPub.h"
@@ -29,14 +30,6 @@ TStaffPerformRateSetForm* StaffPerformRateSetForm = nullptr;
 
 namespace {
 
-// The sales managers (business right 7) without a rate; the department filter follows.
-const QString managersWithoutRateFrom = QStringLiteral(
-    " FROM KQ_TBL_StaffAuthGroupRef b  JOIN KQ_TBL_BussAuthGroupRef c ON "
-    "b.BussAuthGroupID=c.BussAuthGroupID  JOIN KQ_TBL_Staff a ON b.StaffID = a.StaffID  WHERE "
-    "c.AuthCodeID = 7 and NOT EXISTS(SELECT 1 FROM KQ_TBL_QMX7_StaffCommissionRate WHERE "
-    "StaffID = a.StaffID)");
-const QString rateListSql =
-    QStringLiteral(" SELECT * FROM KQ_V_QMX7_StaffCommissionRateInfo ORDER BY DeptID, StaffID ");
 const QString editFieldName = QStringLiteral("Edit");
 
 // The edit column's image: a pencil.
@@ -75,6 +68,8 @@ TStaffPerformRateSetForm::TStaffPerformRateSetForm(QWidget* AOwner) : TBaseForm(
     createImages();
     createComponents();
     createDataComponents();
+    m_store = std::make_unique<settings::RateStore>(*qryDept, *qrySellManagerSelect, *qrySelect,
+                                                    *spSetStaffCommissionRate);
     connectHandlers();
     FinishCreate();
 }
@@ -162,8 +157,8 @@ QWidget* TStaffPerformRateSetForm::createRateList()
     dbgrdhCommisionWine->addColumn(QStringLiteral("DeptName"), QStringLiteral("部门"), 86);
     dbgrdhCommisionWine->addColumn(centredColumn(QStringLiteral("StaffName"), QStringLiteral("销售经理"), 150));
     dbgrdhCommisionWine->addColumn(
-        centredColumn(QStringLiteral("CommissionRate"), QStringLiteral("提成比例"), 83));
-    widgets::GridColumn edit = centredColumn(editFieldName, QStringLiteral("编辑"), 97);
+        centredColumn(QStringLiteral("CommissionRate"), QStringLiteral("提成比例(%)"), 95));
+    widgets::GridColumn edit = centredColumn(editFieldName, QStringLiteral("编辑"), 85);
     edit.imageList = imglstEdit;
     dbgrdhCommisionWine->addColumn(edit);
     dbgrdhCommisionWine->setRowNumbersVisible(true);
@@ -193,6 +188,7 @@ void TStaffPerformRateSetForm::createDataComponents()
 void TStaffPerformRateSetForm::connectHandlers()
 {
     using framework::Guarded;
+    using framework::OnClick;
     dbgrdhDept->setDataSource(dsDept);
     dbgrdhSellManager->setDataSource(dsSellManagerSelect);
     dbgrdhCommisionWine->setDataSource(dsSelect);
@@ -209,10 +205,10 @@ void TStaffPerformRateSetForm::connectHandlers()
             }));
     connect(edtSearchSellmanager, &TDictionaryExEdit::selected, this,
             Guarded([this](const QString&) { edtSearchSellmanagerSelected(); }));
-    connect(btnAdd, &QPushButton::clicked, this, Guarded([this](bool) { btnAddClick(); }));
-    connect(btnAddAll, &QPushButton::clicked, this, Guarded([this](bool) { btnAddAllClick(); }));
-    connect(btnDel, &QPushButton::clicked, this, Guarded([this](bool) { btnDelClick(); }));
-    connect(btnDelAll, &QPushButton::clicked, this, Guarded([this](bool) { btnDelAllClick(); }));
+    OnClick(btnAdd, this, [this] { btnAddClick(); });
+    OnClick(btnAddAll, this, [this] { btnAddAllClick(); });
+    OnClick(btnDel, this, [this] { btnDelClick(); });
+    OnClick(btnDelAll, this, [this] { btnDelAllClick(); });
     connect(dbgrdhCommisionWine, &TDBGridEh::cellClicked, this,
             Guarded([this](int, int column) { dbgrdhCommisionWineCellClick(column); }));
 
@@ -250,14 +246,13 @@ void TStaffPerformRateSetForm::FormCreate()
 
 void TStaffPerformRateSetForm::FormShow()
 {
-    try {
+    // An opening that ends early shows the dialog with the lists it has.
+    framework::RunOpening([this] {
         TBaseForm::FormShow();
         LoadDepts();
         RefreshSellManagerList();
         RefreshRateList();
-    } catch (const SilentAbort&) {
-        // The opening ends here; the dialog shows with the lists it has.
-    }
+    });
 }
 
 // --- lists ------------------------------------------------------------------------------
@@ -265,9 +260,7 @@ void TStaffPerformRateSetForm::FormShow()
 void TStaffPerformRateSetForm::LoadDepts()
 {
     try {
-        qryDept->close();
-        qryDept->setSql(QStringLiteral("exec KQ_HV_GetDept "));
-        qryDept->open();
+        m_store->loadDepartments();
         mtblhDept->close();
         mtblhDept->open();
     } catch (const db::Error&) {
@@ -276,27 +269,14 @@ void TStaffPerformRateSetForm::LoadDepts()
     }
 }
 
-QString TStaffPerformRateSetForm::managersWithoutRateSql(const QString& columns) const
-{
-    QString sql = QStringLiteral(" SELECT ") + columns + managersWithoutRateFrom;
-    if (FDeptID > 0)
-        sql += QStringLiteral(" and a.DeptID IN (SELECT DeptID FROM KQ_FN_GetDeptSubTree(") +
-               QString::number(FDeptID) + QStringLiteral("))");
-    return sql;
-}
-
 void TStaffPerformRateSetForm::RefreshSellManagerList()
 {
-    qrySellManagerSelect->close();
-    qrySellManagerSelect->setSql(managersWithoutRateSql(QStringLiteral("a.StaffName, a.StaffID")));
-    qrySellManagerSelect->open();
+    m_store->loadManagersWithoutRate(FDeptID);
 }
 
 void TStaffPerformRateSetForm::RefreshRateList()
 {
-    qrySelect->close();
-    qrySelect->setSql(rateListSql);
-    qrySelect->open();
+    m_store->loadRates();
 }
 
 // Reopening the rate list reads the manager list again through the data-change handler
@@ -314,8 +294,7 @@ void TStaffPerformRateSetForm::dsDeptDataChange()
         return;
     FDeptID = mtblhDept->fieldValue(u"DeptID").toInt();
     RefreshSellManagerList();
-    edtSearchSellmanager->setSql(
-        managersWithoutRateSql(QStringLiteral("a.StaffName, a.StaffID, a.StaffSpellCode")));
+    edtSearchSellmanager->setSql(settings::RateStore::managerLookupSql(FDeptID));
 }
 
 void TStaffPerformRateSetForm::edtSearchSellmanagerSelected()
@@ -331,7 +310,7 @@ void TStaffPerformRateSetForm::edtSearchSellmanagerSelected()
 
 std::optional<double> TStaffPerformRateSetForm::AskRate(double defaultRate) const
 {
-    const long double typed = InputNumber(1, QStringLiteral("比例:"), 5, defaultRate, 2);
+    const long double typed = InputNumber(1, QStringLiteral("比例:"), 5, defaultRate, 2, QStringLiteral("%"));
     if (typed == -1)
         return std::nullopt;
     if (typed < 0) {
@@ -411,18 +390,9 @@ bool TStaffPerformRateSetForm::CanStore(int code) const
     return code == ssAdd ? !qrySellManagerSelect->isEmpty() : !qrySelect->isEmpty();
 }
 
-QList<db::NamedValue> TStaffPerformRateSetForm::RateCallValues(int code, int staffId, int rateId,
-                                                               double rate)
-{
-    return {{QStringLiteral("@SetSign"), code},
-            {QStringLiteral("@StaffID"), staffId},
-            {QStringLiteral("@StaffCommissionRateID"), rateId},
-            {QStringLiteral("@CommissionRate"), rate}};
-}
-
 // One rate change. A refusal of the procedure shows its message, with the open
-// transaction checked, as every procedure of the module does; a failing call shows
-// "异常". The caller reads both lists again either way.
+// transaction checked, and a failing call its failure, both as every form shows them
+// (framework::ShowFailure). The caller reads both lists again either way.
 void TStaffPerformRateSetForm::ExecStaffCommissionRateSet(int code, double rate)
 {
     if (!CanStore(code))
@@ -434,20 +404,10 @@ void TStaffPerformRateSetForm::ExecStaffCommissionRateSet(int code, double rate)
                            ? qrySelect->fieldValue(u"StaffCommissionRateID").toInt()
                            : -1;
     try {
-        spSetStaffCommissionRate->close();
-        spSetStaffCommissionRate->setProcedureName(QString::fromUtf8(rateProcedure));
-        spSetStaffCommissionRate->refreshParameters();
-        for (const db::NamedValue& value : RateCallValues(code, staffId, rateId, rate))
-            spSetStaffCommissionRate->setParameter(value.first, value.second);
-        db::prepareErrorParameters(*spSetStaffCommissionRate);
-        spSetStaffCommissionRate->execute();
+        m_store->change({settings::RateAction(code), staffId, rateId, rate});
     } catch (const db::Error& error) {
-        ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
-        return;
+        framework::ShowFailure(error, 0);
     }
-    const db::ProcedureOutcome outcome = db::readOutcome(*spSetStaffCommissionRate);
-    if (outcome.failed())
-        ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
 }
 
 void TStaffPerformRateSetForm::AddRateToListedManagers(double rate)
@@ -458,32 +418,18 @@ void TStaffPerformRateSetForm::AddRateToListedManagers(double rate)
     const auto thaw = qScopeGuard([this] { qrySellManagerSelect->enableControls(); });
     const int idField = qrySellManagerSelect->requireField(u"StaffID");
     const int nameField = qrySellManagerSelect->requireField(u"StaffName");
-    QVector<QList<db::NamedValue>> calls;
-    for (int row = 0; row < qrySellManagerSelect->rowCount(); ++row)
-        calls.append(RateCallValues(ssAdd, qrySellManagerSelect->value(row, idField).toInt(), -1, rate));
-    QStringList outcomes;
+    QVector<int> staffIds;
+    QStringList names;
+    for (int row = 0; row < qrySellManagerSelect->rowCount(); ++row) {
+        staffIds << qrySellManagerSelect->value(row, idField).toInt();
+        names << qrySellManagerSelect->value(row, nameField).toString();
+    }
     try {
-        outcomes = db::callEach(*spSetStaffCommissionRate->connection(),
-                                QString::fromUtf8(rateProcedure), calls);
+        settings::ShowRefusals(m_store->giveRate(staffIds, rate), names,
+                               QStringLiteral("有%1个销售经理未能设置提成比例"));
     } catch (const db::Error& error) {
-        ShowMessageDialog(QStringLiteral("异常"), framework::ExceptionText(error), 1, 0, false);
-        return;
+        framework::ShowFailure(error, 0);
     }
-    QStringList refusals;
-    for (int row = 0; row < outcomes.size(); ++row) {
-        if (!outcomes[row].isEmpty())
-            refusals << qrySellManagerSelect->value(row, nameField).toString() +
-                            QStringLiteral("：") + outcomes[row];
-    }
-    ShowRefusals(refusals);
-}
-
-void TStaffPerformRateSetForm::ShowRefusals(const QStringList& refusals) const
-{
-    if (refusals.isEmpty())
-        return;
-    ShowMessageDialog(QStringLiteral("有%1个销售经理未能设置提成比例").arg(refusals.size()),
-                      refusals.join(u'\n'), 1, 1, false);
 }
 
 // --- cells ------------------------------------------------------------------------------

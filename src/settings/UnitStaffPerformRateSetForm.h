@@ -2,34 +2,16 @@
 
 // The sales managers' commission rates: the managers without a rate of a department
 // and every department below it, the managers with one, and giving, changing and
-// deleting rates. Every change is stored at once by KQ_HV_QMX7_StaffCommissionRateSet
-// and both lists are read again.
+// deleting rates. Every change is stored at once by the rate procedure (RateStore) and
+// both lists are read again.
 
+#include "framework/ComponentClasses.h"
 #include "framework/UnitBaseForm.h"
-#include "platform/db/ProcedureCall.h"
+#include "settings/RateStore.h"
 
 #include <QString>
-#include <QStringList>
+#include <memory>
 #include <optional>
-
-class QLabel;
-class TDBGridEh;
-class TDataSetDriverEh;
-class TDictionaryExEdit;
-class TMemTableEh;
-class TsuiArrowButton;
-class TsuiGroupBox;
-
-namespace db {
-class Query;
-class StoredProc;
-} // namespace db
-namespace widgets {
-class DataSource;
-class ImageList;
-struct CellDrawArgs;
-struct CellParams;
-} // namespace widgets
 
 class TStaffPerformRateSetForm : public TBaseForm
 {
@@ -38,10 +20,14 @@ class TStaffPerformRateSetForm : public TBaseForm
 public:
     static constexpr const char* formName = "StaffPerformRateSetForm";
     static constexpr const char* formCaption = "销售经理提成比例设置";
-    static constexpr const char* rateProcedure = "KQ_HV_QMX7_StaffCommissionRateSet";
 
     // The action codes of the rate procedure (@SetSign).
-    enum SetSign { ssAdd = 0, ssChange = 1, ssDelete = 2, ssDeleteAll = 3 };
+    enum SetSign {
+        ssAdd = settings::raGive,
+        ssChange = settings::raChange,
+        ssDelete = settings::raDelete,
+        ssDeleteAll = settings::raDeleteAll
+    };
 
     explicit TStaffPerformRateSetForm(QWidget* AOwner = nullptr);
 
@@ -96,7 +82,6 @@ private:
     void RefreshRateList();
     void RefreshBothLists();
     void dsDeptDataChange();
-    QString managersWithoutRateSql(const QString& columns) const;
     void edtSearchSellmanagerSelected();
 
     // Actions.
@@ -112,15 +97,14 @@ private:
     std::optional<double> AskNewRate();
     bool CanStore(int code) const;
     void ExecStaffCommissionRateSet(int code, double rate);
-    // The rate procedure's values of one call for the manager `staffId`.
-    static QList<db::NamedValue> RateCallValues(int code, int staffId, int rateId, double rate);
-    void ShowRefusals(const QStringList& refusals) const;
 
     // Cells.
     void dbgrdhDeptColumns0GetCellParams(widgets::CellParams& params);
     void dbgrdhCommisionWineColumns2GetCellParams(widgets::CellParams& params);
     void dbgrdhDeptDrawColumnCell(widgets::CellDrawArgs& args);
     int editColumn() const;
+
+    std::unique_ptr<settings::RateStore> m_store;
 };
 
 // The dialog while ShowStaffPerformRateSetForm shows it; cleared when it goes.

@@ -5,13 +5,14 @@
 #include "formula/FormulaTokenButtons.h"
 #include "formula/TFormulaTokenEditor.h"
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TCustomMsgList.h"
 #include "platform/controls/TDictionaryExEdit.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "platform/db/Sql.h"
 #include "platform/db/StoredProc.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/GridCellEvents.h"
@@ -24,9 +25,8 @@
 #include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiGroupBox.h"
 #include "platform/widgets/TsuiMemo.h"
-#include "settings/WineCommisionBatch.h"
-#include "shell/UnitDefineAndInit.h"
 #include "settings/SettingsFormParts.h"
+#include "shell/UnitDefineAndInit.h"
 #include "shell/UnitSysParameter.h"
 
 #include <QHBoxLayout>
@@ -42,21 +42,12 @@ TInputStateStack WineDeductStates;
 
 namespace {
 
-const QString deductSetIdSql =
-    QStringLiteral("SELECT top 1 CommisionSetID FROM KQ_TBL_WineCommisionSet WHERE CommisionSign = 99");
-const QString setEntryProcedure = QStringLiteral("KQ_HV_SetWineCommision");
-
 using settings::askYes;
 using settings::fitWidthToColumns;
 using settings::integerOr;
 using settings::listHasRows;
 using settings::makeGrid;
 using settings::makeGroup;
-
-QString number(int value)
-{
-    return QString::number(value);
-}
 
 } // namespace
 
@@ -70,7 +61,7 @@ public:
     QStringList lookupFields(const QStringList& itemNames) override
     {
         FormulaItemProcedureLookup lookup(*m_connected.connection(),
-                                          QString::fromUtf8(itemLookupProcedure));
+                                          settings::DeductionStore::itemLookupProcedure());
         return lookup.lookupFields(itemNames);
     }
 
@@ -83,6 +74,9 @@ TWineDeductSetForm::TWineDeductSetForm(QWidget* AOwner) : TBaseForm(AOwner)
     setObjectName(QString::fromUtf8(formName));
     setWindowTitle(QString::fromUtf8(formCaption));
     createDataComponents();
+    m_store = std::make_unique<settings::DeductionStore>(*qryWineSort, *qryMaterialInfo,
+                                                         *qryCommisionWine, *qrySysDefineItems,
+                                                         *spSetWineCommision, *qryTemp);
     createEditor();
     createComponents();
     connectHandlers();
@@ -294,18 +288,17 @@ void TWineDeductSetForm::connectHandlers()
             Guarded([this] { dsWineSortDataChange(); }));
     connect(dbgrdhWineSort, &TDBGridEh::cellDoubleClicked, this,
             Guarded([this](int, int) { dbgrdhWineSortDblClick(); }));
-    connect(btnAddWineSort, &QPushButton::clicked, this,
-            Guarded([this](bool) { btnAddWineSortClick(); }));
+    framework::OnClick(btnAddWineSort, this, [this] { btnAddWineSortClick(); });
     connect(dbgrdhMaterialInfo, &TDBGridEh::cellDoubleClicked, this,
             Guarded([this](int, int) { dbgrdhMaterialInfoDblClick(); }));
     connect(dbgrdhMaterialInfo, &TDBGridEh::keyDown, this,
             Guarded([this](int& key, Qt::KeyboardModifiers) { dbgrdhMaterialInfoKeyDown(key); }));
-    connect(btnAdd, &QPushButton::clicked, this, Guarded([this](bool) { btnAddClick(); }));
-    connect(btnAddAll, &QPushButton::clicked, this, Guarded([this](bool) { btnAddAllClick(); }));
-    connect(btnDel, &QPushButton::clicked, this, Guarded([this](bool) { btnDelClick(); }));
+    framework::OnClick(btnAdd, this, [this] { btnAddClick(); });
+    framework::OnClick(btnAddAll, this, [this] { btnAddAllClick(); });
+    framework::OnClick(btnDel, this, [this] { btnDelClick(); });
     connect(dbgrdhCommisionWine, &TDBGridEh::cellDoubleClicked, this,
             Guarded([this](int, int) { btnDelClick(); }));
-    connect(btnDelAll, &QPushButton::clicked, this, Guarded([this](bool) { btnDelAllClick(); }));
+    framework::OnClick(btnDelAll, this, [this] { btnDelAllClick(); });
     connect(lcbSearchMaterialName, &TDictionaryExEdit::selected, this,
             Guarded([this](const QString&) { lcbSearchMaterialNameSelected(); }));
     connect(dbgrdhSysDefineItems, &TDBGridEh::cellDoubleClicked, this,
@@ -355,18 +348,19 @@ void TWineDeductSetForm::FormCreate()
         fitWidthToColumns(grid);
     resizeToContent();
     RelayoutForm(this);
-    // Qt draws every widget double-buffered; the area only has to take the mouse.
+    // The formula area takes the mouse: its tokens are dragged there.
     sgrpbxFormularItemInfo->setEnabled(true);
     mmoUserDefineItemsCn->setEnabled(false);
 }
 
 void TWineDeductSetForm::FormShow()
 {
-    try {
+    // An opening that ends early shows the dialog with what it has loaded so far.
+    framework::RunOpening([this] {
         TBaseForm::FormShow();
         if (FCommisionSetID == -1)
             CreateDeductSet();
-        LoadBaseItems();
+        m_store->loadItems();
         m_editor->ClearTargetButtons();
         LoadDeductFormula();
         LoadMaterialSorts();
@@ -374,9 +368,7 @@ void TWineDeductSetForm::FormShow()
         RefreshCommisionWineList();
         FCommisionType = 0;
         FCommisionValue = 0;
-    } catch (const SilentAbort&) {
-        // The opening ends here and the dialog shows what it has loaded so far.
-    }
+    });
 }
 
 void TWineDeductSetForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
@@ -413,23 +405,7 @@ void TWineDeductSetForm::FormDestroy()
 
 void TWineDeductSetForm::CreateDeductSet()
 {
-    const QString statement =
-        QStringLiteral("EXEC KQ_HV_SetWineCommisionGroup ") + number(FCommisionSetID) +
-        QStringLiteral(",") + QStringLiteral(" '商品扣减项',") + QStringLiteral(" 0,") +
-        QStringLiteral(" 0,") + QStringLiteral(" '销售经理业绩',") + QStringLiteral(" '',") +
-        QStringLiteral(" '',") + db::sql::quoteText(HostText(HostContext->MachineIp)) +
-        QStringLiteral(",") + number(HostContext->AppTag) + QStringLiteral(",") +
-        QStringLiteral("-1,") + QStringLiteral("NULL,") + QStringLiteral("NULL,") +
-        QStringLiteral("99");
-    int setId = -1;
-    try {
-        qryTemp->close();
-        qryTemp->setSql(statement);
-        qryTemp->execSql();
-        setId = integerOr(GetSingleValue(deductSetIdSql), -1);
-    } catch (const db::Error&) {
-        setId = -1;
-    }
+    const int setId = m_store->createSet(HostText(HostContext->MachineIp), HostContext->AppTag);
     // No set to read back is the same failure as a statement that failed.
     if (setId == -1) {
         ShowMessageDialog(QStringLiteral("生成商品扣减项失败"), QString(), 1, 0, false);
@@ -438,31 +414,18 @@ void TWineDeductSetForm::CreateDeductSet()
     FCommisionSetID = setId;
 }
 
-void TWineDeductSetForm::LoadBaseItems()
-{
-    qrySysDefineItems->close();
-    qrySysDefineItems->setSql(QStringLiteral(" SELECT * FROM dbo.KQ_FN_GetWineCommisionBaseItem() "));
-    qrySysDefineItems->open();
-}
-
 void TWineDeductSetForm::LoadDeductFormula()
 {
     if (FCommisionSetID == -1)
         return;
-    qryTemp->close();
-    qryTemp->setSql(QStringLiteral(" select CFormula from KQ_TBL_WineCommisionSet where CommisionSetID=") +
-                    number(FCommisionSetID));
-    qryTemp->open();
-    m_editor->LoadFormulaTokens(qryTemp->isEmpty() ? QString() : qryTemp->fieldText(u"CFormula"));
+    m_editor->LoadFormulaTokens(m_store->loadFormula(FCommisionSetID));
     m_formulaLoaded = true;
 }
 
 void TWineDeductSetForm::LoadMaterialSorts()
 {
     try {
-        qryWineSort->close();
-        qryWineSort->setSql(QStringLiteral("EXEC KQ_HV_GetMaterialSort 1, -1, 1, 0, 1 "));
-        qryWineSort->open();
+        m_store->loadSorts();
     } catch (const db::Error&) {
         ShowMessageDialog(MessageCaption(QStringLiteral("GetMaterialSort")), QString(), 1, 0, false);
         throw SilentAbort();
@@ -471,11 +434,17 @@ void TWineDeductSetForm::LoadMaterialSorts()
     mtblhWineSort->open();
 }
 
+int TWineDeductSetForm::CurrentSortID() const
+{
+    return mtblhWineSort->currentRow() >= 0
+               ? mtblhWineSort->fieldValue(u"MaterialSortID").toInt()
+               : -1;
+}
+
 void TWineDeductSetForm::dsWineSortDataChange()
 {
     if (mtblhWineSort->currentRow() < 0)
         return;
-    FMaterialSortID = mtblhWineSort->fieldValue(u"MaterialSortID").toInt();
     RefreshMaterialList();
     SetQuickLocateQuery();
 }
@@ -485,47 +454,22 @@ void TWineDeductSetForm::dsWineSortDataChange()
 // and no longer offers a product just entered.
 void TWineDeductSetForm::SetQuickLocateQuery()
 {
-    if (mtblhWineSort->currentRow() < 0)
-        return;
-    const QString sortId = number(mtblhWineSort->fieldValue(u"MaterialSortID").toInt());
-    lcbSearchMaterialName->setSql(
-        QStringLiteral("SELECT MaterialID,MaterialSortID,MaterialName,MaterialPY, MaterialUnit "
-                       "FROM KQ_V_Material a WHERE Status = 0 and SortType=1 and not exists(select "
-                       "1 from KQ_TBL_WineCommisionSetDetail b where b.MaterialID=a.MaterialID     "
-                       "       and b.WineType=0 and CommisionSetID = ") +
-        number(FCommisionSetID) + QStringLiteral(") ") + QStringLiteral("AND (MaterialSortID in ") +
-        QStringLiteral("(select MaterialSortID from dbo.KQ_FN_GetMaterialSortSubTree(%1)) or -1 = %1)")
-            .arg(sortId));
+    if (mtblhWineSort->currentRow() >= 0)
+        lcbSearchMaterialName->setSql(
+            settings::DeductionStore::productLookupSql(FCommisionSetID, CurrentSortID()));
 }
 
 void TWineDeductSetForm::RefreshMaterialList()
 {
     dsMaterialInfo->setDataSet(nullptr);
     const auto reattach = qScopeGuard([this] { dsMaterialInfo->setDataSet(qryMaterialInfo); });
-    if (mtblhWineSort->currentRow() >= 0)
-        FMaterialSortID = mtblhWineSort->fieldValue(u"MaterialSortID").toInt();
-    QString sql = QStringLiteral("select * from KQ_V_Material a where SortType=1 and Status=0 and  "
-                                 "not exists(select 1 from KQ_TBL_WineCommisionSetDetail b where "
-                                 "b.MaterialID=a.MaterialID  and b.WineType=0 and CommisionSetID = ") +
-                  number(FCommisionSetID) + QStringLiteral(")");
-    if (FMaterialSortID > 0)
-        sql += QStringLiteral(" and MaterialSortID in (select MaterialSortID from "
-                              "KQ_FN_GetMaterialSortSubTree(") +
-               number(FMaterialSortID) + QStringLiteral("))");
-    sql += QStringLiteral(" order by SerialNumber");
-    qryMaterialInfo->close();
-    qryMaterialInfo->setSql(sql);
-    qryMaterialInfo->open();
+    m_store->loadProducts(FCommisionSetID, CurrentSortID());
 }
 
 void TWineDeductSetForm::RefreshCommisionWineList()
 {
     try {
-        qryCommisionWine->close();
-        qryCommisionWine->setSql(QStringLiteral("exec KQ_HV_GetWineCommisionDetail %1,%2")
-                                     .arg(FCommisionSetID)
-                                     .arg(FCommisionSign));
-        qryCommisionWine->open();
+        m_store->loadEntries(FCommisionSetID, FCommisionSign);
     } catch (const db::Error&) {
         ShowMessageDialog(QStringLiteral("获取提成商品列表失败"), QString(), 1, 0, false);
     }
@@ -539,21 +483,28 @@ QString TWineDeductSetForm::MessageCaption(const QString& name) const
     return item != nullptr ? item->Caption : QString();
 }
 
-void TWineDeductSetForm::TakeCurrentProduct()
+WineCommisionBatchContext TWineDeductSetForm::EntryContext(int setSign, int wineType) const
 {
-    FMaterialID = qryMaterialInfo->fieldValue(u"MaterialID").toInt();
-    FMaterialSortID = integerOr(
-        GetSingleValue(QStringLiteral("select MaterialSortID from KQ_TBL_Material where MaterialID=") +
-                       number(FMaterialID)),
-        -1);
+    return {setSign,
+            wineType,
+            FCommisionSetID,
+            FCommisionSign,
+            FCommisionType,
+            FCommisionValue,
+            HostContext->StaffID,
+            HostText(HostContext->MachineIp),
+            HostContext->AppTag};
+}
+
+WineCommisionBatchEntry TWineDeductSetForm::CurrentProduct() const
+{
+    const int materialId = qryMaterialInfo->fieldValue(u"MaterialID").toInt();
+    return {materialId, settings::DeductionStore::productSort(materialId)};
 }
 
 void TWineDeductSetForm::AddCurrentProduct()
 {
-    iSetSign = 0;
-    FWineType = 0;
-    TakeCurrentProduct();
-    if (ExecSetWineCommision())
+    if (ExecSetWineCommision(EntryContext(0, 0), CurrentProduct()))
         RefreshMaterialList();
 }
 
@@ -580,23 +531,17 @@ void TWineDeductSetForm::dbgrdhMaterialInfoKeyDown(int& key)
 
 void TWineDeductSetForm::btnAddAllClick()
 {
-    if (!listHasRows(qryMaterialInfo) || !askYes(MessageCaption(QStringLiteral("ADDAllMaterial"))))
-        return;
-    iSetSign = 0;
-    FWineType = 0;
-    AddAllListedProducts();
+    if (listHasRows(qryMaterialInfo) && askYes(MessageCaption(QStringLiteral("ADDAllMaterial"))))
+        AddAllListedProducts();
 }
 
 void TWineDeductSetForm::btnAddWineSortClick()
 {
-    iSetSign = 0;
-    FWineType = 1;
-    FMaterialID = -1;
     if (mtblhWineSort->currentRow() < 0)
         return;
-    FMaterialSortID = mtblhWineSort->fieldValue(u"MaterialSortID").toInt();
-    if (FMaterialSortID != -1)
-        ExecSetWineCommision();
+    const int sortId = CurrentSortID();
+    if (sortId != -1)
+        ExecSetWineCommision(EntryContext(0, 1), {-1, sortId});
 }
 
 void TWineDeductSetForm::dbgrdhWineSortDblClick()
@@ -623,13 +568,13 @@ void TWineDeductSetForm::btnDelAllClick()
         DeleteEntries(2);
 }
 
+// The current entry's values go with a delete of one entry and of all.
 void TWineDeductSetForm::DeleteEntries(int setSign)
 {
-    iSetSign = setSign;
-    FMaterialID = qryCommisionWine->fieldValue(u"MaterialID").toInt();
-    FMaterialSortID = qryCommisionWine->fieldValue(u"MaterialSortID").toInt();
-    FWineType = qryCommisionWine->fieldValue(u"WineType").toInt();
-    if (!ExecSetWineCommision())
+    const WineCommisionBatchContext context =
+        EntryContext(setSign, qryCommisionWine->fieldValue(u"WineType").toInt());
+    if (!ExecSetWineCommision(context, {qryCommisionWine->fieldValue(u"MaterialID").toInt(),
+                                        qryCommisionWine->fieldValue(u"MaterialSortID").toInt()}))
         return;
     RefreshMaterialList();
     mtblhWineSort->locate(u"MaterialSortID", -1);
@@ -646,32 +591,18 @@ void TWineDeductSetForm::lcbSearchMaterialNameSelected()
 
 // One entry change; true when the procedure took it. A refusal shows the procedure's
 // message and leaves the lists as they are.
-bool TWineDeductSetForm::ExecSetWineCommision()
+bool TWineDeductSetForm::ExecSetWineCommision(const WineCommisionBatchContext& context,
+                                              const WineCommisionBatchEntry& entry)
 {
-    spSetWineCommision->close();
-    spSetWineCommision->setProcedureName(setEntryProcedure);
-    spSetWineCommision->refreshParameters();
-    spSetWineCommision->setParameter(u"@SetSign", iSetSign);
-    spSetWineCommision->setParameter(u"@MaterialID", FMaterialID);
-    spSetWineCommision->setParameter(u"@MaterialSortID", FMaterialSortID);
-    spSetWineCommision->setParameter(u"@CommisionSetID", FCommisionSetID);
-    spSetWineCommision->setParameter(u"@WineType", FWineType);
-    spSetWineCommision->setParameter(u"@CommisionType", FCommisionType);
-    spSetWineCommision->setParameter(u"@CommisionValue", FCommisionValue);
-    spSetWineCommision->setParameter(u"@OperateStaffID", HostContext->StaffID);
-    spSetWineCommision->setParameter(u"@MachineIp", HostText(HostContext->MachineIp));
-    spSetWineCommision->setParameter(u"@ApplicationTag", HostContext->AppTag);
-    db::prepareErrorParameters(*spSetWineCommision);
-    spSetWineCommision->setParameter(u"@CommisionSign", FCommisionSign);
-    spSetWineCommision->execute();
-    const db::ProcedureOutcome outcome = db::readOutcome(*spSetWineCommision);
-    if (outcome.failed()) {
-        ShowMessageDialog(outcome.errorMessage, outcome.exceptMessage, 1, 1, false);
+    try {
+        m_store->changeEntry(context, entry);
+    } catch (const db::Refusal& refusal) {
+        framework::ShowRefusal(refusal);
         return false;
     }
     RefreshCommisionWineList();
-    if (iSetSign == 0)
-        SelectEntry(FWineType, FMaterialID, FMaterialSortID);
+    if (context.setSign == 0)
+        SelectEntry(context.wineType, entry.materialId, entry.materialSortId);
     SetQuickLocateQuery();
     return true;
 }
@@ -700,34 +631,15 @@ void TWineDeductSetForm::AddAllListedProducts()
     const int sortField = qryMaterialInfo->requireField(u"MaterialSortID");
     const int nameField = qryMaterialInfo->requireField(u"MaterialName");
     QVector<WineCommisionBatchEntry> entries;
-    for (int row = 0; row < qryMaterialInfo->rowCount(); ++row)
+    QStringList names;
+    for (int row = 0; row < qryMaterialInfo->rowCount(); ++row) {
         entries.append({qryMaterialInfo->value(row, idField).toInt(),
                         qryMaterialInfo->value(row, sortField).toInt()});
-    const WineCommisionBatchContext context{iSetSign,
-                                            FWineType,
-                                            FCommisionSetID,
-                                            FCommisionSign,
-                                            FCommisionType,
-                                            FCommisionValue,
-                                            HostContext->StaffID,
-                                            HostText(HostContext->MachineIp),
-                                            HostContext->AppTag};
-    const QStringList outcomes =
-        ExecSetWineCommisionBatch(*spSetWineCommision->connection(), context, entries);
-
-    QStringList refusals;
-    int lastAdded = -1;
-    for (int row = 0; row < outcomes.size(); ++row) {
-        if (outcomes[row].isEmpty())
-            lastAdded = row;
-        else
-            refusals << qryMaterialInfo->value(row, nameField).toString() + QStringLiteral("：") +
-                            outcomes[row];
+        names << qryMaterialInfo->value(row, nameField).toString();
     }
-    if (!refusals.isEmpty())
-        ShowMessageDialog(QStringLiteral("有%1个商品未能加入扣减商品列表").arg(refusals.size()),
-                          refusals.join(u'\n'), 1, 1, false);
-    if (lastAdded >= 0) {
+    const settings::BatchOutcome outcome = m_store->addEntries(EntryContext(0, 0), entries);
+    settings::ShowRefusals(outcome, names, QStringLiteral("有%1个商品未能加入扣减商品列表"));
+    if (const int lastAdded = outcome.lastTaken(); lastAdded >= 0) {
         RefreshCommisionWineList();
         SelectEntry(0, entries[lastAdded].materialId, -1);
         SetQuickLocateQuery();
@@ -762,14 +674,7 @@ bool TWineDeductSetForm::btnSaveClick()
 void TWineDeductSetForm::SaveDeductFormula()
 {
     try {
-        qryTemp->close();
-        qryTemp->setSql(QStringLiteral("UPDATE KQ_TBL_WineCommisionSet SET Formula = :Formula, "
-                                       "CFormula = :CFormula, UpdateDateTime = GETDATE() "
-                                       "WHERE CommisionSign = 99 AND CommisionSetID = ") +
-                        number(FCommisionSetID));
-        qryTemp->bindValue(QStringLiteral("Formula"), m_editor->executableText());
-        qryTemp->bindValue(QStringLiteral("CFormula"), m_editor->displayText());
-        qryTemp->execSql();
+        m_store->saveFormula(FCommisionSetID, m_editor->executableText(), m_editor->displayText());
     } catch (const db::Error& error) {
         // The database's own refusal (a formula its grammar does not read) says why.
         ShowMessageDialog(QStringLiteral("保存商品扣减项失败"), error.message(), 1, 0, false);
@@ -802,5 +707,5 @@ bool OpenWineDeductSetForm(int setId, int sign)
 
 int FindDeductSetID()
 {
-    return integerOr(GetSingleValue(deductSetIdSql), -1);
+    return settings::DeductionStore::findSetId();
 }

@@ -2,42 +2,22 @@
 
 // The commodity deduction settings: the products and categories of the deduction set
 // (the commission set with CommisionSign 99) and its deduction formula. Every change
-// of the entries is stored at once by KQ_HV_SetWineCommision; the formula is checked
+// of the entries is stored at once by the entry procedure (DeductionStore); the formula is checked
 // and stored when the dialog closes.
 
 #include "formula/FormulaItemLookup.h"
 #include "formula/FormulaTokenList.h"
 #include "formula/TInputState.h"
+#include "framework/ComponentClasses.h"
 #include "framework/UnitBaseForm.h"
+#include "settings/DeductionStore.h"
 
 #include <QString>
 #include <memory>
 
 class FormulaKeypadPanel;
 class FormulaTokenButtons;
-class QLabel;
-class QSplitter;
-class TCustomMsgList;
-class TDBGridEh;
-class TDataSetDriverEh;
-class TDictionaryExEdit;
 class TFormulaTokenEditor;
-class TMemTableEh;
-class TsuiArrowButton;
-class TsuiButton;
-class TsuiGroupBox;
-class TsuiMemo;
-
-namespace db {
-class Query;
-class StoredProc;
-} // namespace db
-namespace widgets {
-class DataSource;
-class ImageList;
-struct CellDrawArgs;
-struct CellParams;
-} // namespace widgets
 
 // The sign of the commodity deduction set.
 inline constexpr int DeductSetSign = 99;
@@ -49,11 +29,16 @@ class TWineDeductSetForm : public TBaseForm
 public:
     static constexpr const char* formName = "WineDeductSetForm";
     static constexpr const char* formCaption = "商品扣减项设置";
-    // The deduction calculation items and the procedure that gives an item's field.
-    static constexpr const char* itemLookupProcedure = "KQ_HV_GetWineCommisionBaseItem";
 
     explicit TWineDeductSetForm(QWidget* AOwner = nullptr);
     ~TWineDeductSetForm() override;
+
+    // The set and its sign, given by the opener (OpenWineDeductSetForm); the commission
+    // type and value that the entry calls send, set by the opening.
+    int FCommisionSetID = -1;
+    int FCommisionSign = DeductSetSign;
+    int FCommisionType = 0;
+    double FCommisionValue = 0;
 
     // Components, in creation order.
     TsuiGroupBox* sgrpbxleft = nullptr;
@@ -90,11 +75,6 @@ public:
     TCustomMsgList* cstmsglstMaterialCombin = nullptr;
     widgets::ImageList* imgWineSort = nullptr;
 
-    int FCommisionSetID = -1;
-    int FCommisionSign = DeductSetSign;
-    int FCommisionType = 0;
-    double FCommisionValue = 0;
-
     TFormulaTokenEditor& editor() const { return *m_editor; }
 
 protected:
@@ -118,13 +98,14 @@ private:
 
     // Opening.
     void CreateDeductSet();
-    void LoadBaseItems();
     void LoadDeductFormula();
     void LoadMaterialSorts();
     void RefreshMaterialList();
     void RefreshCommisionWineList();
     void dsWineSortDataChange();
     void SetQuickLocateQuery();
+    // The MaterialSortID of the current category node, -1 without one.
+    int CurrentSortID() const;
 
     // Entries.
     void AddCurrentProduct();
@@ -138,9 +119,12 @@ private:
     void btnDelAllClick();
     void DeleteEntries(int setSign);
     void lcbSearchMaterialNameSelected();
-    // The current product's entry values (FMaterialID, FMaterialSortID).
-    void TakeCurrentProduct();
-    bool ExecSetWineCommision();
+    // What every entry call of a change sends: the set and who changes it where.
+    WineCommisionBatchContext EntryContext(int setSign, int wineType) const;
+    // The current product and its category.
+    WineCommisionBatchEntry CurrentProduct() const;
+    bool ExecSetWineCommision(const WineCommisionBatchContext& context,
+                              const WineCommisionBatchEntry& entry);
     void SelectEntry(int wineType, int materialId, int materialSortId);
     // Adds every listed product in one round trip; every refusal in one error box.
     void AddAllListedProducts();
@@ -158,12 +142,9 @@ private:
 
     QString MessageCaption(const QString& name) const;
 
-    int iSetSign = 0;
-    int FWineType = 0;
-    int FMaterialID = -1;
-    int FMaterialSortID = -1;
     // The stored formula is in the editor: only then does closing store the editor's.
     bool m_formulaLoaded = false;
+    std::unique_ptr<settings::DeductionStore> m_store;
     std::unique_ptr<ItemLookup> m_itemLookup;
     std::unique_ptr<TFormulaTokenEditor> m_editor;
     FormulaTokenButtons* m_tokenButtons = nullptr;

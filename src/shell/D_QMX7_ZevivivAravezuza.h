@@ -13,9 +13,9 @@
 // Opens a report form of class TForm in the host whose record was adopted: creates
 // it without title bar, keeps it in `moduleVariable` when given, embeds it in
 // ParentControl at the control's size, turns key preview off and shows it. A
-// failure of the creation or of the showing handler (a silent abort of the page
-// visit among them) raises and leaves no form behind: the form is freed (the report
-// forms clear their module variable when destroyed).
+// failure of the creation or of the showing handler (the page visit's refusal among
+// them) raises and leaves no form behind: the form is freed (the report forms clear
+// their module variable when destroyed).
 template <class TForm>
 TForm* EmbedNewForm(TForm** moduleVariable)
 {
@@ -44,8 +44,8 @@ TForm* OpenEmbeddedForm(PHostContext context, TForm** moduleVariable = nullptr)
 }
 
 // An export's body: the export steps with EmbedNewForm as the factory. The host gets
-// the form, or null when opening it failed, after the failure went to the module's
-// default error display (a silent abort shows nothing). This is how a failure passes
+// the form, or null when opening it failed, after the guard showed the failure (a
+// silent abort shows nothing). This is how a failure passes
 // to the host through a C interface: no exception leaves it.
 template <class TForm>
 QWidget* OpenReportForHost(PHostContext context, TForm** moduleVariable = nullptr) noexcept

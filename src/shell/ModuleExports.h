@@ -6,6 +6,8 @@
 //   Fun_OpenBarCommissionPerfDetail  opens the commission detail report
 //   ReferenceHost_OpenDialog         for the reference host only, not part of the host
 //                                    interface: opens a settings dialog by name
+//   ReferenceHost_OpenStatement      for the reference host only: the commission
+//                                    statement of a sales manager, shown or as a PDF file
 //
 // Each takes the host's context record and a reserved argument that is never read,
 // creates its report form embedded in the record's ParentControl, sized to it and
@@ -44,9 +46,17 @@ using OpenReportExport = QWidget*(COMMISSION_EXPORT_CALL*)(PHostContext context,
 // host never calls it; commission-host --open does, for its users and for pictures.
 using OpenDialogExport = int(COMMISSION_EXPORT_CALL*)(PHostContext context, const char* name);
 
+// Shows the commission statement of the sales manager `staffId` for the last `days`
+// business days up to the day before the business day modally, or, with a PDF file name
+// (UTF-8), writes it into that file without a window; returns when done: 1 when it was
+// shown or written, -1 when the database refused it or it failed (the module showed why).
+using OpenStatementExport = int(COMMISSION_EXPORT_CALL*)(PHostContext context, int staffId,
+                                                         int days, const char* pdfFile);
+
 inline constexpr char summaryReportExportName[] = "Fun_OpenBarPerfCommission";
 inline constexpr char detailReportExportName[] = "Fun_OpenBarCommissionPerfDetail";
 inline constexpr char referenceHostDialogExportName[] = "ReferenceHost_OpenDialog";
+inline constexpr char referenceHostStatementExportName[] = "ReferenceHost_OpenStatement";
 
 // The module's file name, without the platform's suffix, as the host loads it.
 inline constexpr char moduleFileBaseName[] = "D_QMX7_ZevivivAravezuza";

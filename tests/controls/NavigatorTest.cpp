@@ -101,7 +101,7 @@ TEST_F(NavigatorFixture, EditingStateIsEndedBySaveAndByCancel)
 
 TEST_F(NavigatorFixture, AWithdrawnKindCannotBePressedAnyMore)
 {
-    navigator.SetCheckEdit(false);
+    navigator.setCheck(Kind::Edit, false);
     EXPECT_FALSE(navigator.ReadEditEnabled());
     EXPECT_FALSE(navigator.ClickButton(Kind::Edit));
     EXPECT_TRUE(clicks.isEmpty()) << "the handler is not called for a withdrawn kind";

@@ -2,6 +2,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
+#include "platform/db/WaitObserver.h"
 #include "support/SessionEnd.h"
 #include "support/TestDatabase.h"
 
@@ -158,6 +159,47 @@ QString firstText(db::Connection& connection, const char* sql)
 {
     return connection.run(QString::fromUtf8(sql)).first().rows.first().first().toString();
 }
+
+// A wait observer hears from a call while it waits and reads rows, with the rows read so
+// far; its "no" has the server cancel the statement, a procedure with result sets too:
+// the call fails at once with "查询已取消", and the connection stays usable.
+TEST_F(ConnectionTest, AWaitObserverSeesTheRowsComeAndMayCancelTheStatement)
+{
+    int told = 0;
+    qint64 rowsSeen = 0;
+    {
+        db::WaitObserverScope observing([&](qint64 rows) {
+            ++told;
+            rowsSeen = std::max(rowsSeen, rows);
+            return true;
+        });
+        const QVector<db::ResultSet> rows = connection.run(
+            QStringLiteral("SELECT g, repeat('x', 200) FROM generate_series(1, 200000) g"));
+        EXPECT_EQ(rows.first().rows.size(), 200000);
+    }
+    EXPECT_GT(told, 1);
+    EXPECT_GT(rowsSeen, 0);
+
+    connection.run(QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE KQ_HV_SlowFixture(INOUT rows refcursor DEFAULT NULL) "
+        "LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(20); OPEN rows FOR SELECT 1; END $$"));
+    for (const char* text : {"SELECT pg_sleep(20)", "EXEC KQ_HV_SlowFixture"}) {
+        SCOPED_TRACE(text);
+        QElapsedTimer timer;
+        timer.start();
+        db::WaitObserverScope observing([&](qint64) { return timer.elapsed() < 300; });
+        try {
+            openQuery(connection, text);
+            ADD_FAILURE() << "no error";
+        } catch (const db::Error& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("查询已取消"));
+            EXPECT_EQ(error.sqlState(), QStringLiteral("57014"));
+        }
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(firstText(connection, "SELECT 1"), "1");
+    }
+}
+
 
 TEST_F(ConnectionTest, ALostSessionFailsOneCallInChineseAndTheNextOpensItAgain)
 {

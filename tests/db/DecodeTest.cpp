@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +104,49 @@ TEST_F(DecodeTest, TimestampsAreTheServersWallClockTime)
     const QVariant echoed =
         connection.run(QStringLiteral("SELECT $1::text"), {plain}).first().rows.first().first();
     EXPECT_EQ(echoed.toString(), QStringLiteral("2026-07-01 09:30:00"));
+}
+
+// Within one result, timestamps on both sides of the daylight-saving changes of Europe and
+// of North America (and around midnight, where a zone west of UTC is already in the next
+// day in UTC) keep the wall-clock time they were written with, in rows going forward in
+// time and back. The suite runs this under zones with such changes (CMakeLists.txt).
+TEST_F(DecodeTest, TimestampsKeepTheirWallClockTimeAcrossDaylightSavingChanges)
+{
+    const QByteArray zone = qgetenv("TZ");
+    if (!zone.isEmpty()) {
+        const QDateTime noon(QDate(2026, 7, 1), QTime(12, 0));
+        ASSERT_EQ(noon.offsetFromUtc(), QTimeZone(zone).offsetFromUtc(noon))
+            << "the client does not run in " << zone.constData();
+    }
+    QStringList written = {
+        QStringLiteral("2026-03-07 23:59:59"), QStringLiteral("2026-03-08 01:59:59"),
+        QStringLiteral("2026-03-08 03:00:00"), QStringLiteral("2026-03-29 00:30:00"),
+        QStringLiteral("2026-03-29 01:59:59"), QStringLiteral("2026-03-29 03:00:00"),
+        QStringLiteral("2026-03-29 23:30:00"), QStringLiteral("2026-10-25 01:30:00"),
+        QStringLiteral("2026-10-25 03:30:00"), QStringLiteral("2026-11-01 00:30:00"),
+        QStringLiteral("2026-11-01 03:30:00"), QStringLiteral("2026-11-01 23:59:59.999"),
+    };
+    for (qsizetype i = written.size() - 2; i >= 0; --i)
+        written.append(written.at(i));
+    db::Query query(&connection);
+    query.setSql(QStringLiteral("SELECT w.t::timestamp FROM unnest(string_to_array(:written, ','))"
+                                " WITH ORDINALITY AS w(t, n) ORDER BY w.n"));
+    query.bindValue(QStringLiteral("written"), written.join(u','));
+    query.open();
+    ASSERT_EQ(query.rowCount(), written.size());
+    for (int row = 0; row < query.rowCount(); ++row) {
+        SCOPED_TRACE(written.at(row).toStdString());
+        const QDate date = QDate::fromString(written.at(row).left(10), Qt::ISODate);
+        const QTime time = QTime::fromString(written.at(row).mid(11), Qt::ISODateWithMs);
+        const QDateTime local(date, time);
+        if (local.time() != time)
+            continue; // a time the client's zone skips
+        const QDateTime read = query.value(row, 0).toDateTime();
+        EXPECT_EQ(read.date(), date);
+        EXPECT_EQ(read.time(), time);
+        EXPECT_EQ(read, local) << "read " << read.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(read.toLocalTime().time(), time);
+    }
 }
 
 // Texts repeated in a column are kept once, and a column of many distinct texts reads

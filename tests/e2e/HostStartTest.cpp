@@ -44,6 +44,36 @@ TEST(HostStart, helpNeedsNoDisplay)
             << dialog;
 }
 
+// The statement's options are answered before the window system starts: a mistake is
+// named on the console and the host stops with status 2.
+TEST(HostStart, mistakenStatementOptionsAreNamed)
+{
+    const struct
+    {
+        QStringList arguments;
+        const char* named;
+    } cases[] = {
+        {{QStringLiteral("--statement"), QStringLiteral("zhang")}, "--statement takes a staff id"},
+        {{QStringLiteral("--statement"), QStringLiteral("1001"), QStringLiteral("--days"),
+          QStringLiteral("0")},
+         "--days takes a number of days"},
+        {{QStringLiteral("--pdf"), QStringLiteral("a.pdf")}, "belong to --statement"},
+        {{QStringLiteral("--statement"), QStringLiteral("1001"), QStringLiteral("--report"),
+          QStringLiteral("summary")},
+         "opens the statement alone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        QProcess host;
+        host.start(hostProgram(), c.arguments);
+        ASSERT_TRUE(host.waitForFinished(30000));
+        const QString output =
+            QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
+        EXPECT_EQ(host.exitCode(), 2) << output.toStdString();
+        EXPECT_TRUE(output.contains(QString::fromLatin1(c.named))) << output.toStdString();
+    }
+}
+
 TEST(HostStart, theLoginListOffersActiveStaffOnly)
 {
     REQUIRE_TEST_DATABASE();

@@ -4,6 +4,8 @@
 #include "HostRun.h"
 #include "HostWindow.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Decimal.h"
+#include "platform/grid/DisplayFormat.h"
 #include "platform/grid/BandedHeader.h"
 #include "platform/grid/FooterBar.h"
 #include "platform/grid/TcxGrid.h"
@@ -14,6 +16,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -33,6 +36,9 @@ protected:
 
     HostSession session(int staffId, const QString& userName)
     {
+        // The host names its staff member to the venue database, as commission-host does.
+        m_connection.setSessionSetting(QStringLiteral("commission.staff_id"),
+                                       QString::number(staffId));
         HostSession session;
         session.connection = &m_connection;
         session.theme = &m_theme;
@@ -254,4 +260,70 @@ TEST_F(RealModule, theHostOpensThePerformanceItemSettingsByName)
     EXPECT_EQ(tokens, (QStringList{QStringLiteral("[酒水金额]"), QStringLiteral(" - "),
                                    QStringLiteral("[商品扣减项]")}));
     EXPECT_TRUE(trialEnabled);
+}
+
+// commission-host --statement: the manager's statement of the last 60 business days
+// written into a PDF file that holds every checkout of his and his totals, its first page
+// pictured 1024 pixels wide as a reader sees it, and the statement window pictured at a size
+// that fits a 1024x768 screen; a manager the venue does not know is refused, and the host
+// says why and stops.
+TEST_F(RealModule, theHostWritesAManagersStatementAsAPdfAndPicturesItsWindow)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
+    const QString window = dir.filePath(QStringLiteral("statement.png"));
+    runHost(dir, {QStringLiteral("--statement"), QStringLiteral("1001"), QStringLiteral("--days"),
+                  QStringLiteral("60"), QStringLiteral("--pdf"), pdf, QStringLiteral("--screenshot"),
+                  window});
+
+    const db::ResultSet checkouts =
+        m_connection
+            .run(QStringLiteral("SELECT c.openbarcheckoutvoucher, d.realcommissionmoney "
+                                "FROM kq_tbl_openbarcheckout c "
+                                "JOIN kq_tbl_sellmanagercommissiondetail d USING (openbarcheckoutid) "
+                                "WHERE c.sellmanagerid = 1001 AND c.businessdate BETWEEN "
+                                "kq_fn_businessdateof(kq_fn_now()) - 60 AND kq_fn_businessdateof(kq_fn_now()) - 1"))
+            .first();
+    ASSERT_GT(checkouts.rows.size(), 100);
+    db::Decimal total;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QVector<QVariant>& checkout : checkouts.rows) {
+        EXPECT_TRUE(printed.contains(checkout.at(0).toString())) << checkout.at(0).toString().toStdString();
+        total += checkout.at(1).value<db::Decimal>();
+    }
+    EXPECT_TRUE(printed.contains(QStringLiteral("合计 %1笔").arg(checkouts.rows.size())));
+    EXPECT_TRUE(printed.contains(grid::NumberFormat(QStringLiteral("###,###0.00")).format(total)))
+        << "the real commission's total";
+    EXPECT_TRUE(printed.contains(QStringLiteral("销售经理签字")));
+
+    // Page 1 as a picture 1024 pixels wide: the table's header, lines and figures are there.
+    QProcess picture;
+    picture.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                   QStringLiteral("1"), QStringLiteral("-scale-to-x"), QStringLiteral("1024"),
+                   QStringLiteral("-scale-to-y"), QStringLiteral("-1"), QStringLiteral("-singlefile"), pdf,
+                   dir.filePath(QStringLiteral("page1"))});
+    ASSERT_TRUE(picture.waitForFinished(30000));
+    const QImage page(dir.filePath(QStringLiteral("page1.png")));
+    ASSERT_EQ(page.width(), 1024);
+    EXPECT_GT(page.height(), 1400);
+    EXPECT_GT(darkPixels(page, QRect(0, page.height() / 4, page.width(), page.height() / 2)), 20000)
+        << "the lines of the table";
+
+    const QImage shown(window);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_LE(shown.width(), 1024);
+    EXPECT_LE(shown.height(), 768);
+    EXPECT_GT(darkPixels(shown, shown.rect()), 5000) << "the window shows the statement";
+
+    const HostRun refused = runHostOffscreen(
+        {QStringLiteral("--staff"), QStringLiteral("1001"), QStringLiteral("--statement"),
+         QStringLiteral("99"), QStringLiteral("--pdf"), dir.filePath(QStringLiteral("none.pdf"))},
+        dir.path());
+    ASSERT_TRUE(refused.finished);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.console.contains(QStringLiteral("销售经理99不存在"))) << refused.console.toStdString();
 }

@@ -186,7 +186,8 @@ TEST_F(BaseForms, VisitProcedureMissingOrFailing)
         TestDialogForm dialog;
         dialog.show();
         ASSERT_FALSE(responder.shown().empty());
-        EXPECT_EQ(responder.shown()[0].message, QStringLiteral("异常"));
+        EXPECT_TRUE(responder.shown()[0].message.startsWith(
+            QStringLiteral("数据库中缺少本模块需要的对象")));
         EXPECT_FALSE(responder.shown()[0].detail.isEmpty());
     }
 
@@ -204,8 +205,8 @@ TEST_F(BaseForms, VisitProcedureMissingOrFailing)
     TestForm form;
     form.show();
     EXPECT_FALSE(form.ownShowRan) << "the abort leaves the descendant's showing";
-    EXPECT_THROW(form.ShowModal(), SilentAbort) << "and passes to whoever showed it modally";
-    ASSERT_GE(responder.shown().size(), 2u);
+    EXPECT_THROW(form.ShowModal(), db::Refusal) << "and passes to whoever showed it modally";
+    ASSERT_GE(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].message, QStringLiteral("页面记录失败"));
     EXPECT_EQ(responder.shown()[0].detail, QStringLiteral("工作站未登记"));
     EXPECT_FALSE(form.isVisible() && form.isModal());
@@ -289,8 +290,12 @@ TEST_F(BaseForms, FailedVisitCloseIsSwallowedOnlyByTheBaseForm)
 
     TestDialogForm dialog;
     dialog.show();
-    EXPECT_THROW(dialog.BeginDestroy(), SilentAbort);
-    EXPECT_TRUE(unexpectedDialogs.messages().contains(QStringLiteral("关闭页面记录失败")));
+    try {
+        dialog.BeginDestroy();
+        ADD_FAILURE() << "the refusal passes to whoever frees the dialog";
+    } catch (const db::Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), QStringLiteral("关闭页面记录失败"));
+    }
 }
 
 TEST_F(BaseForms, ReLoadGridColumnInfoRestoresTheBandedViewsFromTheCxFile)

@@ -24,6 +24,9 @@ protected:
         database = std::make_unique<FrameworkDatabase>();
         database->allowEverything();
         useConnection(database->connection());
+        // The host names its staff member to the venue database, as commission-host does.
+        database->connection().setSessionSetting(QStringLiteral("commission.staff_id"),
+                                                 QString::number(FrameworkDatabase::staffId));
         host.setText(&THostContext::BaseDir, baseDir.path() + u'/');
         host.setText(&THostContext::MachineIp, QStringLiteral("192.168.1.20"));
         host.record.StaffID = FrameworkDatabase::staffId;

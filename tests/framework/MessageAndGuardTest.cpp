@@ -2,6 +2,7 @@
 #include "DialogResponder.h"
 #include "FrameworkDatabase.h"
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
 #include "framework/SilentAbort.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TZorvanNavigator.h"
@@ -11,6 +12,7 @@
 #include "support/TestDatabase.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 TEST(ShowMessageDialog, ButtonsAndResultsByKind)
@@ -93,19 +95,75 @@ TEST(EventGuard, SilentAbortEndsQuietlyOtherErrorsAreShown)
         const char* name;
         std::function<void()> action;
         QStringList shown;
+        QString detail;
     };
     const Case cases[] = {
-        {"silent abort", [] { throw SilentAbort(); }, {}},
-        {"runtime error", [] { throw std::runtime_error("磁盘已满"); }, {"磁盘已满"}},
+        {"silent abort", [] { throw SilentAbort(); }, {}, {}},
+        {"runtime error", [] { throw std::runtime_error("磁盘已满"); }, {"磁盘已满"}, {}},
         {"database error",
          [] { throw db::Error("relation \"x\" does not exist", "42P01"); },
-         {"relation \"x\" does not exist"}},
-        {"no error", [] {}, {}},
+         {"数据库中缺少本模块需要的对象，或其结构与本模块不符。请联系系统管理员检查数据库的版本。"},
+         "relation \"x\" does not exist"},
+        {"procedure refusal", [] { throw db::Refusal(3, "该员工不是销售经理", "员工1002"); },
+         {"该员工不是销售经理"}, "员工1002"},
+        {"no error", [] {}, {}, {}},
     };
     for (const Case& c : cases) {
         DialogResponder responder;
         framework::RunGuarded(c.action);
         EXPECT_EQ(responder.messages(), c.shown) << c.name;
+        if (!c.detail.isEmpty()) {
+            EXPECT_EQ(responder.shown().front().detail, c.detail) << c.name;
+        }
+    }
+}
+
+// Every server error a user meets says in Chinese what happened and what to do, by the
+// class of its SQLSTATE; the database's own Chinese explanation of a refusal is quoted,
+// a server text in English only stands in the detail.
+TEST(DatabaseFailureText, SaysWhatHappenedAndWhatToDoByTheSqlStateClass)
+{
+    struct Case
+    {
+        const char* sqlState;
+        const char* server;
+        const char* begins;
+        const char* quoted; // "" when the server's words stay in the detail
+    };
+    const Case cases[] = {
+        {"22003", "numeric field overflow\nA field with precision 14, scale 2 must round to an "
+                  "absolute value less than 10^12.",
+         "输入的数据超出数据库允许的范围", ""},
+        {"23514", "记录12已审核，提成已打款，不能再修改", "数据库拒绝了本次修改",
+         "记录12已审核，提成已打款，不能再修改"},
+        {"23505", "duplicate key value violates unique constraint \"pk\"", "数据库拒绝了本次修改", ""},
+        {"P0001", "报表版式不可用", "数据库拒绝了本次操作", "报表版式不可用"},
+        {"42501", "permission denied for table kq_tbl_staff", "当前操作员没有此项操作的权限", ""},
+        {"08006", "server closed the connection unexpectedly", "与数据库的连接已断开", ""},
+        {"57P01", "与数据库的连接已断开：terminating connection due to administrator command",
+         "与数据库的连接已断开", ""},
+        {"40P01", "deadlock detected", "数据正被其他工作站同时修改", ""},
+        {"55P03", "could not obtain lock on row", "数据正被其他工作站同时修改", ""},
+        {"57014", "canceling statement due to user request", "数据库执行超时", ""},
+        {"42883", "function kq_fn_x() does not exist", "数据库中缺少本模块需要的对象", ""},
+        {"XX000", "internal error", "数据库操作失败", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sqlState);
+        const QString server = QString::fromUtf8(c.server);
+        const framework::FailureText text =
+            framework::DatabaseFailureText(db::Error(server, QString::fromLatin1(c.sqlState)));
+        EXPECT_TRUE(text.message.startsWith(QString::fromUtf8(c.begins))) << text.message.toStdString();
+        EXPECT_EQ(text.detail, server);
+        if (*c.quoted != 0) {
+            EXPECT_TRUE(text.message.contains(QString::fromUtf8(c.quoted)))
+                << text.message.toStdString();
+        } else {
+            EXPECT_FALSE(text.message.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+                << text.message.toStdString();
+        }
+        // What to do comes after what happened.
+        EXPECT_TRUE(text.message.contains(QStringLiteral("。请"))) << text.message.toStdString();
     }
 }
 

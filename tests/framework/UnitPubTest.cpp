@@ -1,12 +1,16 @@
 // Module name, single values and the rights check against the suite database; the
 // relayout of a form and its skin frame.
+#include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"
 #include "FrameworkDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/TsuiForm.h"
+#include "support/ProgressWatch.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -59,6 +63,39 @@ TEST_F(DatabaseServices, GetSingleValueReadsTheFirstColumnOfTheFirstRow)
 TEST_F(DatabaseServices, GetSingleValueLetsErrorsPass)
 {
     EXPECT_THROW(GetSingleValue(QStringLiteral("SELECT * FROM no_such_table")), db::Error);
+}
+
+// A query that takes long under the SQL-wait cursor shows a progress dialog over the
+// active window once it has taken half a second; its "取消" has the server stop the query
+// at once, and the query fails saying so.
+TEST_F(DatabaseServices, ALongQueryShowsItsProgressAndItsCancelStopsIt)
+{
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    testsupport::ProgressWatch watch(testsupport::ProgressWatch::Answer::Cancel);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        framework::SqlWaitCursor wait;
+        try {
+            GetSingleValue(QStringLiteral("SELECT pg_sleep(20)"));
+            ADD_FAILURE() << "not stopped";
+        } catch (const db::Error& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("查询已取消"));
+        }
+        EXPECT_TRUE(wait.cancelled());
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_TRUE(watch.waitCursor);
+    EXPECT_EQ(watch.parent, &window);
+    EXPECT_EQ(watch.title, QStringLiteral("查询"));
+    EXPECT_EQ(watch.text, QStringLiteral("正在查询，请稍候…"));
+    EXPECT_EQ(watch.maximum, 0) << "a query cannot tell how far it is";
+    EXPECT_EQ(watch.cancelText, QStringLiteral("取消"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(GetSingleValue(QStringLiteral("SELECT 1")), QStringLiteral("1"));
 }
 
 TEST_F(DatabaseServices, CheckFuncRightAllowsOnlyWhatTheServerReturnsZeroFor)

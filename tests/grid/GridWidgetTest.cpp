@@ -8,10 +8,8 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QDoubleSpinBox>
-#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolTip>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -412,25 +410,40 @@ TEST(GridWidget, BandCaptionsStayInTheShownPartOfTheirBandsAtEveryScrollPosition
     }
 }
 
-TEST(GridWidget, AFooterTotalWiderThanItsCellIsElidedAndWholeInTheTooltip)
+// A total wider than its column widens the column on screen, so that it shows whole;
+// the column keeps its own width (the layout stores it, the print uses it), and a drag
+// narrower than the total stops at the total.
+TEST(GridWidget, AFooterTotalWiderThanItsColumnWidensTheColumnOnScreen)
 {
     ShownGrid g;
-    g.data.setValue(1, 2, gridtest::money("91041919.43"));
+    const QString total = QStringLiteral("376,132,038.44");
     g.amount->setFooterSummary(grid::SummaryKind::Sum, QStringLiteral("###,###0.00"));
-    ASSERT_EQ(g.view.footerText(g.amount), "91,042,019.23");
-    grid::FooterBar* footer = g.grid.footerBar();
-    const int column = int(g.view.visibleColumns().indexOf(g.amount));
     g.amount->setWidth(60);
+    g.data.setValue(1, 2, gridtest::money("376131938.64"));
     QCoreApplication::processEvents();
-    const QString shown = footer->shownText(column);
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-    EXPECT_TRUE(QStringLiteral("91,042,019.23").startsWith(shown.chopped(1)));
-    QHelpEvent help(QEvent::ToolTip, footer->cellRect(column).center(),
-                    footer->mapToGlobal(footer->cellRect(column).center()));
-    QCoreApplication::sendEvent(footer, &help);
-    EXPECT_EQ(QToolTip::text(), "91,042,019.23");
+    ASSERT_EQ(g.view.footerText(g.amount), total);
+    grid::FooterBar* footer = g.grid.footerBar();
+    grid::BandedHeader* header = g.grid.bandedHeader();
+    const int column = int(g.view.visibleColumns().indexOf(g.amount));
+    const int textWidth = footer->fontMetrics().horizontalAdvance(total);
 
-    g.amount->setWidth(200);
+    EXPECT_EQ(footer->shownText(column), total);
+    EXPECT_GT(footer->cellRect(column).width() - 8, textWidth);
+    EXPECT_EQ(header->sectionSize(column), footer->cellRect(column).width());
+    EXPECT_EQ(g.amount->width(), 60) << "the column's own width stays";
+
+    const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+    const int y = header->height() - 5;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge - 30, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge - 60, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge - 60, y));
     QCoreApplication::processEvents();
-    EXPECT_EQ(footer->shownText(column), "91,042,019.23");
+    EXPECT_GT(footer->cellRect(column).width() - 8, textWidth) << "dragged narrower";
+    EXPECT_EQ(footer->shownText(column), total);
+
+    g.amount->setFooterSummary(grid::SummaryKind::None, QString());
+    g.amount->setWidth(40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(column), 40) << "without a total the column's width holds";
 }

@@ -25,6 +25,7 @@ TEST_F(KeypadFixture, PictureShowsEveryKeyWhole)
     TRealNumberForm form;
     form.Setdatatype(1);
     form.SetInputCaption(QStringLiteral("比例:"));
+    form.SetUnit(QStringLiteral("%"));
     form.Edit_Number->setText(QStringLiteral("12.5"));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -38,6 +39,7 @@ TEST_F(KeypadFixture, PictureShowsEveryKeyWhole)
         EXPECT_LE(key->fontMetrics().horizontalAdvance(key->text()) + 16, key->width())
             << key->objectName().toStdString();
         EXPECT_LE(key->fontMetrics().height() + 8, key->height());
+        EXPECT_GE(key->height(), 40) << "a key for a finger";
         for (const TsuiButton* other : keys) {
             if (other == key)
                 continue;
@@ -53,6 +55,11 @@ TEST_F(KeypadFixture, PictureShowsEveryKeyWhole)
               form.lbl_Number->width());
     EXPECT_LE(form.Edit_Number->fontMetrics().height() + 6, form.Edit_Number->height());
     EXPECT_FALSE(form.lbl_Number->geometry().intersects(form.Edit_Number->geometry()));
+    EXPECT_TRUE(box.contains(form.lbl_Unit->geometry()));
+    EXPECT_TRUE(form.lbl_Unit->isVisible());
+    EXPECT_LE(form.lbl_Unit->fontMetrics().horizontalAdvance(form.lbl_Unit->text()),
+              form.lbl_Unit->width());
+    EXPECT_FALSE(form.lbl_Unit->geometry().intersects(form.Edit_Number->geometry()));
 
     const QImage picture = form.grab().toImage();
     ASSERT_FALSE(picture.isNull());

@@ -3,6 +3,7 @@
 #include "KeypadFixture.h"
 #include "framework/UnitPub.h"
 #include "framework/UnitRealNumberForm.h"
+#include "platform/controls/TZorvanMessageDialog.h"
 #include "platform/db/ResultSet.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/TsuiButton.h"
@@ -63,6 +64,7 @@ public:
     }
 
     QStringList otherWindows;
+    QStringList messages;
     QString textBeforeClosing;
 
 private:
@@ -71,6 +73,8 @@ private:
         auto* form = qobject_cast<TRealNumberForm*>(&dialog);
         if (form == nullptr) {
             otherWindows << dialog.objectName();
+            if (auto* message = qobject_cast<TZorvanMessageDialog*>(&dialog))
+                messages << message->messageText();
             dialog.close();
             return;
         }
@@ -207,9 +211,23 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"a keypad digit with the caret before the zero", 0, {"key:Home", "7"}, "7"}),
     caseName<ShownCase>);
 
+// An emptied edit is no number: confirming it, by the key or by Enter, says so and keeps
+// the keypad open, and what the user then enters is the answer.
+TEST_F(KeypadFixture, ConfirmingAnEmptiedEditSaysSoAndKeepsTheKeypadOpen)
+{
+    KeypadUser user(
+        QStringList{backspace, backspace, backspace, backspace, OK, "key:Enter", "7", OK});
+
+    const long double value = InputNumber(1, QStringLiteral("比例:"), 5, 7.25, 2);
+
+    EXPECT_EQ(double(value), 7);
+    const QString said = QStringLiteral("未输入数值，请输入后再按确认");
+    EXPECT_EQ(user.messages, QStringList({said, said}));
+}
+
 TEST_F(KeypadFixture, OpensWithTheCallersSettings)
 {
-    QString text, mask, label, title;
+    QString text, mask, label, title, unit;
     int maxLength = -1;
     bool pointEnabled = false;
     const TRealNumberForm* open = nullptr;
@@ -221,10 +239,11 @@ TEST_F(KeypadFixture, OpensWithTheCallersSettings)
         title = form.windowTitle();
         maxLength = form.Edit_Number->maxLength();
         pointEnabled = form.btn_decimal->isEnabled();
+        unit = form.lbl_Unit->isVisibleTo(&form) ? form.lbl_Unit->text() : QString();
         QTest::mouseClick(form.Btn_OK, Qt::LeftButton);
     });
 
-    EXPECT_EQ(InputNumber(1, QStringLiteral("比例:"), 5, 0, 2), 0);
+    EXPECT_EQ(InputNumber(1, QStringLiteral("比例:"), 5, 0, 2, QStringLiteral("%")), 0);
 
     EXPECT_NE(open, nullptr);
     EXPECT_EQ(text, QStringLiteral("0"));
@@ -233,6 +252,7 @@ TEST_F(KeypadFixture, OpensWithTheCallersSettings)
     EXPECT_EQ(title, QStringLiteral("数字输入"));
     EXPECT_EQ(maxLength, 5);
     EXPECT_TRUE(pointEnabled);
+    EXPECT_EQ(unit, QStringLiteral("%"));
 }
 
 TEST_F(KeypadFixture, WholeNumbersDisableThePointAndAnEmptyCaptionReadsQuantity)

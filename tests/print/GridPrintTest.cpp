@@ -4,7 +4,10 @@
 #include "platform/print/GridReportLink.h"
 #include "platform/print/GridReportRenderer.h"
 #include "platform/widgets/ModalRunner.h"
+#include "support/ProgressWatch.h"
 
+#include <QApplication>
+#include <QProgressDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -113,6 +116,49 @@ TEST(GridPrint, PreviewIsARealPreviewAndKeepsPageSetupChanges)
     EXPECT_EQ(previewPages, 1);
     EXPECT_EQ(setup.orientation, QPageLayout::Portrait);
     EXPECT_EQ(setup.marginRight, 30700);
+}
+
+// A preview of many rows takes seconds to make: the wait cursor shows from the start and
+// a progress dialog in Chinese counts the pages; cancelling it stops the pages and closes
+// the preview, and the cursor comes back either way.
+TEST(GridPrint, ALongPreviewShowsItsProgressAndMayBeCancelled)
+{
+    ReportGrid report(40000);
+    report.grid.resize(900, 600);
+    report.grid.show();
+    print::ComponentPrinter printer;
+    setUpReportPages(printer.addGridLink(&report.grid)->pageSetup());
+    QPrinter probe(QPrinter::HighResolution);
+    printer.preparePrinter(probe);
+    const int pages =
+        print::GridReportRenderer(report.view, printer.currentLink()->pageSetup()).paginate(probe);
+    ASSERT_GT(pages, 1000);
+
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "whole");
+        testsupport::ProgressWatch watch(cancel ? testsupport::ProgressWatch::Answer::Cancel
+                                                : testsupport::ProgressWatch::Answer::Wait);
+        int previewPages = -1;
+        widgets::ScopedModalResponder responder([&](QDialog& shown) {
+            if (auto* preview = shown.findChild<QPrintPreviewWidget*>())
+                previewPages = preview->pageCount();
+        });
+        printer.preview(&report.grid);
+
+        EXPECT_EQ(watch.shown, 1);
+        EXPECT_TRUE(watch.waitCursor);
+        EXPECT_EQ(watch.title, QStringLiteral("打印"));
+        EXPECT_EQ(watch.text, QStringLiteral("正在生成打印页面，请稍候…"));
+        EXPECT_EQ(watch.maximum, pages);
+        EXPECT_EQ(watch.parent, report.grid.window());
+        EXPECT_EQ(watch.cancelText, QStringLiteral("取消"));
+        if (cancel)
+            EXPECT_LT(previewPages, pages);
+        else
+            EXPECT_EQ(previewPages, pages);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(report.grid.window()->findChild<QProgressDialog*>(), nullptr);
+    }
 }
 
 TEST(PageSetup, PlaceHoldersTakeThePageNumberFormat)

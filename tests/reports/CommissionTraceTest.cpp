@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -246,6 +247,40 @@ TEST_F(CommissionTrace, AChangedSettingIsNamedInRedBesideTheFigure)
     });
     database().exec(QStringLiteral("UPDATE kq_tbl_winecommisionset SET formula = :formula WHERE commisionsign = 99"),
                     {{QStringLiteral("formula"), formula}});
+    EXPECT_EQ(windows, 1);
+}
+
+// Settings that cannot be computed today are the cause named beside each figure that no
+// longer adds up, not a change of a formula or of the goods.
+TEST_F(CommissionTrace, InvalidSettingsAreTheCauseNamedBesideTheFigures)
+{
+    openReport();
+    const int row = report().rowWhere([&](int r) {
+        return report().field(r, "CheckStatus").toInt() == 0 &&
+               !exactDecimal(report().field(r, "WineCommisionMoney")).isZero();
+    });
+    ASSERT_GE(row, 0);
+    const QString formula = database()
+                                .value(QStringLiteral("SELECT formula FROM kq_tbl_winecommisionset"
+                                                      " WHERE commisionsign = 99"))
+                                .toString();
+    database().exec(QStringLiteral("UPDATE kq_tbl_winecommisionset SET formula = '' WHERE commisionsign = 99"));
+    const auto restore = qScopeGuard([&] {
+        database().exec(QStringLiteral("UPDATE kq_tbl_winecommisionset SET formula = :formula"
+                                       " WHERE commisionsign = 99"),
+                        {{QStringLiteral("formula"), formula}});
+    });
+    const QString cause = QStringLiteral("扣减公式未设置，请先在“商品扣减项设置”中设置扣减公式");
+    const int windows = inTrace([&] { traceFromMenu(row); }, [&](QDialog& trace) {
+        EXPECT_TRUE(labelText(trace, QStringLiteral("lblSettingsError")).endsWith(cause))
+            << labelText(trace, QStringLiteral("lblSettingsError")).toStdString();
+        for (const char* note : {"lblDeductionCheck", "lblPerformanceCheck"}) {
+            SCOPED_TRACE(note);
+            const QString text = labelText(trace, QString::fromLatin1(note));
+            EXPECT_TRUE(isRed(trace, QString::fromLatin1(note)));
+            EXPECT_TRUE(text.endsWith(cause)) << text.toStdString();
+        }
+    });
     EXPECT_EQ(windows, 1);
 }
 

@@ -7,14 +7,17 @@
 #include "platform/db/Decimal.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/TcxGrid.h"
+#include "platform/print/ComponentPrinter.h"
 #include "platform/widgets/DatePicker.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiPopupMenu.h"
+#include "support/XlsxReader.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -204,6 +207,69 @@ TEST_F(DetailReport, ACorrectionIsWrittenOnceWhenCommittedAndRefusedWhereTheRowF
             EXPECT_EQ(inGrid, before);
         }
     }
+}
+
+// The printout and the workbook say what their rows show: the period and every filter
+// of the query that gave them, also after the inputs moved on. The workbook's amounts are
+// the exact ones, a correction's too, in the grid's format.
+TEST_F(DetailReport, PrintAndExportNameTheQueryAndKeepTheExactAmounts)
+{
+    ASSERT_NE(host->openDetail(), nullptr);
+    auto* dept = host->component<TComboBoxCode>("cbbDept");
+    auto* status = host->component<TComboBoxCode>("cbbCheckStatus");
+    auto* begin = host->component<widgets::DatePicker>("dtp_BeginDate");
+    dept->setCurrentIndex(1);
+    status->setCurrentIndex(1);
+    begin->setDate(yesterday.addDays(-29));
+    host->component<widgets::DatePicker>("dtp_EndDate")->setDate(yesterday);
+    host->click("btn_Query");
+    const int rows = report().view->rowCount();
+    ASSERT_GT(rows, 0);
+    const QString deptName = dept->currentText();
+    const int corrected = report().rowWhere([this](int row) { return hasRate(row); });
+    ASSERT_GE(corrected, 0);
+    report().typeIntoCell(corrected, "RealCommissionMoney", QStringLiteral("66.43"));
+    dept->setCurrentIndex(0);
+    status->setCurrentIndex(2);
+    begin->setDate(yesterday.addDays(-3));
+
+    const QString pdf = baseDir.filePath(QStringLiteral("detail.pdf"));
+    const QString file = baseDir.filePath(QStringLiteral("detail.xlsx"));
+    int previews = 0;
+    answerPrintAndExport(host->component<print::ComponentPrinter>("print_CheckOutCharge"), pdf,
+                         file, previews);
+    host->click("btn_Print");
+    host->click("btn_Excel");
+    ASSERT_EQ(previews, 1);
+
+    const QString period = yesterday.addDays(-29).toString(u"yyyy-MM-dd") +
+                           QStringLiteral(" -- ") + yesterday.toString(u"yyyy-MM-dd");
+    const QStringList filters = {QStringLiteral("部门:") + deptName,
+                                 QStringLiteral("销售经理:全部"), QStringLiteral("审核状态:未审核")};
+    const QString printed = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                                .remove(QRegularExpression(QStringLiteral("\\s")));
+    for (QString expected : QStringList{QStringLiteral("销售经理提成明细"),
+                                        QStringLiteral("查询时间:") + period} +
+                                filters)
+        EXPECT_TRUE(printed.contains(expected.remove(u' '))) << expected.toStdString();
+
+    const testsupport::XlsxReader sheet(file);
+    EXPECT_TRUE(sheet.sheetXml().contains(QStringLiteral("查询时间:") + period + u';' +
+                                          filters.join(u';') + u';'));
+    // Title, the query's line, the band row and the column headers, then the rows.
+    constexpr int firstDataRow = 5;
+    const int column = int(report().view->visibleColumns().indexOf(report().column("RealCommissionMoney")));
+    const QString letter(QChar(u'A' + column));
+    for (int row = 0; row < rows; ++row) {
+        const QString ref = letter + QString::number(firstDataRow + row);
+        ASSERT_TRUE(sheet.holdsNumber(ref)) << ref.toStdString();
+        EXPECT_EQ(*db::Decimal::parse(sheet.cellValue(ref)),
+                  exactDecimal(report().field(row, "RealCommissionMoney")))
+            << ref.toStdString() << " holds " << sheet.cellValue(ref).toStdString();
+        EXPECT_EQ(sheet.numberFormat(ref), QStringLiteral("0.00")) << ref.toStdString();
+    }
+    EXPECT_EQ(sheet.cellValue(letter + QString::number(firstDataRow + corrected)),
+              QStringLiteral("66.43"));
 }
 
 // Approved on another workstation after the query: the database refuses the correction,

@@ -24,8 +24,8 @@ void MessageRecorder::answer(QDialog& dialog)
     if (auto* message = qobject_cast<TZorvanMessageDialog*>(&dialog)) {
         m_messages.append({message->messageText(), message->detailText()});
         int answer = 1;
-        for (int number = 1; m_yes && number <= message->buttonCount(); ++number)
-            if (message->buttonResult(number) == 6)
+        for (int number = 1; m_answer != 0 && number <= message->buttonCount(); ++number)
+            if (message->buttonResult(number) == m_answer)
                 answer = number;
         QTest::mouseClick(message->button(answer), Qt::LeftButton);
         return;

@@ -1,6 +1,7 @@
 #include "ReportHost.h"
 
 #include "CommissionModule.h"
+#include "platform/db/Connection.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +21,8 @@ ReportHost::ReportHost(db::Connection& connection, const QString& baseDir)
     layout->addWidget(m_panel);
     m_panel->installEventFilter(this);
 
+    // The host names its staff member to the venue database, as commission-host does.
+    connection.setSessionSetting(QStringLiteral("commission.staff_id"), QString::number(staffId));
     HostSession session;
     session.connection = &connection;
     session.mainWindow = m_window.get();

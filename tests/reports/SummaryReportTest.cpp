@@ -12,6 +12,7 @@
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/FooterBar.h"
 #include "platform/grid/TcxGrid.h"
+#include "platform/print/CaptionedImage.h"
 #include "platform/print/ComponentPrinter.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/widgets/DatePicker.h"
@@ -351,7 +352,8 @@ TEST_F(SummaryReport, AFailedLayoutCallClosesTheFormAtShowing)
     EXPECT_FALSE(report->isVisible());
     EXPECT_EQ(view()->columnCount(), 0);
     ASSERT_FALSE(messages->messages().isEmpty());
-    EXPECT_EQ(messages->messages()[0].text, QStringLiteral("异常"));
+    EXPECT_TRUE(
+        messages->messages()[0].text.contains(QString::fromUtf8(SummaryDatabase::layoutFailure)));
     EXPECT_TRUE(
         messages->messages()[0].detail.contains(QString::fromUtf8(SummaryDatabase::layoutFailure)));
 }
@@ -495,6 +497,7 @@ TEST_F(SummaryReport, PrintsAnEmptyGridWithThePickerDatesInTheHeader)
     for (const QString& expected : {QStringLiteral("销售经理提成汇总"),
                                     QStringLiteral("查询时间:") + begin.toString(u"yyyy-MM-dd") +
                                         QStringLiteral("--") + yesterday.toString(u"yyyy-MM-dd"),
+                                    QStringLiteral("部门:全部"),
                                     QStringLiteral("打印人:郑浩"), QStringLiteral("打印时间:"),
                                     QStringLiteral("第1页共1页"), QStringLiteral("实际提成")})
         EXPECT_TRUE(text.contains(expected))
@@ -530,7 +533,7 @@ TEST_F(SummaryReport, ExportsAnEmptyGridWithThePickerDatesInTheTitle)
         begin.toString(u"yyyy-MM-dd") + QStringLiteral(" -- ") + yesterday.toString(u"yyyy-MM-dd");
     EXPECT_TRUE(strings.contains(QStringLiteral("销售经理提成汇总(") + range + u')'))
         << strings.toStdString();
-    EXPECT_TRUE(strings.contains(QStringLiteral("查询时间:") + range + u';'));
+    EXPECT_TRUE(strings.contains(QStringLiteral("查询时间:") + range + QStringLiteral(";部门:全部;")));
     EXPECT_TRUE(strings.contains(QStringLiteral("未审核提成")));
 }
 
@@ -610,6 +613,23 @@ TEST_F(SummaryReport, TheFirstExportOnAFreshAccountKeepsTheGridsFormatsAndTheRep
             EXPECT_EQ(sheet.numberFormat(letter + QString::number(row)), e.cells) << row;
         EXPECT_EQ(sheet.numberFormat(letter + QString::number(footerRow)), e.footer);
     }
+    // The rate goes as a number ("4.62(混合)" as 4.62 in a format that shows the note).
+    const int rateColumn = int(view()->visibleColumns().indexOf(column("CommissionRate")));
+    int rates = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QString shown = view()->displayText(row, column("CommissionRate"));
+        const QString ref = columnLetter(rateColumn) + QString::number(firstDataRow + row);
+        if (shown.isEmpty())
+            continue;
+        ++rates;
+        const qsizetype note = shown.indexOf(u'(');
+        EXPECT_TRUE(sheet.holdsNumber(ref)) << ref.toStdString();
+        EXPECT_EQ(decimalOf(sheet.cellValue(ref)), decimalOf(shown.left(note)));
+        EXPECT_EQ(sheet.numberFormat(ref),
+                  QStringLiteral("0.00") +
+                      (note < 0 ? QString() : u'"' + shown.mid(note) + u'"'));
+    }
+    EXPECT_GT(rates, 0);
     const QString consume =
         columnLetter(int(view()->visibleColumns().indexOf(column("ConsumeMoney"))));
     EXPECT_EQ(decimalOf(sheet.cellValue(consume + QString::number(footerRow))),
@@ -899,13 +919,30 @@ TEST_F(SummaryChart, IsSavedAsAPictureAndPrintedAboveTheTable)
             printer->printToPdf(pdf);
         }
     });
-    // In a narrow window the panel shows a part of the chart; the picture holds all of it.
+    // In a narrow window the panel shows a part of the chart; the picture holds all of it,
+    // with what it shows written above it: the title, the period and the department of
+    // the query, also after the pickers moved on.
     host->window()->resize(700, 600);
     QApplication::processEvents();
+    const QString range = yesterday.addDays(-6).toString(u"yyyy-MM-dd") + QStringLiteral(" -- ") +
+                          yesterday.toString(u"yyyy-MM-dd");
+    setRange(yesterday.addDays(-30), yesterday.addDays(-20));
     host->click("btnChartImage");
-    const QImage saved(picture);
-    EXPECT_EQ(saved.size(), chartView()->size());
+    const QImage saved = QImage(picture).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(saved.width(), chartView()->width());
     EXPECT_GT(saved.width(), host->component<QWidget>("chtCommission")->width());
+    ASSERT_GT(saved.height(), chartView()->height());
+    const QImage chart = saved.copy(0, saved.height() - chartView()->height(), saved.width(),
+                                    chartView()->height());
+    int inked = 0;
+    for (int y = 0; y < chart.height(); y += 2)
+        for (int x = 0; x < chart.width(); x += 2)
+            inked += chart.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, 1000) << "the chart itself below its caption";
+    const QImage expected = print::captionedImage(
+        chart, QStringLiteral("销售经理提成汇总"),
+        {QStringLiteral("查询时间:") + range, QStringLiteral("部门:全部")});
+    EXPECT_EQ(saved, expected.convertToFormat(QImage::Format_RGB32));
     ASSERT_EQ(messages->messages().size(), 1) << "the picture's place is told once it is saved";
     EXPECT_EQ(messages->messages().first().text, QStringLiteral("导出成功，文件已保存到："));
     EXPECT_EQ(messages->messages().first().detail, QDir::toNativeSeparators(picture));

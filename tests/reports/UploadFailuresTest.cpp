@@ -3,12 +3,15 @@
 #include "ReportFixture.h"
 #include "platform/controls/TComboBoxCode.h"
 #include "platform/db/DataSet.h"
+#include "platform/grid/BandedColumn.h"
 #include "platform/grid/BandedTableView.h"
+#include "platform/grid/TcxGrid.h"
 #include "platform/print/ComponentPrinter.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiEdit.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -34,15 +37,20 @@ protected:
     void TearDown() override
     {
         ReportFixture::TearDown();
-        // The uploader fails the queued records again, so that every test starts from
-        // the demo's failures.
+        // Every test starts from the demo's failures.
         if (!IsSkipped())
-            database().exec(QStringLiteral(
-                "DO $$ DECLARE r record; code int; message text; detail text; BEGIN"
-                " FOR r IN SELECT openbarcheckoutid FROM kq_tbl_qmx7_commissionupload"
-                " WHERE uploadstatus = 0 AND attemptcount > 0 LOOP"
-                " CALL kq_hv_qmx7_commissionuploadresult(r.openbarcheckoutid, false,"
-                " '总部接口超时', code, message, detail); END LOOP; END $$"));
+            failTheQueuedUploadsAgain();
+    }
+
+    // The uploader fails the re-uploaded records again.
+    void failTheQueuedUploadsAgain()
+    {
+        database().exec(QStringLiteral(
+            "DO $$ DECLARE r record; code int; message text; detail text; BEGIN"
+            " FOR r IN SELECT openbarcheckoutid FROM kq_tbl_qmx7_commissionupload"
+            " WHERE uploadstatus = 0 AND attemptcount > 0 LOOP"
+            " CALL kq_hv_qmx7_commissionuploadresult(r.openbarcheckoutid, false,"
+            " '总部接口超时', code, message, detail); END LOOP; END $$"));
     }
 
     // Opens the detail report, presses "上传失败查询" and runs `script` on the dialog
@@ -219,6 +227,54 @@ TEST_F(UploadFailures, ReUploadsTheSelectedRowsInSelectionOrderOnce)
         EXPECT_EQ(queued(id), 1) << id.toStdString();
 }
 
+// Sorted by any column, up or down, the list re-uploads the records the user selected
+// (the last row shown, the first, one in the middle, in that order), not those that stood
+// at those places before the sort.
+TEST_F(UploadFailures, ReUploadsTheSelectedRecordsWhateverColumnTheListIsSortedBy)
+{
+    messages->answerQuestionsYes(true);
+    inUploadDialog([&](QDialog& dialog) {
+        const Grid grid = failures(dialog);
+        QHeaderView* header = grid.grid->table()->horizontalHeader();
+        bool anyRowMoved = false;
+        const QList<grid::BandedColumn*> columns = grid.view->visibleColumns();
+        for (grid::BandedColumn* column : columns) {
+            for (const auto order : {grid::BandedColumn::soAscending, grid::BandedColumn::soDescending}) {
+                SCOPED_TRACE(column->objectName().toStdString() +
+                             (order == grid::BandedColumn::soAscending ? " up" : " down"));
+                const int section = int(columns.indexOf(column));
+                grid.grid->table()->scrollTo(grid.grid->table()->model()->index(0, section));
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                  QPoint(header->sectionViewportPosition(section) +
+                                             header->sectionSize(section) / 2,
+                                         header->height() - 4));
+                ASSERT_EQ(column->sortOrder(), order);
+                const int last = grid.view->rowCount() - 1;
+                QStringList ids;
+                for (const int row : {last, 0, last / 2}) {
+                    ids << idOf(grid, row);
+                    anyRowMoved = anyRowMoved || grid.view->recordOfRow(row) != row;
+                }
+                grid.clickRow(last, "StaffName");
+                grid.clickRow(0, "StaffName", Qt::ControlModifier);
+                grid.clickRow(last / 2, "StaffName", Qt::ControlModifier);
+                database().spy(reUploadProcedure).clear();
+
+                QTest::mouseClick(part<TsuiButton>(dialog, "btnReUpload"), Qt::LeftButton);
+
+                const QVector<QJsonObject> calls = database().spy(reUploadProcedure).calls();
+                ASSERT_EQ(calls.size(), 1);
+                EXPECT_EQ(calls[0].value(u"openbarcheckoutidstr").toString().toStdString(),
+                          (ids.join(u'|') + u'|').toStdString());
+                failTheQueuedUploadsAgain();
+                QTest::mouseClick(part<TsuiButton>(dialog, "btn_Query"), Qt::LeftButton);
+                ASSERT_EQ(grid.view->rowCount(), 12);
+            }
+        }
+        EXPECT_TRUE(anyRowMoved) << "no sort moved a selected row";
+    });
+}
+
 // Another workstation re-uploaded the rows after this list was read: the database
 // refuses them, the form shows why and keeps its rows; each record is queued once.
 TEST_F(UploadFailures, ARefusedReUploadKeepsTheRowsAndQueuesNothingTwice)
@@ -229,6 +285,8 @@ TEST_F(UploadFailures, ARefusedReUploadKeepsTheRowsAndQueuesNothingTwice)
         grid.clickRow(0, "StaffName");
         grid.clickRow(3, "StaffName", Qt::ControlModifier);
         const QStringList ids{idOf(grid, 0), idOf(grid, 3)};
+        // The other workstation's session names its staff member, as its host does.
+        database().exec(QStringLiteral("SELECT set_config('commission.staff_id', '2003', false)"));
         database().exec(QStringLiteral("CALL kq_hv_qmx7_sellmanagercommissiondetailreupbatch("
                                        "openbarcheckoutidstr => :ids)"),
                         {{QStringLiteral("ids"), ids.join(u'|') + u'|'}});
@@ -246,7 +304,7 @@ TEST_F(UploadFailures, ARefusedReUploadKeepsTheRowsAndQueuesNothingTwice)
         << messages->messages()[1].text.toStdString();
 }
 
-TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
+TEST_F(UploadFailures, PrintAndExportCarryTheTitleAndTheFilters)
 {
     const QString pdf = baseDir.filePath(QStringLiteral("failures.pdf"));
     const QString sheet = baseDir.filePath(QStringLiteral("failures.xlsx"));
@@ -261,13 +319,15 @@ TEST_F(UploadFailures, PrintAndExportCarryTheTitle)
     EXPECT_EQ(previews, 1);
     const QString printed = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
                                 .remove(QRegularExpression(QStringLiteral("\\s")));
-    for (const QString& expected :
-         {title, QStringLiteral("打印人:郑浩"), QStringLiteral("失败原因")})
+    for (const QString& expected : {title, QStringLiteral("打印人:郑浩"), QStringLiteral("失败原因"),
+                                    QStringLiteral("部门:全部销售经理:全部")})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString();
     const QString exported =
         toolOutput(QStringLiteral("unzip"),
                    {QStringLiteral("-p"), sheet, QStringLiteral("xl/worksheets/sheet1.xml")});
     EXPECT_TRUE(exported.contains(title)) << exported.left(400).toStdString();
+    EXPECT_TRUE(exported.contains(QStringLiteral("部门:全部;销售经理:全部;")))
+        << exported.left(800).toStdString();
 }
 
 } // namespace

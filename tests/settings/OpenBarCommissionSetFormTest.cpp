@@ -294,6 +294,50 @@ TEST_F(OpenBarCommissionSetFormTest, FunctionKeysPressTheNavigatorAndEscapeClose
     EXPECT_TRUE(responder->messages().isEmpty()) << u8(responder->messages().join(u'|'));
 }
 
+// The database takes an executable formula of at most 4000 characters: one of exactly
+// that length is saved, one character more is refused with the database's message and
+// leaves the stored formula and the edited tokens as they were. "[房费] * 1.5555…" is
+// "[RoomFee]*1.5555…": a long number makes the length with three tokens.
+TEST_F(OpenBarCommissionSetFormTest, AFormulaOfTheLongestLengthIsSavedAndOneCharacterMoreRefused)
+{
+    const struct
+    {
+        int decimals;
+        bool saved;
+    } cases[] = {
+        {3988, true},
+        {3989, false},
+    };
+    TOpenBarCommissionSetForm& shown = openForm();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        const QString storedBefore = storedDisplay(1);
+        shown.editor().LoadFormulaTokens(QStringLiteral("[房费] * 1.") + QString(c.decimals, u'5'));
+        const QString edited = shown.editor().displayText();
+        const size_t shownBefore = responder->shown().size();
+
+        EXPECT_EQ(shown.zrvnvgtrButton->ClickButton(TZorvanNavigateBtn::Save), c.saved);
+
+        const QString executable = scalar("SELECT formula FROM kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                          " WHERE udfitemid = 1")
+                                       .toString();
+        QStringList messages;
+        for (size_t i = shownBefore; i < responder->shown().size(); ++i)
+            messages << responder->shown()[i].message;
+        if (c.saved) {
+            EXPECT_EQ(executable.size(), 4000);
+            EXPECT_EQ(storedDisplay(1), edited);
+            EXPECT_TRUE(messages.isEmpty()) << u8(messages.join(u'|'));
+            shown.zrvnvgtrButton->ClickButton(TZorvanNavigateBtn::Edit);
+        } else {
+            EXPECT_EQ(storedDisplay(1), storedBefore);
+            EXPECT_EQ(shown.editor().displayText(), edited);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].contains(u"最多4000个字符")) << u8(messages[0]);
+        }
+    }
+}
+
 // --- trial run ---------------------------------------------------------------------------
 
 // The values of one column of the trial window's rows, as text.

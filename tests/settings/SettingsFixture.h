@@ -28,6 +28,8 @@ protected:
             GTEST_SKIP() << "no test cluster: run the suite through ./run test";
         database = std::make_unique<testsupport::TestDatabase>();
         connection.open(database->connectionString());
+        // The host names its staff member to the venue database, as commission-host does.
+        connection.setSessionSetting(QStringLiteral("commission.staff_id"), QString::number(staffId));
         fixture.open(database->ownerConnectionString());
         host.record.Connection = &connection;
         host.setText(&THostContext::BaseDir, baseDir.path() + u'/');

@@ -14,9 +14,11 @@
 #include "platform/widgets/TsuiArrowButton.h"
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiNumberEdit.h"
+#include "reports/ProcedureSpy.h"
 #include "settings/UnitStaffPerformRateSetForm.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <deque>
 #include <functional>
@@ -314,6 +316,41 @@ TEST_F(StaffPerformRateSetFormTest, OnlyTheEditCellChangesARateStartingFromTheCu
               u"7.25");
 }
 
+// Clearing the keypad's edit and confirming is no input: the keypad says so and stays
+// open, and the rate is not set to 0. The keypad and the rate list name the unit.
+TEST_F(StaffPerformRateSetFormTest, AnEmptiedKeypadIsNoInputAndTheRateStays)
+{
+    exec("UPDATE kq_tbl_qmx7_staffcommissionrate SET commissionrate = 7.25 WHERE staffid = 1005");
+    openForm();
+    const int row = rowOf(*form->qrySelect, "StaffID", 1005);
+    ASSERT_GE(row, 0);
+    TDBGridEh& rates = *form->dbgrdhCommisionWine;
+    const int rateColumn = rates.columnByField(QStringLiteral("CommissionRate"));
+    EXPECT_EQ(rates.column(rateColumn).title, u"提成比例(%)");
+    EXPECT_LE(QFontMetrics(rates.titleFont()).horizontalAdvance(rates.column(rateColumn).title) + 8,
+              rates.columnWidthOf(rateColumn))
+        << "the title shows whole";
+
+    QString unit;
+    bool openAfterConfirm = false;
+    script = {[&](QDialog& dialog) {
+                  auto& keypad = static_cast<TRealNumberForm&>(dialog);
+                  unit = keypad.lbl_Unit->isVisibleTo(&keypad) ? keypad.lbl_Unit->text() : QString();
+                  keypad.Edit_Number->clear();
+                  QTest::mouseClick(keypad.Btn_OK, Qt::LeftButton);
+                  openAfterConfirm = keypad.isVisible();
+                  QTest::mouseClick(keypad.suiButton13, Qt::LeftButton);
+              },
+              press(ok)};
+    clickCell(*form->dbgrdhCommisionWine, row, QStringLiteral("Edit"));
+
+    EXPECT_EQ(unit, u"%");
+    EXPECT_TRUE(openAfterConfirm);
+    ASSERT_EQ(responder->shown().size(), 2u);
+    EXPECT_EQ(responder->shown()[1].message, u"未输入数值，请输入后再按确认");
+    EXPECT_EQ(storedRate(1005), u"7.25");
+}
+
 TEST_F(StaffPerformRateSetFormTest, MovingInTheRateListReloadsTheManagerListOnItsFirstRow)
 {
     clearRates();
@@ -404,3 +441,49 @@ TEST_F(StaffPerformRateSetFormTest, AFailedDepartmentLoadSaysSoAndLeavesTheLists
 }
 
 } // namespace
+
+// A negative rate is the dialog's to refuse, however small and wherever it is asked for
+// (add, add all, change): no procedure is called and nothing is stored. -1 is the
+// keypad's cancel and passes silently.
+TEST_F(StaffPerformRateSetFormTest, ANegativeRateNeverReachesTheProcedure)
+{
+    clearRates();
+    exec("INSERT INTO kq_tbl_qmx7_staffcommissionrate (staffid, commissionrate) VALUES (1005, 6)");
+    ProcedureSpy rateCalls(fixture, QStringLiteral("kq_hv_qmx7_staffcommissionrateset"));
+    const QString rates = QStringLiteral(
+        "SELECT string_agg(staffid || '=' || commissionrate, ' ' ORDER BY staffid)"
+        " FROM kq_tbl_qmx7_staffcommissionrate");
+    const QString ratesBefore = scalar(rates).toString();
+    openForm();
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"add", [this] { QTest::mouseClick(form->btnAdd, Qt::LeftButton); }},
+        {"add all", [this] { QTest::mouseClick(form->btnAddAll, Qt::LeftButton); }},
+        {"change", [this] { clickCell(*form->dbgrdhCommisionWine, 0, QStringLiteral("Edit")); }},
+    };
+    const struct
+    {
+        const char* typed;
+        QStringList messages;
+    } rateCases[] = {
+        {"-0.5", {QStringLiteral("提成比例不能为负数！")}},
+        {"-1", {}},
+    };
+    for (const auto& [entry, enter] : entries) {
+        for (const auto& c : rateCases) {
+            SCOPED_TRACE(std::string(entry) + " with " + c.typed);
+            const size_t shownBefore = responder->shown().size();
+            script = {typeRate(QString::fromLatin1(c.typed))};
+            if (!c.messages.isEmpty())
+                script.push_back(press(ok));
+            enter();
+            QStringList messages;
+            for (size_t i = shownBefore; i < responder->shown().size(); ++i)
+                if (responder->shown()[i].objectName != u"RealNumberForm")
+                    messages << responder->shown()[i].message;
+            EXPECT_EQ(messages.join(u'|').toStdString(), c.messages.join(u'|').toStdString());
+            EXPECT_TRUE(script.empty());
+            EXPECT_EQ(rateCalls.calls().size(), 0);
+            EXPECT_EQ(scalar(rates).toString(), ratesBefore);
+        }
+    }
+}

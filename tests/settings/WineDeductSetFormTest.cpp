@@ -422,3 +422,107 @@ TEST_F(Deduction, TheDialogFitsTheWorkAreaAndItsGridsReachEveryColumn)
         });
     }
 }
+
+// --- deleting one entry ---------------------------------------------------------------------
+
+namespace {
+
+// An entry as "kind:id": "0:<product>" for a product entry, "1:<category>" for a category.
+QString entryAt(const db::DataSet& entries, int row)
+{
+    const bool product = entries.value(row, entries.requireField(u"WineType")).toInt() == 0;
+    const int id =
+        entries.value(row, entries.requireField(product ? u"MaterialID" : u"MaterialSortID")).toInt();
+    return QStringLiteral("%1:%2").arg(product ? 0 : 1).arg(id);
+}
+
+// The entries in a fixed order, one text to compare and to show.
+std::string sortedEntries(QStringList entries)
+{
+    entries.sort();
+    return entries.join(u' ').toStdString();
+}
+
+std::string entriesOf(const db::DataSet& entries)
+{
+    QStringList listed;
+    for (int row = 0; row < entries.rowCount(); ++row)
+        listed << entryAt(entries, row);
+    return sortedEntries(listed);
+}
+
+void clickRow(TDBGridEh* grid, int row)
+{
+    grid->scrollTo(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, 0)).center());
+}
+
+} // namespace
+
+// Two product entries and two category entries: deleting one of each kind in turn leaves
+// the others as they were, in the dialog and in the database, and gives back to the
+// product list the deleted product only.
+TEST_F(Deduction, DeletingAnEntryRemovesThatEntryOnly)
+{
+    // The suite's tests share one database, and an earlier one may have removed the set:
+    // opening the dialog as its opener does creates it then.
+    runDialog([](TWineDeductSetForm&) {}, FindDeductSetID());
+    const int setId = deductSetId();
+    const QList<int> products = ids(QStringLiteral(
+        "SELECT materialid FROM kq_tbl_material WHERE materialsortid = %1 AND status = 0 "
+        "ORDER BY materialid LIMIT 2").arg(importedBeers));
+    ASSERT_EQ(products.size(), 2);
+    constexpr int whisky = 111;
+    database->exec(QStringLiteral(
+        "INSERT INTO kq_tbl_winecommisionsetdetail (commisionsetid, commisionsign, winetype, "
+        "materialid, materialsortid) VALUES (%1, 99, 0, %2, %4), (%1, 99, 0, %3, %4), "
+        "(%1, 99, 1, -1, %5), (%1, 99, 1, -1, %6)")
+                       .arg(setId)
+                       .arg(products[0])
+                       .arg(products[1])
+                       .arg(importedBeers)
+                       .arg(beers)
+                       .arg(whisky));
+    const auto stored = [&] {
+        db::Query query(&database->connection());
+        query.setSql(QStringLiteral("SELECT winetype, materialid, materialsortid FROM "
+                                    "kq_tbl_winecommisionsetdetail WHERE commisionsetid = %1")
+                         .arg(setId));
+        query.open();
+        return entriesOf(query);
+    };
+    const QString keptProduct = QStringLiteral("0:%1").arg(products[1]);
+    const struct
+    {
+        const char* what;
+        QString deleted;
+        QStringList left;
+    } cases[] = {
+        {"a product entry", QStringLiteral("0:%1").arg(products[0]),
+         {keptProduct, QStringLiteral("1:%1").arg(beers), QStringLiteral("1:%1").arg(whisky)}},
+        {"a category entry", QStringLiteral("1:%1").arg(beers),
+         {keptProduct, QStringLiteral("1:%1").arg(whisky)}},
+    };
+    answers = {true, true};
+    runDialog([&](TWineDeductSetForm& dialog) {
+        db::DataSet& entries = *dialog.qryCommisionWine;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            int row = 0;
+            while (row < entries.rowCount() && entryAt(entries, row) != c.deleted)
+                ++row;
+            ASSERT_LT(row, entries.rowCount());
+            clickRow(dialog.dbgrdhCommisionWine, row);
+            QTest::mouseClick(dialog.btnDel, Qt::LeftButton);
+
+            EXPECT_EQ(entriesOf(entries), sortedEntries(c.left));
+            EXPECT_EQ(stored(), sortedEntries(c.left));
+            const QList<int> listed = column(*dialog.qryMaterialInfo, "MaterialID");
+            EXPECT_TRUE(listed.contains(products[0]));
+            EXPECT_FALSE(listed.contains(products[1]));
+            EXPECT_EQ(listed, ids(expectedProducts(setId, -1)));
+        }
+    });
+    EXPECT_EQ(shownMessages.size(), 2) << text(shownMessages);
+}

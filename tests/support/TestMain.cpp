@@ -1,6 +1,7 @@
 // Test main shared by every suite: widget tests need a QApplication, and they run
 // on the offscreen platform so that no display is needed.
 #include "platform/widgets/ModalRunner.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,6 +21,19 @@ void failOnUnansweredDialogs()
     });
 }
 
+// What ctest takes for a suite that did not run (SKIP_RETURN_CODE of every suite).
+constexpr int skippedSuite = 77;
+
+// Without a test cluster the database tests skip themselves; a suite that skipped any
+// of them and failed none reports itself skipped, not passed.
+int outcome(int result)
+{
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (result == 0 && !testsupport::TestDatabase::available() && run.skipped_test_count() > 0)
+        return skippedSuite;
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -29,5 +43,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     failOnUnansweredDialogs();
-    return RUN_ALL_TESTS();
+    return outcome(RUN_ALL_TESTS());
 }

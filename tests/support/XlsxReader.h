@@ -13,12 +13,14 @@ namespace testsupport {
 class XlsxReader
 {
 public:
-    explicit XlsxReader(const QString& file)
-        : m_sheet(part(file, QStringLiteral("xl/worksheets/sheet1.xml"))),
+    // The workbook's sheet of this number (from 1).
+    explicit XlsxReader(const QString& file, int sheet = 1)
+        : m_sheet(part(file, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet))),
           m_styles(part(file, QStringLiteral("xl/styles.xml"))),
           m_workbook(part(file, QStringLiteral("xl/workbook.xml")))
     {
         readNumberFormats();
+        readSharedStrings(part(file, QStringLiteral("xl/sharedStrings.xml")));
     }
 
     const QString& sheetXml() const { return m_sheet; }
@@ -35,6 +37,31 @@ public:
     QString cellValue(const QString& ref) const
     {
         return QRegularExpression(QStringLiteral("<v>(.*?)</v>")).match(cellXml(ref)).captured(1);
+    }
+
+    // A cell's text: its shared or inline string, or its value as written.
+    QString cellText(const QString& ref) const
+    {
+        const QString cell = cellXml(ref);
+        if (cell.contains(QStringLiteral("t=\"s\"")))
+            return m_strings.value(cellValue(ref).toInt());
+        if (cell.contains(QStringLiteral("t=\"inlineStr\"")))
+            return unescaped(
+                QRegularExpression(QStringLiteral("<t[^>]*>(.*?)</t>")).match(cell).captured(1));
+        return cellValue(ref);
+    }
+
+    // Every text of the sheet's cells, in the order of the shared strings.
+    const QStringList& sharedStrings() const { return m_strings; }
+
+    // True when the cell stores a number (a value without a text or other type).
+    bool holdsNumber(const QString& ref) const
+    {
+        const QString cell = cellXml(ref);
+        const QString start = cell.left(cell.indexOf(u'>'));
+        return cell.contains(QStringLiteral("<v>")) &&
+               (!start.contains(QStringLiteral(" t=\"")) ||
+                start.contains(QStringLiteral(" t=\"n\"")));
     }
 
     // The format code of the cell's style ("General" for none), "missing" without the cell.
@@ -83,6 +110,22 @@ private:
             m_cellFormats.insert(index, codes.value(xf.next().captured(1).toInt()));
     }
 
+    void readSharedStrings(const QString& xml)
+    {
+        auto item = QRegularExpression(QStringLiteral("<si>(.*?)</si>"),
+                                       QRegularExpression::DotMatchesEverythingOption)
+                        .globalMatch(xml);
+        while (item.hasNext()) {
+            QString text;
+            auto run = QRegularExpression(QStringLiteral("<t[^>]*>(.*?)</t>"),
+                                          QRegularExpression::DotMatchesEverythingOption)
+                           .globalMatch(item.next().captured(1));
+            while (run.hasNext())
+                text += run.next().captured(1);
+            m_strings.append(unescaped(text));
+        }
+    }
+
     static QString unescaped(QString text)
     {
         return text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
@@ -95,6 +138,7 @@ private:
     QString m_styles;
     QString m_workbook;
     QHash<int, QString> m_cellFormats;
+    QStringList m_strings;
 };
 
 } // namespace testsupport

@@ -290,6 +290,63 @@ TEST_F(CommissionFigures, AnOverflowNamesTheCheckoutAndTheItem)
     EXPECT_EQ(detail(businessDay("2031-07-01"), businessDay("2031-07-01")).result(0).rowCount(), 1);
 }
 
+// A value is judged as its column keeps it, rounded to four places: one that rounds up to
+// 10^10 is refused as an overflow naming the checkout and what overflowed, one just below
+// it is kept. The refusal was once the server's raw "numeric field overflow".
+TEST_F(CommissionFigures, AValueIsJudgedAsItsColumnKeepsIt)
+{
+    addCheckout(93, "2031-07-05", 1001, "0", "9999999999.99", 2);
+    addCheckout(94, "2031-07-06", 1001, "0", "0", 2);
+    ownerExec(QStringLiteral(
+        "INSERT INTO kq_tbl_openbarcheckoutdetail (openbarcheckoutid, materialid, quantity, price,"
+        " money) SELECT 94, min(materialid), 1, 0, 0 FROM kq_tbl_material WHERE materialsortid = 111"));
+    const QString deductionFormula =
+        scalar("SELECT formula FROM kq_tbl_winecommisionset WHERE commisionsign = 99").toString();
+    const struct
+    {
+        const char* what;
+        const char* day;
+        const char* itemFormula;       // of a performance item added for the case
+        const char* deductionFormula;  // of the deduction set, when given
+        int errorCode;
+        const char* named;
+    } cases[] = {
+        {"an item value that rounds up to 10^10", "2031-07-05", "[RoomFee]+0.00995", nullptr, 6,
+         "边界项目"},
+        {"an item value that rounds to just below", "2031-07-05", "[RoomFee]+0.00994", nullptr, 0,
+         ""},
+        {"a deduction that rounds up to 10^10", "2031-07-06", "[RoomFee]",
+         "[Money]*0+9999999999.99995", 6, "商品扣减项"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ownerExec(QStringLiteral("INSERT INTO kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                 " (udfitemname, formula) VALUES ('边界项目', $1)"),
+                  {QString::fromLatin1(c.itemFormula)});
+        if (c.deductionFormula)
+            ownerExec(QStringLiteral(
+                          "UPDATE kq_tbl_winecommisionset SET formula = $1 WHERE commisionsign = 99"),
+                      {QString::fromLatin1(c.deductionFormula)});
+        const QString before = commissionChecksum();
+        const ProcedureCall report = detail(businessDay(c.day), businessDay(c.day));
+        EXPECT_EQ(report.outcome.errorCode, c.errorCode) << report.outcome.errorMessage.toStdString();
+        if (c.errorCode != 0) {
+            const QString checkout = QString::fromLatin1(c.day).endsWith(u'5') ? "93" : "94";
+            for (const QString& part : {QStringLiteral("开台单T") + checkout,
+                                        QStringLiteral("流水号") + checkout,
+                                        QString::fromUtf8(c.named)})
+                EXPECT_TRUE(report.outcome.errorMessage.contains(part))
+                    << report.outcome.errorMessage.toStdString();
+            EXPECT_EQ(commissionChecksum(), before);
+        }
+        ownerExec(QStringLiteral("DELETE FROM kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                 " WHERE udfitemname = '边界项目'"));
+        ownerExec(QStringLiteral(
+                      "UPDATE kq_tbl_winecommisionset SET formula = $1 WHERE commisionsign = 99"),
+                  {deductionFormula});
+    }
+}
+
 // A setting the computation needs, broken one at a time: the validity check, the two
 // reports and the approval all refuse, with a message naming what to set, and nothing
 // is computed or paid meanwhile. The first case is the one that once answered 0 and

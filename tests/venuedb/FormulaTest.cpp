@@ -165,6 +165,8 @@ TEST_F(Formulas, NumbersEndingInTheirPointAndTheLengthLimit)
         {QStringLiteral("[RoomFee]*9999999999"), true, ""},
         {QStringLiteral("[RoomFee]*0000000000001.5"), true, ""},
         {QStringLiteral("[RoomFee]+").repeated(363) + QStringLiteral("1"), true, ""},
+        // 4000 characters, the most there may be, and 4001.
+        {QStringLiteral("[RoomFee]+").repeated(399) + QStringLiteral("12345.6789"), true, ""},
         {QStringLiteral("[RoomFee]+").repeated(400) + QStringLiteral("1"), false, "最多4000个字符"},
         {QStringLiteral("1|").repeated(5'000'000), false, "当前10000000个字符"},
     };

@@ -7,6 +7,8 @@
 
 #include "platform/db/Error.h"
 
+#include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace venuedb {
@@ -217,6 +219,38 @@ TEST_F(Integrity, APayoutIsFrozenButForBeingPaidOnce)
                                         "paidat = NULL WHERE openbarcheckoutid = 61"));
 }
 
+// The ledger's own guard, not the privileges: a role granted every write on the ledger
+// (a venue's administrator, say) still cannot change, delete or empty it.
+TEST_F(Integrity, TheLedgerRefusesARoleHoldingTheTablesPrivileges)
+{
+    ASSERT_EQ(ledgerRows(63), 1);
+    const QString role = QStringLiteral("ledger_writer_%1").arg(QCoreApplication::applicationPid());
+    db::Connection admin;
+    admin.open(testsupport::TestDatabase::baseConnectionString() + QStringLiteral(" dbname=") +
+               scalar(QStringLiteral("SELECT current_database()")).toString());
+    admin.run(QStringLiteral("CREATE ROLE %1 NOLOGIN; GRANT USAGE ON SCHEMA dbo TO %1;"
+                             " GRANT SELECT, UPDATE, DELETE, TRUNCATE ON"
+                             " dbo.kq_tbl_qmx7_realcommissionledger TO %1; SET ROLE %1")
+                  .arg(role));
+    const auto dropRole = qScopeGuard([&] {
+        admin.run(QStringLiteral("RESET ROLE; DROP OWNED BY %1; DROP ROLE %1").arg(role));
+    });
+    for (const char* sql : {"UPDATE dbo.kq_tbl_qmx7_realcommissionledger SET newmoney = 0",
+                            "DELETE FROM dbo.kq_tbl_qmx7_realcommissionledger",
+                            "TRUNCATE dbo.kq_tbl_qmx7_realcommissionledger"}) {
+        SCOPED_TRACE(sql);
+        const QString before = checksum();
+        try {
+            admin.run(QString::fromLatin1(sql));
+            ADD_FAILURE() << "not refused";
+        } catch (const db::Error& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("实际提成修改记录不能修改或删除")))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(checksum(), before);
+    }
+}
+
 // Deleting an unapproved checkout takes its commission row with it, not its corrections.
 TEST_F(Integrity, TheLedgerOutlivesADeletedCheckout)
 {
@@ -231,7 +265,7 @@ TEST_F(Integrity, TheLedgerOutlivesADeletedCheckout)
                      "openbarcheckoutid = 63")
                   .toString()
                   .toStdString(),
-              "1001/2031-04-01/31.50/1.50/");
+              "1001/2031-04-01/31.50/1.50/" + std::to_string(staffId));
 }
 
 // A checkout changed after its approval keeps what was paid and shows as changed.

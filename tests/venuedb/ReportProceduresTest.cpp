@@ -2,6 +2,9 @@
 
 #include "VenueTest.h"
 
+#include "platform/db/Decimal.h"
+
+#include <QMap>
 #include <QSet>
 
 namespace venuedb {
@@ -222,6 +225,44 @@ TEST_F(ReportProcedures, SummaryAddsUpTheDetailPerManager)
                                expected.rows.first().at(2).toString()));
     }
     EXPECT_EQ(summary(1, day(29), day(), 2).result(0).rowCount(), 4);
+}
+
+// A deduction formula that leaves fractions of a cent: each detail row shows its deduction
+// in cents, and the summary's deduction of a manager is the sum of what his rows show, not
+// the rounded sum of the fractions.
+TEST_F(ReportProcedures, SummaryDeductionIsTheSumOfTheRowsShown)
+{
+    ownerExec("UPDATE kq_tbl_winecommisionset SET formula = '[Money]*0.0125' WHERE commisionsign = 99");
+    const ProcedureCall rows10 = detail(1, day(9), day(), -1, 0, -1);
+    const ProcedureCall sums = summary(1, day(9), day(), 0);
+    ownerExec("UPDATE kq_tbl_winecommisionset SET formula = '[CostMoney]+[Money]*0.05' "
+              "WHERE commisionsign = 99");
+    ASSERT_EQ(rows10.outcome.errorCode, 0) << rows10.outcome.errorMessage.toStdString();
+    ASSERT_EQ(sums.outcome.errorCode, 0) << sums.outcome.errorMessage.toStdString();
+    ASSERT_GT(scalar("SELECT count(*) FROM kq_tbl_sellmanagercommissiondetail "
+                     "WHERE winecommisionmoney <> round(winecommisionmoney, 2) "
+                     "AND businessdate BETWEEN $1::date AND $2::date",
+                     {day(9).date(), day().date()})
+                  .toInt(),
+              0)
+        << "the formula leaves fractions of a cent";
+
+    const db::DataSet& detailRows = rows10.result(0);
+    QMap<int, db::Decimal> shown;
+    for (int row = 0; row < detailRows.rowCount(); ++row)
+        shown[detailRows.value(row, detailRows.requireField(u"StaffID")).toInt()] +=
+            detailRows.value(row, detailRows.requireField(u"WineCommisionMoney")).value<db::Decimal>();
+    const db::DataSet& summaryRows = sums.result(0);
+    ASSERT_EQ(summaryRows.rowCount(), shown.size());
+    for (int row = 0; row < summaryRows.rowCount(); ++row) {
+        const int staff = summaryRows.value(row, summaryRows.requireField(u"StaffID")).toInt();
+        SCOPED_TRACE(staff);
+        EXPECT_EQ(summaryRows.value(row, summaryRows.requireField(u"WineCommisionMoney"))
+                      .value<db::Decimal>()
+                      .toString()
+                      .toStdString(),
+                  shown.value(staff).toString().toStdString());
+    }
 }
 
 TEST_F(ReportProcedures, BadFiltersAreRefusedWithEmptyResults)

@@ -6,6 +6,8 @@
 
 #include "platform/db/Decimal.h"
 
+#include <QScopeGuard>
+
 namespace venuedb {
 namespace {
 
@@ -224,6 +226,132 @@ TEST_F(Trace, SettingsChangedAfterTheComputationAreNamedBesideTheFigure)
                 EXPECT_EQ(field(items, item, "ItemChange").toString(), example.itemChange);
             }
         }
+    }
+}
+
+// The trace of `checkout` with today's settings changed by `change`, which the owner makes
+// and takes back after the call.
+ProcedureCall tracedAfter(db::Connection& owner, const QString& change, qint64 checkout)
+{
+    owner.run(QStringLiteral("BEGIN"));
+    const auto rollBack = qScopeGuard([&] { owner.run(QStringLiteral("ROLLBACK")); });
+    owner.run(change);
+    return callProcedure(owner, traceProcedure, {{"@OpenBarCheckoutID", checkout}});
+}
+
+// A product under category entries at several levels of the tree is deducted once, and
+// the trace names the entry nearest to it: its own category before its parent, the
+// parent before the grandparent.
+TEST_F(Trace, ALineUnderSeveralCategoryEntriesNamesTheNearest)
+{
+    const int deductionSet =
+        scalar("SELECT commisionsetid FROM kq_tbl_winecommisionset WHERE commisionsign = 99").toInt();
+    // 百富单杯 is in 威士忌 (111), under 洋酒 (11, the demo's entry), under 酒水 (1).
+    const auto entry = [&](int category) {
+        return QStringLiteral("INSERT INTO kq_tbl_winecommisionsetdetail (commisionsetid, commisionsign,"
+                              " winetype, materialid, materialsortid) VALUES (%1, 99, 1, -1, %2);")
+            .arg(deductionSet)
+            .arg(category);
+    };
+    const QString withoutSpirits =
+        QStringLiteral("DELETE FROM kq_tbl_winecommisionsetdetail WHERE winetype = 1 AND materialsortid = 11"
+                       " AND commisionsetid = %1;").arg(deductionSet);
+    const struct
+    {
+        const char* entries;
+        QString change;
+        QString named;
+    } cases[] = {
+        {"its own category and the parent", entry(111), "威士忌"},
+        {"the parent and the grandparent", entry(1), "洋酒"},
+        {"the grandparent alone", withoutSpirits + entry(1), "酒水"},
+    };
+    const QString product =
+        scalar("SELECT materialname FROM kq_tbl_material WHERE materialid = $1", {underCategoryEntry})
+            .toString();
+    const QString deduction =
+        scalar("SELECT sum(costmoney + money * 0.05) FROM kq_tbl_openbarcheckoutdetail"
+               " WHERE openbarcheckoutid = 92 AND materialid = $1",
+               {underCategoryEntry})
+            .toString();
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.entries);
+        const ProcedureCall traced = tracedAfter(owner, example.change, 92);
+        ASSERT_EQ(traced.outcome.errorCode, 0) << traced.outcome.errorMessage.toStdString();
+        const db::DataSet& lines = traced.result(Lines);
+        QStringList named;
+        for (int line = 0; line < lines.rowCount(); ++line) {
+            if (field(lines, line, "MaterialName").toString() != product)
+                continue;
+            named << field(lines, line, "EntryKind").toString() + u'“' +
+                         field(lines, line, "EntryName").toString() + u'”';
+            EXPECT_TRUE(sameNumber(field(lines, line, "DeductionMoney"), deduction))
+                << field(lines, line, "DeductionMoney").toString().toStdString();
+        }
+        EXPECT_EQ(named.join(u' ').toStdString(), (QStringLiteral("类别“") + example.named + u'”').toStdString());
+    }
+}
+
+// A rate changed after the row was approved (an unapproved row takes today's rate at
+// once) is named from the rate the row was computed with to the rate of today.
+TEST_F(Trace, ARateChangeNamesTheComputedRateThenTodays)
+{
+    const QString approved = QStringLiteral(
+        "CALL kq_hv_qmx7_sellmanagercommissiondetailcheckbatch(openbarcheckoutidstr => '91|92|',"
+        " operatestaffid => 2002);");
+    const struct
+    {
+        const char* what;
+        QString change;
+        qint64 checkout;
+        QString named;
+    } cases[] = {
+        {"raised", "UPDATE kq_tbl_qmx7_staffcommissionrate SET commissionrate = 8 WHERE staffid = 1001", 91,
+         "提成比例已由5.00改为8.00"},
+        {"removed", "DELETE FROM kq_tbl_qmx7_staffcommissionrate WHERE staffid = 1002", 92,
+         "提成比例已由4.50改为未设置"},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        const ProcedureCall traced = tracedAfter(owner, approved + example.change, example.checkout);
+        ASSERT_EQ(traced.outcome.errorCode, 0) << traced.outcome.errorMessage.toStdString();
+        const db::DataSet& top = traced.result(Checkout);
+        ASSERT_EQ(field(top, 0, "CheckStatus").toInt(), 1);
+        EXPECT_EQ(field(top, 0, "RateChange").toString().toStdString(), example.named.toStdString());
+    }
+}
+
+// Settings that cannot be evaluated today are the cause the trace names: the database's
+// message, and no formula, goods or item change beside any figure.
+TEST_F(Trace, InvalidSettingsAreNamedAsTheCauseNotAChange)
+{
+    const struct
+    {
+        const char* what;
+        QString change;
+        qint64 checkout;
+        const char* named;
+    } cases[] = {
+        {"an empty deduction formula", "UPDATE kq_tbl_winecommisionset SET formula = '', cformula = ''", 91,
+         "扣减公式未设置"},
+        {"a deduction item without entries", "DELETE FROM kq_tbl_winecommisionsetdetail", 92,
+         "没有商品或类别"},
+        {"a performance formula naming a deduction item that is gone",
+         "DELETE FROM kq_tbl_winecommisionset", 91, "酒水业绩"},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        const ProcedureCall traced = tracedAfter(owner, example.change, example.checkout);
+        ASSERT_EQ(traced.outcome.errorCode, 0) << traced.outcome.errorMessage.toStdString();
+        const db::DataSet& top = traced.result(Checkout);
+        EXPECT_TRUE(field(top, 0, "SettingsError").toString().contains(QString::fromUtf8(example.named)))
+            << field(top, 0, "SettingsError").toString().toStdString();
+        for (const char* change : {"DeductionChange", "PerformanceChange"})
+            EXPECT_EQ(field(top, 0, change).toString().toStdString(), "") << change;
+        const db::DataSet& items = traced.result(PerformanceItems);
+        for (int item = 0; item < items.rowCount(); ++item)
+            EXPECT_EQ(field(items, item, "ItemChange").toString().toStdString(), "")
+                << field(items, item, "UDFItemName").toString().toStdString();
     }
 }
 

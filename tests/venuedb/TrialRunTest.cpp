@@ -151,6 +151,12 @@ TEST_F(TrialRun, RefusalsGiveTheDatabasesMessageAndNoRows)
          firstDay, lastDay, 4, "“无公式扣减”的扣减公式未设置"},
         {"a deduction item without products", drinkItem, "[" + withoutProducts + "]", firstDay,
          lastDay, 4, "“无商品扣减”没有商品或类别"},
+        // What the computation could not keep is refused as it refuses it, not summed.
+        {"a value that rounds up to 10^10", drinkItem, "[RoomFee]*0+9999999999.99995", firstDay,
+         lastDay, 5, "开台单"},
+        {"values of thousands of digits", drinkItem,
+         "[GuestCount]" + QStringLiteral("*9999999999").repeated(300), firstDay, lastDay, 5,
+         "开台单"},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.what);

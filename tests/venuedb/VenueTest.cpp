@@ -61,6 +61,8 @@ void VenueTest::SetUp()
     if (!database)
         GTEST_SKIP() << "no test cluster: run the suite through ./run test";
     connection.open(database->connectionString());
+    // As the host names its staff member: the venue's manager, who holds every right.
+    connection.setSessionSetting(QStringLiteral("commission.staff_id"), QString::number(staffId));
     owner.open(database->ownerConnectionString());
 }
 

@@ -74,6 +74,9 @@ protected:
     // The clone as the module connects to it, for a second workstation.
     static QString moduleConnectionString();
 
+    // The staff member the module's connection names (commission.staff_id).
+    static constexpr int staffId = 2003;
+
     db::Connection connection;
     db::Connection owner;
 

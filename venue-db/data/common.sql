@@ -1,6 +1,8 @@
 -- Master data of the demo venue: departments, staff with their groups and rights,
 -- product categories and products. Shared by every data set.
 
+INSERT INTO kq_tbl_venueinfo (venuecode, venuename) VALUES ('SH0021', '星河酒吧（南京西路店）');
+
 INSERT INTO kq_tbl_dept (deptid, fatherdeptid, deptname, deptcode) VALUES
   (1, 0, '营业部', '01'),
   (2, 1, '销售一部', '0101'),

@@ -103,6 +103,8 @@ DECLARE
   v_itemid int;
   v_item record;
 BEGIN
+  -- The venue's manager sets them up, as the deduction dialog's session names him.
+  PERFORM set_config('commission.staff_id', '2003', true);
   CALL kq_hv_setwinecommisiongroup(-1, '商品扣减项', 0, 0, '销售经理业绩', '', '', '192.168.1.10', 8,
                                    v_code, v_message, v_except, 99);
   SELECT commisionsetid INTO v_setid FROM kq_tbl_winecommisionset WHERE commisionsign = 99;

@@ -11,6 +11,13 @@ CREATE TABLE kq_tbl_businessdaysetting (
 );
 INSERT INTO kq_tbl_businessdaysetting DEFAULT VALUES;
 
+-- The venue itself, as its papers name it (the commission statements). One row.
+CREATE TABLE kq_tbl_venueinfo (
+  venueid    int PRIMARY KEY DEFAULT 1 CHECK (venueid = 1),
+  venuecode  text NOT NULL DEFAULT '',
+  venuename  text NOT NULL DEFAULT ''
+);
+
 -- Departments as a tree; FatherDeptID 0 marks a top department.
 CREATE TABLE kq_tbl_dept (
   deptid        int PRIMARY KEY,

@@ -230,13 +230,24 @@ BEGIN
   END IF;
 END $$;
 
--- A stored formula is checked whoever writes it: an invalid one is refused. The check
--- reads the venue's items, never tables of the writer's session.
+-- The display formula (CFormula) names the same tokens as the executable one, with the
+-- items' names and blanks between them: at most four times the executable formula's
+-- 4,000 characters.
+CREATE FUNCTION kq_fn_qmx7_displayformulaerror(cformula text) RETURNS text
+  LANGUAGE sql IMMUTABLE
+  RETURN kq_fn_textlimiterror('显示公式', cformula, 16000);
+
+-- A stored formula is checked whoever writes it: an invalid one is refused, and so is a
+-- display formula over its limit. The check reads the venue's items, never tables of the
+-- writer's session.
 CREATE FUNCTION kq_tr_checkformula() RETURNS trigger
 LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
 DECLARE
-  v_error text;
+  v_error text := kq_fn_qmx7_displayformulaerror(NEW.cformula);
 BEGIN
+  IF v_error IS NOT NULL THEN
+    RAISE EXCEPTION '%', v_error USING ERRCODE = 'check_violation';
+  END IF;
   IF btrim(NEW.formula) <> '' THEN
     v_error := kq_fn_qmx7_formulaerror(NEW.formula, TG_ARGV[0]);
     IF v_error IS NOT NULL THEN
@@ -246,10 +257,35 @@ BEGIN
   RETURN NEW;
 END $$;
 
-CREATE TRIGGER checkformula BEFORE INSERT OR UPDATE OF formula ON kq_tbl_qmx7_openbarcommissionuserdefineitems
+CREATE TRIGGER checkformula BEFORE INSERT OR UPDATE OF formula, cformula ON kq_tbl_qmx7_openbarcommissionuserdefineitems
   FOR EACH ROW EXECUTE FUNCTION kq_tr_checkformula('checkout');
-CREATE TRIGGER checkformula BEFORE INSERT OR UPDATE OF formula ON kq_tbl_winecommisionset
+CREATE TRIGGER checkformula BEFORE INSERT OR UPDATE OF formula, cformula ON kq_tbl_winecommisionset
   FOR EACH ROW EXECUTE FUNCTION kq_tr_checkformula('line');
+
+-- The deduction dialog stores its formula by a plain UPDATE of the set (the one write to
+-- the table that the module's role may send itself): its operator is the staff member the
+-- session names, who must be active and hold the right of the button that opens the
+-- formula settings. The procedures, which run as the owner, check their operator
+-- themselves.
+CREATE FUNCTION kq_tr_setformulaoperator() RETURNS trigger
+LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
+DECLARE
+  v_error text := kq_fn_operatorerror(kq_fn_sessionstaff(), kq_fn_qmx7_settingsfunckey(), '提成公式设置');
+BEGIN
+  IF v_error IS NOT NULL THEN
+    RAISE EXCEPTION '不能保存商品扣减项公式：%', v_error USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  RETURN NULL;
+END $$;
+
+CREATE TRIGGER setformulaoperator BEFORE UPDATE ON kq_tbl_winecommisionset
+  FOR EACH STATEMENT WHEN (current_user <> kq_fn_ownerrole())
+  EXECUTE FUNCTION kq_tr_setformulaoperator();
+
+-- What a name of the settings may hold: the lists, the reports and the messages show
+-- names of up to 50 characters.
+CREATE FUNCTION kq_fn_qmx7_namemaxlength() RETURNS int
+  LANGUAGE sql IMMUTABLE RETURN 50;
 
 CREATE VIEW kq_v_qmx7_openbarcommissionuserdefineitems AS
   SELECT i.udfitemid, i.udfitemname, i.formula, i.cformula, i.operatorid, i.machineip,
@@ -278,13 +314,20 @@ BEGIN
   IF v_name = '' THEN
     errorcode := 1; errormessage := '业绩项目名称不能为空，请输入名称'; RETURN;
   END IF;
-  v_error := kq_fn_qmx7_formulaerror(formula, 'checkout');
+  errormessage := kq_fn_textlimiterror('业绩项目名称', v_name, kq_fn_qmx7_namemaxlength());
+  IF errormessage IS NOT NULL THEN
+    errorcode := 1; RETURN;
+  END IF;
+  v_error := coalesce(kq_fn_qmx7_formulaerror(formula, 'checkout'), kq_fn_qmx7_displayformulaerror(cformula));
   IF v_error IS NOT NULL THEN
     errorcode := 2; errormessage := '业绩公式不正确：' || v_error; RETURN;
   END IF;
-  IF operatorid IS NULL OR NOT kq_fn_isactivestaff(operatorid) THEN
-    errorcode := 3; errormessage := format('操作员%s不是在职员工，请使用有效的员工登录', coalesce(operatorid::text, '(空)')); RETURN;
+  errormessage := coalesce(kq_fn_operatorerror(operatorid, kq_fn_qmx7_settingsfunckey(), '提成公式设置'),
+                           kq_fn_textlimiterror('机器地址', machineip, kq_fn_machineipmaxlength()));
+  IF errormessage IS NOT NULL THEN
+    errorcode := 3; RETURN;
   END IF;
+  errormessage := '';
   IF EXISTS (SELECT 1 FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
               WHERE i.udfitemname = v_name AND i.udfitemid IS DISTINCT FROM kq_hv_qmx7_setopenbarcommisiongroup.udfitemid) THEN
     errorcode := 4; errormessage := format('业绩项目“%s”已存在，请换一个名称', left(v_name, 50)); RETURN;
@@ -334,15 +377,29 @@ BEGIN
   IF v_name = '' THEN
     errorcode := 1; errormessage := '提成设置名称不能为空，请输入名称'; RETURN;
   END IF;
+  errormessage := coalesce(kq_fn_textlimiterror('提成设置名称', v_name, kq_fn_qmx7_namemaxlength()),
+                           kq_fn_textlimiterror('提成设置备注', commisionsetremark, 200));
+  IF errormessage IS NOT NULL THEN
+    errorcode := 1; RETURN;
+  END IF;
+  errormessage := '';
   IF commisionsign IS NULL THEN
     errorcode := 2; errormessage := '提成设置标志不能为空（商品扣减项为99）'; RETURN;
   END IF;
+  v_error := kq_fn_qmx7_displayformulaerror(cformula);
   IF btrim(coalesce(formula, '')) <> '' THEN
-    v_error := kq_fn_qmx7_formulaerror(formula, 'line');
-    IF v_error IS NOT NULL THEN
-      errorcode := 3; errormessage := '扣减公式不正确：' || v_error; RETURN;
-    END IF;
+    v_error := coalesce(kq_fn_qmx7_formulaerror(formula, 'line'), v_error);
   END IF;
+  IF v_error IS NOT NULL THEN
+    errorcode := 3; errormessage := '扣减公式不正确：' || v_error; RETURN;
+  END IF;
+  -- Called without an operator: the operator is the staff member the session names.
+  errormessage := coalesce(kq_fn_operatorerror(kq_fn_sessionstaff(), kq_fn_qmx7_settingsfunckey(), '提成公式设置'),
+                           kq_fn_textlimiterror('机器地址', machineip, kq_fn_machineipmaxlength()));
+  IF errormessage IS NOT NULL THEN
+    errorcode := 6; RETURN;
+  END IF;
+  errormessage := '';
   IF coalesce(commisionsetid, -1) <= 0 THEN
     IF commisionsign = 99 AND EXISTS (SELECT 1 FROM kq_tbl_winecommisionset s WHERE s.commisionsign = 99) THEN
       errorcode := 4; errormessage := '商品扣减项已存在，请修改已有的商品扣减项'; RETURN;
@@ -384,11 +441,12 @@ CREATE PROCEDURE kq_hv_setwinecommision(
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
-  IF operatestaffid IS NULL OR NOT kq_fn_isactivestaff(operatestaffid) THEN
-    errorcode := 8;
-    errormessage := format('操作员%s不是在职员工，请使用有效的员工登录', coalesce(operatestaffid::text, '(空)'));
-    RETURN;
+  errormessage := coalesce(kq_fn_operatorerror(operatestaffid, kq_fn_qmx7_settingsfunckey(), '提成公式设置'),
+                           kq_fn_textlimiterror('机器地址', machineip, kq_fn_machineipmaxlength()));
+  IF errormessage IS NOT NULL THEN
+    errorcode := 8; RETURN;
   END IF;
+  errormessage := '';
   IF NOT EXISTS (SELECT 1 FROM kq_tbl_winecommisionset s
                   WHERE s.commisionsetid = $4 AND s.commisionsign = $14) THEN
     errorcode := 1;
@@ -449,6 +507,47 @@ BEGIN
      WHERE d.commisionsetid = $1 AND d.commisionsign = $2
      ORDER BY d.winetype DESC, d.commisionsetdetailid;
 END $$;
+
+-- A product or category that an entry of a commission set names is neither deleted nor
+-- given another id while the entry names it: the set would silently deduct nothing for
+-- it, and nothing at all when it was the set's only entry. The host meets the refusal
+-- as it meets a product that checkout lines still name, a foreign key's (23503), with a
+-- message that names the set and the entry; the entry is removed first in the deduction
+-- settings.
+-- Argument 'product' on kq_tbl_material, 'category' on kq_tbl_materialsort.
+CREATE FUNCTION kq_tr_namedbyentry() RETURNS trigger
+LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
+DECLARE
+  v_product boolean := TG_ARGV[0] = 'product';
+  v_old jsonb := to_jsonb(OLD);
+  v_id int := (v_old ->> CASE WHEN v_product THEN 'materialid' ELSE 'materialsortid' END)::int;
+  v_set text;
+BEGIN
+  SELECT s.commisionsetname INTO v_set
+    FROM kq_tbl_winecommisionsetdetail d JOIN kq_tbl_winecommisionset s ON s.commisionsetid = d.commisionsetid
+   WHERE d.winetype = CASE WHEN v_product THEN 0 ELSE 1 END
+     AND CASE WHEN v_product THEN d.materialid ELSE d.materialsortid END = v_id
+   ORDER BY d.commisionsetdetailid LIMIT 1;
+  IF FOUND THEN
+    RAISE EXCEPTION '%“%”（编号%）在“%”的扣减列表中，不能删除或更改编号：请先在“商品扣减项设置”中移除该%',
+      CASE WHEN v_product THEN '商品' ELSE '商品类别' END,
+      left(v_old ->> CASE WHEN v_product THEN 'materialname' ELSE 'materialsortname' END, 50),
+      v_id, left(v_set, 50), CASE WHEN v_product THEN '商品' ELSE '类别' END
+      USING ERRCODE = 'foreign_key_violation';
+  END IF;
+  RETURN CASE TG_OP WHEN 'DELETE' THEN OLD ELSE NEW END;
+END $$;
+
+CREATE TRIGGER namedbyentry BEFORE DELETE ON kq_tbl_material
+  FOR EACH ROW EXECUTE FUNCTION kq_tr_namedbyentry('product');
+CREATE TRIGGER namedbyentry_renumbered BEFORE UPDATE OF materialid ON kq_tbl_material
+  FOR EACH ROW WHEN (NEW.materialid IS DISTINCT FROM OLD.materialid)
+  EXECUTE FUNCTION kq_tr_namedbyentry('product');
+CREATE TRIGGER namedbyentry BEFORE DELETE ON kq_tbl_materialsort
+  FOR EACH ROW EXECUTE FUNCTION kq_tr_namedbyentry('category');
+CREATE TRIGGER namedbyentry_renumbered BEFORE UPDATE OF materialsortid ON kq_tbl_materialsort
+  FOR EACH ROW WHEN (NEW.materialsortid IS DISTINCT FROM OLD.materialsortid)
+  EXECUTE FUNCTION kq_tr_namedbyentry('category');
 
 -- The first of the deduction sets `sets` that cannot be evaluated, with a message that
 -- names it: code 2 its formula is empty or invalid, 3 it has no products or categories;

@@ -250,7 +250,8 @@ CREATE VIEW kq_v_qmx7_staffcommissionrateinfo AS
     JOIN kq_tbl_dept d ON d.deptid = s.deptid;
 
 -- SetSign 0 gives StaffID the rate, 1 changes the rate StaffCommissionRateID, 2 deletes
--- it, 3 deletes every rate.
+-- it, 3 deletes every rate. Called without an operator: the operator is the staff member
+-- the session names, who must be active and hold the right of the rates button (code 9).
 CREATE PROCEDURE kq_hv_qmx7_staffcommissionrateset(
   setsign int DEFAULT NULL,
   staffid int DEFAULT NULL,
@@ -262,6 +263,11 @@ CREATE PROCEDURE kq_hv_qmx7_staffcommissionrateset(
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
+  errormessage := kq_fn_operatorerror(kq_fn_sessionstaff(), kq_fn_qmx7_ratefunckey(), '提成比例设置');
+  IF errormessage IS NOT NULL THEN
+    errorcode := 9; RETURN;
+  END IF;
+  errormessage := '';
   IF setsign = 3 THEN
     DELETE FROM kq_tbl_qmx7_staffcommissionrate;
     RETURN;
@@ -309,7 +315,8 @@ BEGIN
 END $$;
 
 -- What the columns of a commission row can hold: a deduction or item value below
--- 10^10 (numeric(14,4)), a performance below 10^12 (numeric(14,2)).
+-- 10^10 once rounded to the column's four places (numeric(14,4); 9999999999.99995 rounds
+-- to 10^10), a performance below 10^12 (numeric(14,2), rounded already).
 -- The first value of the computation's work tables that exceeds them, as a message
 -- naming the checkout and the item; null when every value fits.
 -- Called by the computation only (the work tables are its session's).
@@ -320,11 +327,11 @@ BEGIN
                 c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.what)
     FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', left(i.udfitemname, 50)) AS what
             FROM kq_itemvalue v JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)
-           WHERE abs(v.itemvalue) >= 1e10
+           WHERE abs(round(v.itemvalue, 4)) >= 1e10
           UNION ALL
           SELECT d.openbarcheckoutid, 0, format('“%s”', left(s.commisionsetname, 50))
             FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
-           WHERE abs(d.money) >= 1e10
+           WHERE abs(round(d.money, 4)) >= 1e10
           UNION ALL
           SELECT p.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）'
             FROM kq_computed p
@@ -714,15 +721,21 @@ CREATE TRIGGER freezepayout BEFORE UPDATE OR DELETE ON kq_tbl_qmx7_commissionpay
   FOR EACH ROW EXECUTE FUNCTION kq_tr_freezepayout();
 
 -- Corrections of the real commission by a client, that is by anyone but the owner, whose
--- writes are the computation's (it keeps a corrected amount). A row without rate earns
--- nothing, and an amount is never negative. Every accepted change is recorded with the
--- workstation and staff member that the connection names in commission.machine_ip and
--- commission.staff_id, and marks the row corrected.
+-- writes are the computation's (it keeps a corrected amount). The staff member that the
+-- connection names in commission.staff_id corrects: he must be active and hold the right
+-- of the approve button, as the amount corrected is the amount the approval pays. A row
+-- without rate earns nothing, and an amount is never negative. Every accepted change is
+-- recorded with that staff member and the workstation the connection names in
+-- commission.machine_ip, and marks the row corrected.
 CREATE FUNCTION kq_tr_realcommissionchange() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 DECLARE
-  v_staff text := current_setting('commission.staff_id', true);
+  v_staff int := kq_fn_sessionstaff();
+  v_error text := kq_fn_operatorerror(v_staff, kq_fn_qmx7_approvefunckey(), '审核');
 BEGIN
+  IF v_error IS NOT NULL THEN
+    RAISE EXCEPTION '不能修改实际提成：%', v_error USING ERRCODE = 'insufficient_privilege';
+  END IF;
   IF NEW.realcommissionmoney IS NULL OR NEW.realcommissionmoney < 0 THEN
     RAISE EXCEPTION '实际提成金额不能为负数' USING ERRCODE = 'check_violation';
   END IF;
@@ -734,8 +747,8 @@ BEGIN
   INSERT INTO kq_tbl_qmx7_realcommissionledger
          (openbarcheckoutid, sellmanagerid, businessdate, oldmoney, newmoney, machineip, staffid)
   VALUES (OLD.openbarcheckoutid, OLD.sellmanagerid, OLD.businessdate, OLD.realcommissionmoney,
-          NEW.realcommissionmoney, left(coalesce(current_setting('commission.machine_ip', true), ''), 64),
-          CASE WHEN v_staff ~ '^-?[0-9]{1,9}$' THEN v_staff::int END);
+          NEW.realcommissionmoney,
+          left(coalesce(current_setting('commission.machine_ip', true), ''), kq_fn_machineipmaxlength()), v_staff);
   RETURN NEW;
 END $$;
 
@@ -828,7 +841,7 @@ BEGIN
     errorcode := 3; errormessage := format('审核人%s已离职，请使用在职员工登录后再审核', operatestaffid); RETURN;
   END IF;
   IF kq_fn_checkfunc(kq_fn_qmx7_approvefunckey(), operatestaffid) <> 0 THEN
-    errorcode := 4; errormessage := '您没有审核销售经理提成的权限'; RETURN;
+    errorcode := 4; errormessage := format('审核人%s没有审核销售经理提成的权限', operatestaffid); RETURN;
   END IF;
   SELECT e.code, e.message INTO v_settingscode, v_settingsmessage FROM kq_fn_qmx7_commissionsettingserror() e;
   IF v_settingscode <> 0 THEN
@@ -885,6 +898,8 @@ BEGIN
 END $$;
 
 -- Puts failed upload records back in the queue, so that they leave the failure list.
+-- Called without an operator: the operator is the staff member the session names, who
+-- must be active and hold the right of the button that opens the failure list (code 4).
 CREATE PROCEDURE kq_hv_qmx7_sellmanagercommissiondetailreupbatch(
   openbarcheckoutidstr text DEFAULT NULL,
   INOUT errorcode int DEFAULT NULL,
@@ -899,6 +914,11 @@ BEGIN
   IF coalesce(openbarcheckoutidstr, '') = '' THEN
     errorcode := 1; errormessage := '请选择要重新上传的记录'; RETURN;
   END IF;
+  errormessage := kq_fn_operatorerror(kq_fn_sessionstaff(), kq_fn_qmx7_uploadfailurefunckey(), '上传失败查询');
+  IF errormessage IS NOT NULL THEN
+    errorcode := 4; RETURN;
+  END IF;
+  errormessage := '';
   v_ids := kq_fn_qmx7_parseidlist(openbarcheckoutidstr);
   IF v_ids IS NULL THEN
     errorcode := 2;

@@ -136,7 +136,7 @@ INSERT INTO kq_tbl_qmx7_reportviewstyle (reportname, rowno, propertypath, proper
 SELECT r.reportname, s.rowno, s.propertypath,
        CASE WHEN r.reportname = 'detail' AND s.propertypath IN
                  ('OptionsSelection.CellSelect', 'OptionsData.Editing') THEN 'True'
-            WHEN r.reportname <> 'summary' AND s.propertypath = 'OptionsSelection.MultiSelect' THEN 'True'
+            WHEN s.propertypath = 'OptionsSelection.MultiSelect' THEN 'True'
             ELSE s.propertyvalue END
   FROM (VALUES ('summary'), ('detail'), ('uploadfailure')) r(reportname)
  CROSS JOIN (VALUES
@@ -218,6 +218,22 @@ RETURN CASE
        || '(混合)'
 END;
 
+-- The computation of a report's days. A report whose days another workstation is
+-- computing (or whose rows, rates or settings another transaction holds) waits for them
+-- as long as the session's lock_timeout, which the module's role has bounded; past it
+-- the report answers ErrorCode 7 with a message to query again, and nothing of the
+-- computation stays.
+CREATE PROCEDURE kq_hv_qmx7_computeforreport(
+  begindate date, enddate date, INOUT errorcode int, INOUT errormessage text)
+LANGUAGE plpgsql AS $$
+BEGIN
+  CALL kq_hv_qmx7_computecommission(begindate, enddate, errorcode, errormessage);
+EXCEPTION WHEN lock_not_available THEN
+  errorcode := 7;
+  errormessage := format('其他工作站正在计算这些营业日的提成或修改提成设置，等待%s仍未完成，请稍后再查询',
+                         current_setting('lock_timeout'));
+END $$;
+
 -- Commission per sales manager for the business days BeginDateTime to EndDateTime.
 CREATE PROCEDURE kq_hv_qmx7_querysellmanagercommisionsum(
   resulttype int DEFAULT NULL,
@@ -251,7 +267,7 @@ BEGIN
     IF errormessage <> '' THEN errorcode := 2; END IF;
   END IF;
   IF errorcode = 0 THEN
-    CALL kq_hv_qmx7_computecommission(v_begin, v_end, errorcode, errormessage);
+    CALL kq_hv_qmx7_computeforreport(v_begin, v_end, errorcode, errormessage);
   END IF;
   v_ok := errorcode = 0;
   -- The departments of the filter are looked up once, here: planned inside the query
@@ -276,7 +292,9 @@ BEGIN
        GROUP BY c.sellmanagerid
     ), groups AS (
       SELECT d.sellmanagerid, d.checkstatus, d.commissionrate, count(*) AS rowcount,
-             sum(d.winecommisionmoney) AS winecommisionmoney,
+             -- In cents per row, as the detail report shows each row's deduction: the
+             -- manager's deduction is the sum of what his rows show.
+             sum(round(d.winecommisionmoney, 2)) AS winecommisionmoney,
              sum(d.performancemoney) AS performancemoney,
              sum(d.commissionmoney) AS commissionmoney,
              sum(d.realcommissionmoney) AS realcommissionmoney
@@ -352,7 +370,7 @@ BEGIN
     IF errormessage <> '' THEN errorcode := 2; END IF;
   END IF;
   IF errorcode = 0 THEN
-    CALL kq_hv_qmx7_computecommission(v_begin, v_end, errorcode, errormessage);
+    CALL kq_hv_qmx7_computeforreport(v_begin, v_end, errorcode, errormessage);
   END IF;
   v_ok := errorcode = 0;
   -- Enough memory to sort a month of a large venue without spilling to disk, and a plan

@@ -9,7 +9,9 @@
 -- otherwise), each checkout's value rounded as the item values are stored, a null
 -- value (a divisor of 0) counted as 0, and the commodity deduction items computed from
 -- the deduction sets' own formulas and entries, refused as the computation refuses
--- them (kq_fn_qmx7_deductionsetserror).
+-- them (kq_fn_qmx7_deductionsetserror). A value that the computation could not keep (an
+-- item value of 10^10 or more once rounded to four places) is refused as the computation
+-- refuses it, naming the checkout and the formula, instead of summed into the result.
 
 -- The products a deduction set deducts: its product entries and every product of its
 -- category entries and of every category below them.
@@ -54,7 +56,10 @@ $$;
 -- DifferenceCommission, IsTotalRow 0), then the total row (IsTotalRow 1, StaffName
 -- "合计"). Values are the item's sums in cents; a commission is the sum times the
 -- current rate / 100 in cents, 0 for a manager without rate; the total row adds up
--- the rows above it.
+-- the rows above it. A checkout whose stored or edited value is out of range answers
+-- ErrorCode 5 with an empty result. The rows are computed in one pass inside the call
+-- (the out-of-range checkouts with them) and returned from there; each checkout's values
+-- are evaluated once (kept, not inlined into every aggregate that reads them).
 CREATE PROCEDURE kq_hv_qmx7_trialrunopenbarcommisiongroup(
   udfitemid int DEFAULT NULL,
   formula text DEFAULT NULL,
@@ -72,7 +77,8 @@ DECLARE
   v_sets int[];
   v_deduction record;
   v_ok boolean := false;
-  v_query text := 'SELECT NULL::int AS staffid WHERE false';
+  v_rows jsonb;
+  v_outofrange record;
 BEGIN
   -- The whole call, and whatever its caller still reads in the same transaction,
   -- cannot write.
@@ -100,18 +106,23 @@ BEGIN
       v_ok := true;
     END IF;
   END IF;
+  -- The per-checkout deduction sums of a month fit in memory, as in the computation,
+  -- instead of spilling to disk; the setting ends with the caller's transaction.
+  PERFORM set_config('work_mem', '64MB', true);
   IF v_ok THEN
-    v_query := format($q$
+    EXECUTE format($q$
       WITH kq_deduction AS NOT MATERIALIZED (%s),
-      checkoutvalues AS (
-        SELECT c.sellmanagerid,
+      checkoutvalues AS MATERIALIZED (
+        SELECT c.openbarcheckoutid, c.sellmanagerid,
                round(coalesce(%s, 0), 4) AS storedvalue,
                round(coalesce(%s, 0), 4) AS editedvalue
           FROM kq_tbl_openbarcheckout c
          WHERE c.businessdate BETWEEN $1 AND $2
       ), managers AS (
         SELECT v.sellmanagerid AS staffid, s.staffname, r.commissionrate, count(*) AS checkoutcount,
-               sum(v.storedvalue) AS storedsum, sum(v.editedvalue) AS editedsum
+               sum(v.storedvalue) AS storedsum, sum(v.editedvalue) AS editedsum,
+               min(v.openbarcheckoutid) FILTER (WHERE abs(v.storedvalue) >= 1e10) AS storedoutofrange,
+               min(v.openbarcheckoutid) FILTER (WHERE abs(v.editedvalue) >= 1e10) AS editedoutofrange
           FROM checkoutvalues v
           JOIN kq_tbl_staff s ON s.staffid = v.sellmanagerid
           LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = v.sellmanagerid
@@ -122,22 +133,46 @@ BEGIN
                round(coalesce(m.storedsum * m.commissionrate / 100, 0), 2) AS storedcommission,
                round(coalesce(m.editedsum * m.commissionrate / 100, 0), 2) AS editedcommission
           FROM managers m
+      ), resultrows AS (
+        SELECT staffid, staffname, commissionrate, checkoutcount, storedvalue, editedvalue,
+               editedvalue - storedvalue AS differencevalue, storedcommission, editedcommission,
+               editedcommission - storedcommission AS differencecommission, 0 AS istotalrow
+          FROM managerrows
+        UNION ALL
+        SELECT NULL, '合计', NULL, coalesce(sum(checkoutcount), 0)::bigint, coalesce(sum(storedvalue), 0),
+               coalesce(sum(editedvalue), 0), coalesce(sum(editedvalue - storedvalue), 0),
+               coalesce(sum(storedcommission), 0), coalesce(sum(editedcommission), 0),
+               coalesce(sum(editedcommission - storedcommission), 0), 1
+          FROM managerrows
       )
-      SELECT staffid, staffname, commissionrate, checkoutcount, storedvalue, editedvalue,
-             editedvalue - storedvalue AS differencevalue, storedcommission, editedcommission,
-             editedcommission - storedcommission AS differencecommission, 0 AS istotalrow
-        FROM managerrows
-      UNION ALL
-      SELECT NULL, '合计', NULL, coalesce(sum(checkoutcount), 0)::bigint, coalesce(sum(storedvalue), 0),
-             coalesce(sum(editedvalue), 0), coalesce(sum(editedvalue - storedvalue), 0),
-             coalesce(sum(storedcommission), 0), coalesce(sum(editedcommission), 0),
-             coalesce(sum(editedcommission - storedcommission), 0), 1
-        FROM managerrows
-       ORDER BY istotalrow, staffid$q$, kq_fn_qmx7_trialdeductionsql(v_sets),
-      coalesce(v_storedtrans.sqlexpr, '0'), v_edited.sqlexpr);
+      SELECT (SELECT min(m.storedoutofrange) FROM managers m) AS stored,
+             (SELECT min(m.editedoutofrange) FROM managers m) AS edited,
+             (SELECT jsonb_agg(to_jsonb(r)) FROM resultrows r) AS resultrows$q$,
+      kq_fn_qmx7_trialdeductionsql(v_sets), coalesce(v_storedtrans.sqlexpr, '0'), v_edited.sqlexpr)
+    INTO v_outofrange USING begindatetime::date, enddatetime::date;
+    -- The first checkout out of range, under the edited formula before the stored one.
+    SELECT format('开台单%s（流水号%s）的业绩项目“%s”按%s计算结果超出金额范围，请检查%s',
+                  c.openbarcheckoutvoucher, c.openbarcheckoutid,
+                  left(coalesce(i.udfitemname, ''), 50), x.formula, x.formula)
+      INTO errormessage
+      FROM (VALUES (v_outofrange.edited, 0, '试算公式'), (v_outofrange.stored, 1, '已保存的公式')) x(id, rank, formula)
+      JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.id
+      LEFT JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i ON i.udfitemid = $1
+     ORDER BY x.id, x.rank
+     LIMIT 1;
+    IF FOUND THEN
+      errorcode := 5;
+    ELSE
+      errormessage := '';
+      v_rows := v_outofrange.resultrows;
+    END IF;
   END IF;
-  -- The per-checkout deduction sums of a month fit in memory, as in the computation,
-  -- instead of spilling to disk; the setting ends with the caller's transaction.
-  PERFORM set_config('work_mem', '64MB', true);
-  OPEN result FOR EXECUTE v_query USING begindatetime::date, enddatetime::date;
+  OPEN result FOR
+    SELECT r.staffid, r.staffname, r.commissionrate, r.checkoutcount, r.storedvalue, r.editedvalue,
+           r.differencevalue, r.storedcommission, r.editedcommission, r.differencecommission, r.istotalrow
+      FROM jsonb_to_recordset(coalesce(v_rows, '[]')) AS r(
+             staffid int, staffname text, commissionrate numeric(7,2), checkoutcount bigint,
+             storedvalue numeric, editedvalue numeric, differencevalue numeric, storedcommission numeric,
+             editedcommission numeric, differencecommission numeric, istotalrow int)
+     ORDER BY r.istotalrow, r.staffid;
 END $$;

@@ -46,12 +46,9 @@ public:
     void addColumn(const DictionaryColumn& column);
     QVector<DictionaryColumn> columns() const { return m_columns; }
     void setIndexFieldName(const QString& name) { m_indexField = name; }
-    QString indexFieldName() const { return m_indexField; }
     void setValueFieldName(const QString& name) { m_valueField = name; }
-    QString valueFieldName() const { return m_valueField; }
     void setDictionaryExPosition(DropDownPosition position) { m_position = position; }
     void setCharCase(CharCase charCase);
-    CharCase charCase() const { return m_charCase; }
 
     QString SelectedValue() const { return m_selectedValue; }
     // Empties the text and the selected value and closes the drop-down.

@@ -30,7 +30,7 @@ class DataSource;
 // exception passes on to the caller of ClickButton (a mouse press runs through
 // widgets::runGuarded).
 //
-// Enabled kinds: a Check flag set false (SetCheck...) disables its kind for good;
+// Enabled kinds: a Check flag set false (setCheck) disables its kind for good;
 // otherwise First to Last need rows, Edit, BatchEdit and Delete need rows and no
 // editing, Insert and Refresh need an open data set and no editing, Save and Cancel
 // need the editing state, SwitchBrowse is always available. The Read...Enabled
@@ -65,18 +65,6 @@ public:
     // Check flags: false withdraws the kind.
     void setCheck(TZorvanNavigateBtn kind, bool allowed);
     bool check(TZorvanNavigateBtn kind) const;
-    void SetCheckFirst(bool allowed) { setCheck(TZorvanNavigateBtn::First, allowed); }
-    void SetCheckPrior(bool allowed) { setCheck(TZorvanNavigateBtn::Prior, allowed); }
-    void SetCheckNext(bool allowed) { setCheck(TZorvanNavigateBtn::Next, allowed); }
-    void SetCheckLast(bool allowed) { setCheck(TZorvanNavigateBtn::Last, allowed); }
-    void SetCheckInsert(bool allowed) { setCheck(TZorvanNavigateBtn::Insert, allowed); }
-    void SetCheckDelete(bool allowed) { setCheck(TZorvanNavigateBtn::Delete, allowed); }
-    void SetCheckEdit(bool allowed) { setCheck(TZorvanNavigateBtn::Edit, allowed); }
-    void SetCheckSave(bool allowed) { setCheck(TZorvanNavigateBtn::Save, allowed); }
-    void SetCheckCancel(bool allowed) { setCheck(TZorvanNavigateBtn::Cancel, allowed); }
-    void SetCheckRefresh(bool allowed) { setCheck(TZorvanNavigateBtn::Refresh, allowed); }
-    void SetCheckBatchEdit(bool allowed) { setCheck(TZorvanNavigateBtn::BatchEdit, allowed); }
-    void SetCheckSwitchBrowse(bool allowed) { setCheck(TZorvanNavigateBtn::SwitchBrowse, allowed); }
 
     bool isKindEnabled(TZorvanNavigateBtn kind) const;
     bool ReadInsertEnabled() const { return isKindEnabled(TZorvanNavigateBtn::Insert); }

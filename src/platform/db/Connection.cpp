@@ -9,6 +9,11 @@
 namespace db {
 namespace {
 
+// The SQLSTATEs of the connection failures the client finds itself (class 08).
+const QString unableToConnect = QStringLiteral("08001");
+const QString noConnection = QStringLiteral("08003");
+const QString connectionFailure = QStringLiteral("08006");
+
 // Every session reads dates and timestamps in ISO form, keeps backslashes in quoted
 // texts literal (what sql::quoteText relies on) and finds the venue's objects in dbo.
 const char* const sessionOptions =
@@ -122,13 +127,13 @@ void Connection::openSession(const QString& connectionString, int connectTimeout
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
-        throw Error(message);
+        throw Error(message, unableToConnect);
     }
     PQsetNoticeReceiver(conn, &Connection::receiveNotice, this);
     if (PQsetnonblocking(conn, 1) != 0) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
-        throw Error(message);
+        throw Error(message, unableToConnect);
     }
     m_conn = conn;
 }
@@ -153,9 +158,10 @@ void Connection::requireOpen()
     if (m_lost == Lost::Session)
         reopenLostSession();
     if (m_lost == Lost::InTransaction)
-        throw Error(QStringLiteral("与数据库的连接已在事务中断开，事务未完成，须先撤销"));
+        throw Error(QStringLiteral("与数据库的连接已在事务中断开，事务未完成，须先撤销"),
+                    connectionFailure);
     if (!isOpen())
-        throw Error(QStringLiteral("数据库连接未打开"));
+        throw Error(QStringLiteral("数据库连接未打开"), noConnection);
 }
 
 // One attempt per call: a server still down fails this call, and the next one tries again.
@@ -164,7 +170,8 @@ void Connection::reopenLostSession()
     try {
         openSession(m_connectionString, m_connectTimeoutSeconds);
     } catch (const Error& error) {
-        throw Error(QStringLiteral("与数据库的连接已断开，重新连接失败：") + error.message());
+        throw Error(QStringLiteral("与数据库的连接已断开，重新连接失败：") + error.message(),
+                    unableToConnect);
     }
     m_lost = Lost::No;
     if (m_sessionSettings.isEmpty())
@@ -194,7 +201,7 @@ bool Connection::endsLostTransaction(const QString& sql)
     m_lost = Lost::Session;
     if (verb == u"COMMIT" || verb == u"END")
         throw Error(QStringLiteral("与数据库的连接已在事务中断开，事务未提交"),
-                    QStringLiteral("08006"), sql);
+                    connectionFailure, sql);
     return true;
 }
 
@@ -205,8 +212,10 @@ void Connection::throwLostSession(const Error& cause, bool inTransaction)
     m_signatures.clear();
     m_farewell.reset();
     m_lost = inTransaction ? Lost::InTransaction : Lost::Session;
-    throw Error(QStringLiteral("与数据库的连接已断开：") + cause.message(), cause.sqlState(),
-                cause.statement());
+    // The server's reason when it gave one (57P01 and the like), else the client's.
+    const bool serverSaidWhy = Error::kindOf(cause.sqlState()) == Error::Kind::ConnectionLost;
+    throw Error(QStringLiteral("与数据库的连接已断开：") + cause.message(),
+                serverSaidWhy ? cause.sqlState() : connectionFailure, cause.statement());
 }
 
 QVector<QVector<CommandOutcome>> Connection::exchange(const QVector<QVector<Command>>& groups,

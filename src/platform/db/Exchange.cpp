@@ -2,6 +2,7 @@
 
 #include "platform/db/PgValue.h"
 #include "platform/db/ResultDecoder.h"
+#include "platform/db/WaitObserver.h"
 
 #include <cerrno>
 #include <memory>
@@ -12,6 +13,8 @@ namespace {
 
 // How long a server may take to answer a cancel before the connection is given up.
 constexpr int cancelGraceSeconds = 10;
+// How often a wait observer is told, at most.
+constexpr int observeIntervalMs = 100;
 // Commands written before they are sent off, with a request that the server send its
 // answers so far: both sides then work at the same time on a long pipeline.
 constexpr std::size_t flushEvery = 16;
@@ -143,13 +146,16 @@ void Exchange::flush()
 
 void Exchange::waitFor(short events)
 {
+    const bool observed = WaitObserverScope::current() != nullptr;
     for (;;) {
+        observe();
         pollfd socket{PQsocket(m_conn), events, 0};
         if (socket.fd < 0)
             throw connectionError(m_statement);
         const qint64 remaining = m_deadline.remainingTime();
+        const qint64 longest = observed ? observeIntervalMs : 60000;
         const int ready =
-            poll(&socket, 1, remaining < 0 ? -1 : int(std::min<qint64>(remaining, 60000)));
+            poll(&socket, 1, int(remaining < 0 ? longest : std::min(remaining, longest)));
         if (ready > 0)
             return;
         if (ready < 0 && errno != EINTR)
@@ -168,13 +174,43 @@ void Exchange::cancel()
     }
     m_cancelled = true;
     m_deadline = deadlineAfter(cancelGraceSeconds);
-    std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> handle(PQgetCancel(m_conn), &PQfreeCancel);
-    char message[256] = {};
-    if (!handle || !PQcancel(handle.get(), message, sizeof message))
+    if (const std::optional<QString> refused = requestCancel())
         throw Error(QStringLiteral("执行超时（%1 秒），取消请求失败：%2")
                         .arg(m_timeoutSeconds)
-                        .arg(QString::fromUtf8(message)),
+                        .arg(*refused),
                     QStringLiteral("57014"), m_statement);
+}
+
+// Asks the server to cancel the running statement; why the request failed, if it did.
+std::optional<QString> Exchange::requestCancel()
+{
+    std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> handle(PQgetCancel(m_conn), &PQfreeCancel);
+    char message[256] = {};
+    if (handle && PQcancel(handle.get(), message, sizeof message))
+        return std::nullopt;
+    return QString::fromUtf8(message);
+}
+
+// Tells the thread's wait observer how the request goes; when it answers false, the
+// server is asked to cancel the running statement.
+void Exchange::observe()
+{
+    const WaitObserver* observer = WaitObserverScope::current();
+    if (!observer || m_cancelledByUser)
+        return;
+    if (m_observed.isValid() && m_observed.elapsed() < observeIntervalMs)
+        return;
+    m_observed.start();
+    if (!(*observer)(m_rowsRead))
+        cancelForUser();
+}
+
+void Exchange::cancelForUser()
+{
+    m_cancelledByUser = true;
+    if (const std::optional<QString> refused = requestCancel())
+        throw Error(QStringLiteral("取消查询失败：%1").arg(*refused), QStringLiteral("57014"),
+                    m_statement);
 }
 
 PGresult* Exchange::nextResult()
@@ -216,6 +252,10 @@ std::optional<CommandOutcome> Exchange::nextAnswer(const QString& statement)
         if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
             return outcomeOf(result.get(), statement);
         rows.append(result.get());
+        if (status == PGRES_SINGLE_TUPLE) {
+            ++m_rowsRead;
+            observe();
+        }
         if (status == PGRES_TUPLES_OK)
             return CommandOutcome{rows.take(), std::nullopt};
     }
@@ -235,7 +275,9 @@ CommandOutcome Exchange::outcomeOf(const PGresult* result, const QString& statem
         if (PQstatus(m_conn) == CONNECTION_BAD)
             throw connectionError(statement, result);
         outcome.error = pg::error(result, statement);
-        if (m_cancelled && outcome.error->sqlState() == u"57014")
+        if (m_cancelledByUser && outcome.error->sqlState() == u"57014")
+            outcome.error = Error(QStringLiteral("查询已取消"), outcome.error->sqlState(), statement);
+        else if (m_cancelled && outcome.error->sqlState() == u"57014")
             outcome.error = Error(QStringLiteral("执行超时（%1 秒）：%2")
                                       .arg(m_timeoutSeconds)
                                       .arg(outcome.error->message()),
@@ -286,7 +328,8 @@ Error Exchange::connectionError(const QString& statement, const PGresult* result
     QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
     if (message.isEmpty())
         message = QStringLiteral("与数据库服务器的通信中断");
-    return Error(message, QString(), statement);
+    // connection_failure: the client lost the server without an answer that says why.
+    return Error(message, QStringLiteral("08006"), statement);
 }
 
 // A server that ends the connection says why first ("terminating connection due to

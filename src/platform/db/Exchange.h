@@ -4,6 +4,7 @@
 #include "platform/db/ResultSet.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -44,6 +45,9 @@ struct CommandOutcome
 // statement is cancelled, and a server that does not answer the cancel either leaves
 // the connection unusable.
 //
+// A wait observer of the thread (WaitObserverScope) is told how the request goes while
+// it waits or reads rows; when it answers false the running statement is cancelled.
+//
 // A failure of a command is its outcome; a failure of the connection (lost, or no
 // answer after the cancel) throws db::Error, after which the connection's state is
 // unknown and it must be closed. A text or value that cannot be sent throws before
@@ -67,6 +71,9 @@ private:
     void flush();
     void waitFor(short events);
     void cancel();
+    std::optional<QString> requestCancel();
+    void observe();
+    void cancelForUser();
     PGresult* nextResult();
     CommandOutcome runSimple(const Command& command);
     CommandOutcome readCommand(const Command& command);
@@ -82,6 +89,9 @@ private:
     const std::optional<Error>& m_farewell;
     bool m_touched = false;
     bool m_cancelled = false;
+    bool m_cancelledByUser = false;
+    qint64 m_rowsRead = 0;
+    QElapsedTimer m_observed;
     QString m_statement;
 };
 

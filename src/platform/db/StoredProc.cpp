@@ -193,6 +193,12 @@ void prepareErrorParameters(StoredProc& proc, int initialCode)
     proc.setParameter(u"@ExceptMessage", QVariant());
 }
 
+void ProcedureOutcome::requireSuccess() const
+{
+    if (failed())
+        throw refusal();
+}
+
 ProcedureOutcome readOutcome(const StoredProc& proc)
 {
     ProcedureOutcome outcome;

@@ -77,6 +77,9 @@ struct ProcedureOutcome
     QString errorMessage;
     QString exceptMessage;
     bool failed() const { return errorCode != 0; }
+    Refusal refusal() const { return Refusal(errorCode, errorMessage, exceptMessage); }
+    // Throws the refusal of a failed call.
+    void requireSuccess() const;
 };
 
 // Sets @ErrorCode to `initialCode` and the two messages to null, the way every caller

@@ -4,11 +4,9 @@
 #include "platform/grid/FixedPart.h"
 
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
-#include <QToolTip>
 
 namespace grid {
 
@@ -65,21 +63,29 @@ QRect FooterBar::cellRect(int displayColumn) const
     return QRect(rowsLeft() + left, 0, header->sectionSize(displayColumn), height());
 }
 
+namespace {
+
+// The text stands this far inside its cell on either side.
+constexpr int textInset = 4;
+
+} // namespace
+
 QRect FooterBar::textRect(int displayColumn) const
 {
-    return cellRect(displayColumn).adjusted(4, 2, -4, -2);
+    return cellRect(displayColumn).adjusted(textInset, 2, -textInset, -2);
 }
 
-QString FooterBar::summaryText(int displayColumn) const
+QString FooterBar::shownText(int displayColumn) const
 {
     const BandedColumn* column = m_view ? m_view->visibleColumns().value(displayColumn) : nullptr;
     return column ? m_view->footerText(column) : QString();
 }
 
-QString FooterBar::shownText(int displayColumn) const
+int FooterBar::wholeWidth(int displayColumn) const
 {
-    return fontMetrics().elidedText(summaryText(displayColumn), Qt::ElideRight,
-                                    textRect(displayColumn).width());
+    const QString text = shownText(displayColumn);
+    // One pixel more: the advance is rounded, the painted glyphs are not.
+    return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + 2 * textInset + 1;
 }
 
 int FooterBar::columnAt(const QPoint& pos) const
@@ -92,20 +98,6 @@ int FooterBar::columnAt(const QPoint& pos) const
         if ((i < fixed) == inFixedPart && cellRect(i).contains(pos))
             return i;
     return -1;
-}
-
-bool FooterBar::event(QEvent* event)
-{
-    if (event->type() != QEvent::ToolTip)
-        return QWidget::event(event);
-    auto* help = static_cast<QHelpEvent*>(event);
-    const int column = columnAt(help->pos());
-    const QString whole = column >= 0 ? summaryText(column) : QString();
-    if (!whole.isEmpty() && shownText(column) != whole)
-        QToolTip::showText(help->globalPos(), whole, this, cellRect(column));
-    else
-        QToolTip::hideText();
-    return true;
 }
 
 void FooterBar::paintCells(QPainter& painter, int first, int last, const QRect& clip) const

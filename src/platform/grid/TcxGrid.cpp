@@ -165,6 +165,8 @@ void TcxGrid::setView(BandedTableView* view)
     // A model reset lays the header sections out afresh: widths and spans are set again.
     connect(view, &BandedTableView::rowsChanged, this, &TcxGrid::onStructureChanged);
     connect(view, &BandedTableView::columnWidthChanged, this, &TcxGrid::applyWidths);
+    // New totals may need wider columns.
+    connect(view, &BandedTableView::summariesChanged, this, &TcxGrid::applyWidths);
     connect(view, &BandedTableView::optionsChanged, this, &TcxGrid::applyOptions);
     connect(view, &BandedTableView::appearanceChanged, this, [this] {
         m_header->viewport()->update();
@@ -275,6 +277,7 @@ void TcxGrid::applyWidths()
         if (fit)
             width = i + 1 == int(columns.size()) ? std::max(1, available - used)
                                                  : std::max(1, width * available / total);
+        width = std::max(width, leastWidth(i));
         used += width;
         m_header->resizeSection(i, width);
         m_fixedHeader->resizeSection(i, width);
@@ -282,6 +285,13 @@ void TcxGrid::applyWidths()
     m_applyingWidths = false;
     placeFixedTable();
     m_footer->update();
+}
+
+// A footer total is never cut on screen: its column is at least as wide as the total.
+// The column's own width (what the layout stores and the print uses) stays as it is.
+int TcxGrid::leastWidth(int displayColumn) const
+{
+    return m_view && m_view->optionsView()->footer() ? m_footer->wholeWidth(displayColumn) : 0;
 }
 
 void TcxGrid::applyGroupSpans()
@@ -306,7 +316,18 @@ void TcxGrid::applyGroupSpans()
 
 void TcxGrid::onUserResizedSection(int logicalIndex, int newSize)
 {
-    if (m_applyingWidths || !m_view || m_view->optionsView()->columnAutoWidth())
+    if (m_applyingWidths || !m_view)
+        return;
+    // A column dragged narrower than its footer total stops at the total.
+    const int least = leastWidth(logicalIndex);
+    if (newSize < least) {
+        newSize = least;
+        m_applyingWidths = true;
+        m_header->resizeSection(logicalIndex, least);
+        m_fixedHeader->resizeSection(logicalIndex, least);
+        m_applyingWidths = false;
+    }
+    if (m_view->optionsView()->columnAutoWidth())
         return;
     if (grid::BandedColumn* column = m_view->visibleColumns().value(logicalIndex)) {
         m_applyingWidths = true;

@@ -50,6 +50,7 @@ private:
     void applyOptions();
     void applyHeaderHeight();
     void applyWidths();
+    int leastWidth(int displayColumn) const;
     void applyGroupSpans();
     void onStructureChanged();
     void onUserResizedSection(int logicalIndex, int newSize);

@@ -3,9 +3,8 @@
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/GridReportLink.h"
 #include "platform/print/GridReportRenderer.h"
-#include "platform/widgets/ModalRunner.h"
+#include "platform/print/PrintPreview.h"
 
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace print {
@@ -33,14 +32,8 @@ void ComponentPrinter::preparePrinter(QPrinter& printer) const
     const GridReportLink* link = currentLink();
     if (!link)
         return;
-    const PageSetup& setup = link->pageSetup();
     printer.setFullPage(true);
-    QPageLayout layout(setup.pageSize(), setup.orientation,
-                       QMarginsF(setup.marginLeft / 1000.0, setup.marginTop / 1000.0,
-                                 setup.marginRight / 1000.0, setup.marginBottom / 1000.0),
-                       QPageLayout::Millimeter);
-    layout.setMode(QPageLayout::FullPageMode);
-    printer.setPageLayout(layout);
+    printer.setPageLayout(link->pageSetup().pageLayout());
 }
 
 int ComponentPrinter::paint(QPrinter& printer) const
@@ -50,37 +43,22 @@ int ComponentPrinter::paint(QPrinter& printer) const
         return 0;
     GridReportRenderer renderer(*link->component()->view(), link->pageSetup(),
                                 link->leadingImage());
-    renderer.render(printer);
-    return renderer.pageCount();
-}
-
-void ComponentPrinter::takeBackLayout(const QPrinter& printer)
-{
-    GridReportLink* link = currentLink();
-    if (!link)
-        return;
-    PageSetup& setup = link->pageSetup();
-    const QPageLayout layout = printer.pageLayout();
-    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    setup.orientation = layout.orientation();
-    setup.marginLeft = int(std::lround(margins.left() * 1000));
-    setup.marginTop = int(std::lround(margins.top() * 1000));
-    setup.marginRight = int(std::lround(margins.right() * 1000));
-    setup.marginBottom = int(std::lround(margins.bottom() * 1000));
+    const bool whole = paintWithProgress(link->component()->window(), printer,
+                                         [&](const PageProgress& progress) {
+                                             return renderer.render(printer, progress);
+                                         });
+    return whole ? renderer.pageCount() : -1;
 }
 
 void ComponentPrinter::preview(QWidget* parent)
 {
-    if (!currentLink())
+    GridReportLink* link = currentLink();
+    if (!link)
         return;
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { paint(*target); });
-    widgets::ModalRunner::exec(dialog);
-    takeBackLayout(printer);
+    showPrintPreview(printer, [this](QPrinter& target) { return paint(target) >= 0; }, parent);
+    link->pageSetup().takePageLayout(printer.pageLayout());
 }
 
 int ComponentPrinter::printToPdf(const QString& fileName)

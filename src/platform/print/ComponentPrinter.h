@@ -30,21 +30,24 @@ public:
     void setCurrentLinkIndex(int index);
 
     // Modal print preview of the current link (shown through widgets::ModalRunner, so tests
-    // answer it); page setup changes made there are kept.
+    // answer it); page setup changes made there are kept. While the pages are made the
+    // wait cursor shows, and a progress dialog once that takes half a second; cancelling
+    // it closes the preview.
     void preview(QWidget* parent = nullptr);
     // Prints the current link into a PDF file; returns the number of pages.
     int printToPdf(const QString& fileName);
     // Configures a printer for the current link's page setup.
     void preparePrinter(QPrinter& printer) const;
-    // Paints the current link on the printer; returns the number of pages.
+    // Paints the current link on the printer under the wait cursor, with a progress
+    // dialog once that takes half a second; returns the number of pages. Only the pages
+    // of a preview may be cancelled (a print run to paper or to a file is never left
+    // half done): then the result is -1.
     int paint(QPrinter& printer) const;
 
     bool loadPageSetup(const QString& fileName);
     void savePageSetup(const QString& fileName) const;
 
 private:
-    void takeBackLayout(const QPrinter& printer);
-
     QList<GridReportLink*> m_links;
     int m_current = -1;
 };

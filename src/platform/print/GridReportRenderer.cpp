@@ -1,6 +1,7 @@
 #include "platform/print/GridReportRenderer.h"
 
 #include "platform/grid/BandedTableView.h"
+#include "platform/print/PageFrame.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -17,11 +18,6 @@ constexpr double footerRowHeight = 22;
 constexpr double screenDpi = 96;
 const QColor shadeColor(0xd9, 0xd9, 0xd9);
 const QColor groupShadeColor(0xee, 0xee, 0xee);
-
-double millimetres(int thousandths)
-{
-    return thousandths / 1000.0;
-}
 
 Qt::Alignment horizontalOf(Qt::Alignment alignment)
 {
@@ -42,25 +38,17 @@ GridReportRenderer::GridReportRenderer(grid::BandedTableView& view, const PageSe
 
 GridReportRenderer::Geometry GridReportRenderer::geometryFor(const QPrinter& printer) const
 {
+    const PageFrame frame = pageFrameOf(printer.pageLayout(), printer.resolution(), m_setup);
     Geometry g;
-    const double dpi = printer.resolution();
-    g.dpi = dpi;
-    const double pxPerMm = dpi / 25.4;
-    const QPageLayout layout = printer.pageLayout();
-    g.paper = QRectF(layout.fullRectPixels(int(dpi)));
-    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    g.content = g.paper.adjusted(margins.left() * pxPerMm, margins.top() * pxPerMm,
-                                 -margins.right() * pxPerMm, -margins.bottom() * pxPerMm);
-    g.header =
-        QRectF(g.content.left(), millimetres(m_setup.marginHeader) * pxPerMm, g.content.width(),
-               std::max(0.0, g.content.top() - millimetres(m_setup.marginHeader) * pxPerMm));
-    const double footerBottom = g.paper.height() - millimetres(m_setup.marginFooter) * pxPerMm;
-    g.footer = QRectF(g.content.left(), g.content.bottom(), g.content.width(),
-                      std::max(0.0, footerBottom - g.content.bottom()));
+    g.dpi = frame.dpi;
+    g.paper = frame.paper;
+    g.content = frame.content;
+    g.header = frame.header;
+    g.footer = frame.footer;
     double gridWidth = 0;
     for (const grid::BandedColumn* column : m_view.visibleColumns())
         gridWidth += column->width();
-    g.scale = dpi / screenDpi;
+    g.scale = g.dpi / screenDpi;
     if (gridWidth > 0)
         g.scale = std::min(g.scale, g.content.width() / gridWidth);
     return g;
@@ -126,34 +114,18 @@ int GridReportRenderer::paginate(const QPrinter& printer)
     return m_pages;
 }
 
-void GridReportRenderer::render(QPrinter& printer)
+bool GridReportRenderer::render(QPrinter& printer, const Progress& progress)
 {
     paginate(printer);
     QPainter painter(&printer);
     for (int page = 0; page < m_pages; ++page) {
+        if (progress && !progress(page, m_pages))
+            return false;
         if (page > 0)
             printer.newPage();
         paintPage(painter, page);
     }
-}
-
-void GridReportRenderer::paintTitle(QPainter& painter, const QRectF& area, const PageTitle& title,
-                                    int page)
-{
-    painter.setFont(title.font);
-    painter.setPen(Qt::black);
-    const auto part = [&](const TitlePart& p, Qt::Alignment horizontal) {
-        if (p.lines.isEmpty())
-            return;
-        const QString text = PageSetup::expand(p.lines.join(u'\n'), page + 1, m_pages, m_setup);
-        painter.drawText(area, int(horizontal | (p.vertical & Qt::AlignVertical_Mask)), text);
-    };
-    if (m_setup.grayShading && (!title.left.lines.isEmpty() || !title.center.lines.isEmpty() ||
-                                !title.right.lines.isEmpty()))
-        painter.fillRect(area, groupShadeColor);
-    part(title.left, Qt::AlignLeft);
-    part(title.center, Qt::AlignHCenter);
-    part(title.right, Qt::AlignRight);
+    return true;
 }
 
 void GridReportRenderer::paintCellText(QPainter& painter, const QRectF& cell, const QString& text,
@@ -240,8 +212,8 @@ void GridReportRenderer::paintFooterRow(QPainter& painter, double top)
 
 void GridReportRenderer::paintPage(QPainter& painter, int page)
 {
-    paintTitle(painter, m_geometry.header, m_setup.header, page);
-    paintTitle(painter, m_geometry.footer, m_setup.footer, page);
+    paintPageTitle(painter, m_geometry.header, m_setup.header, m_setup, page, m_pages);
+    paintPageTitle(painter, m_geometry.footer, m_setup.footer, m_setup, page, m_pages);
     painter.save();
     painter.translate(m_geometry.content.topLeft());
     const bool leading = page == 0 && !m_leadingRect.isEmpty();

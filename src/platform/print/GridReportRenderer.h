@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -34,8 +35,10 @@ public:
     int pageCount() const { return m_pages; }
     int rowsPerPage() const { return m_rowsPerPage; }
     int rowsOnFirstPage() const { return m_rowsOnFirstPage; }
-    // Paints every page (paginating first).
-    void render(QPrinter& printer);
+    // Told before each page is painted: the page (from 0) and the page count; false stops.
+    using Progress = std::function<bool(int page, int pages)>;
+    // Paints every page (paginating first); false when the progress stopped it.
+    bool render(QPrinter& printer, const Progress& progress = {});
 
 private:
     struct Geometry
@@ -50,7 +53,6 @@ private:
 
     Geometry geometryFor(const QPrinter& printer) const;
     void paintPage(QPainter& painter, int page);
-    void paintTitle(QPainter& painter, const QRectF& area, const PageTitle& title, int page);
     double paintGridHeader(QPainter& painter);
     void paintRow(QPainter& painter, int row, double top);
     void paintFooterRow(QPainter& painter, double top);

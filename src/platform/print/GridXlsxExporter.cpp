@@ -4,12 +4,18 @@
 #include "platform/db/Decimal.h"
 #include "platform/grid/BandedTableView.h"
 #include "platform/grid/DisplayFormat.h"
+#include "platform/print/WritableFile.h"
+#include "platform/print/XlsxNumbers.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 #include <xlsxwriter.h>
 
 namespace print {
@@ -82,6 +88,37 @@ private:
     lxw_workbook* m_workbook;
     QHash<QString, lxw_format*> m_formats;
 };
+
+// A number the grid shows as text ("5.00"), perhaps with a note in brackets after it
+// ("4.62(混合)"): its value, and a format of its places that shows the note as the grid
+// does. Codes are no numbers: a text with a leading zero ("007") or more digits than a
+// sheet's number keeps exactly stays text.
+struct NumberInText
+{
+    db::Decimal value;
+    QString format;
+};
+
+std::optional<NumberInText> numberInText(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(-?(?:0|[1-9][0-9]*)(?:\\.([0-9]+))?)(\\([^()\"\\\\]*\\))?$"));
+    constexpr int exactDigits = 15;
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString number = match.captured(1);
+    const qsizetype digits = std::count_if(number.cbegin(), number.cend(),
+                                           [](QChar c) { return c.isDigit(); });
+    const std::optional<db::Decimal> value = db::Decimal::parse(number);
+    if (digits > exactDigits || !value)
+        return std::nullopt;
+    const qsizetype places = match.captured(2).size();
+    QString format = places > 0 ? QStringLiteral("0.") + QString(places, u'0') : QStringLiteral("0");
+    if (match.hasCaptured(3))
+        format += u'"' + match.captured(3) + u'"';
+    return NumberInText{*value, format};
+}
 
 lxw_datetime toSpreadsheetDate(const QDateTime& when)
 {
@@ -163,8 +200,6 @@ public:
             writeRow(row);
         }
         writeFooter();
-        if (progress)
-            progress(rows, rows);
         return true;
     }
 
@@ -283,9 +318,15 @@ private:
                                          cellDecimalFormat(plan, number, numberFormat)));
             return;
         }
-        const QByteArray text = value.toString().toUtf8();
+        const QString text = value.toString();
+        if (const std::optional<NumberInText> number = numberInText(text)) {
+            check(worksheet_write_number(m_sheet, m_row, col, number->value.toDouble(),
+                                         m_formats.get(Style::Cell, number->format, plan.align)));
+            return;
+        }
         if (!text.isEmpty())
-            check(worksheet_write_string(m_sheet, m_row, col, text.constData(), plan.text));
+            check(worksheet_write_string(m_sheet, m_row, col, text.toUtf8().constData(),
+                                         plan.text));
     }
 
     void writeRow(int row)
@@ -375,24 +416,13 @@ private:
     lxw_row_t m_row = 0;
 };
 
-// libxlsxwriter makes the file only when the workbook closes, and then calls any failure a
-// permissions error. The place is tried first, so that the message names the real cause.
-void requireWritable(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Excel 文件无法写入 %1: %2")
-                                     .arg(fileName, file.errorString())
-                                     .toStdString());
-}
-
 } // namespace
 
 bool GridXlsxExporter::write(grid::BandedTableView& view, const QString& fileName,
                              const QString& title, const QString& extraLine,
                              const Progress& progress, const PageSetup& page)
 {
-    requireWritable(fileName);
+    requireWritableFile(fileName, QStringLiteral("Excel"));
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     const QByteArray path = QFile::encodeName(fileName);
@@ -410,9 +440,19 @@ bool GridXlsxExporter::write(grid::BandedTableView& view, const QString& fileNam
         throw;
     }
     check(workbook_close(workbook));
-    if (!completed)
+    if (!completed) {
         QFile::remove(fileName);
-    return completed;
+        return false;
+    }
+    try {
+        storeXlsxNumbersShortest(fileName);
+    } catch (...) {
+        QFile::remove(fileName);
+        throw;
+    }
+    if (progress)
+        progress(view.rowCount(), view.rowCount());
+    return true;
 }
 
 } // namespace print

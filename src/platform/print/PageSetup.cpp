@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSettings>
+#include <cmath>
 
 namespace print {
 
@@ -91,6 +92,26 @@ QPageSize PageSetup::pageSize() const
     default:
         return QPageSize(QPageSize::A4);
     }
+}
+
+QPageLayout PageSetup::pageLayout() const
+{
+    QPageLayout layout(pageSize(), orientation,
+                       QMarginsF(marginLeft / 1000.0, marginTop / 1000.0, marginRight / 1000.0,
+                                 marginBottom / 1000.0),
+                       QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
+void PageSetup::takePageLayout(const QPageLayout& layout)
+{
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    orientation = layout.orientation();
+    marginLeft = int(std::lround(margins.left() * 1000));
+    marginTop = int(std::lround(margins.top() * 1000));
+    marginRight = int(std::lround(margins.right() * 1000));
+    marginBottom = int(std::lround(margins.bottom() * 1000));
 }
 
 QString PageSetup::expand(const QString& text, int page, int pages, const PageSetup& setup)

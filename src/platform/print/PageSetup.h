@@ -51,6 +51,10 @@ public:
     QString pageNumberFormat = QStringLiteral("0");
 
     QPageSize pageSize() const;
+    // The paper, orientation and margins as a printer's page layout, and back from one
+    // (the paper stays as it is).
+    QPageLayout pageLayout() const;
+    void takePageLayout(const QPageLayout& layout);
     // Fills a part's text the way the printed page shows it.
     static QString expand(const QString& text, int page, int pages, const PageSetup& setup);
 

@@ -30,7 +30,6 @@ public:
     db::DataSet* dataSet() const;
 
     void setFieldNames(const QStringList& fieldNames);
-    QStringList fieldNames() const { return m_fieldNames; }
     // The data set's field index of a model column, -1 when it has none.
     int fieldIndex(int column) const;
 

@@ -15,23 +15,27 @@ QStringList familiesWithFallback(const QString& family)
     return families;
 }
 
+QFont familyFont(const QString& family, bool bold)
+{
+    QFont font;
+    font.setFamilies(familiesWithFallback(family));
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace
 
 QFont makeFont(const QString& family, int pixelSize, bool bold)
 {
-    QFont font;
-    font.setFamilies(familiesWithFallback(family));
+    QFont font = familyFont(family, bold);
     font.setPixelSize(pixelSize);
-    font.setBold(bold);
     return font;
 }
 
 QFont makePointFont(const QString& family, int pointSize, bool bold)
 {
-    QFont font;
-    font.setFamilies(familiesWithFallback(family));
+    QFont font = familyFont(family, bold);
     font.setPointSize(pointSize);
-    font.setBold(bold);
     return font;
 }
 

@@ -16,7 +16,6 @@ class ImageList : public QObject
 public:
     explicit ImageList(QSize size = QSize(16, 16), QObject* parent = nullptr);
 
-    QSize imageSize() const { return m_size; }
     // Adds an image (scaled to the list's size) and returns its index.
     int add(const QPixmap& image);
     int count() const { return int(m_images.size()); }

@@ -24,11 +24,9 @@ public:
     PermissionButton(const QString& caption, QWidget* parent = nullptr);
 
     void SetCheckEnabled(bool allowed);
-    bool checkEnabled() const { return m_allowed; }
 
     void setEnabled(bool enabled);
     // The state asked for with setEnabled, whatever the permission.
-    bool requestedEnabled() const { return m_requested; }
 
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }

@@ -66,7 +66,6 @@ public:
     void setDataSource(widgets::DataSource* source);
     widgets::DataSource* dataSource() const;
     db::DataSet* dataSet() const;
-    widgets::DataSetModel* dataModel() const { return m_model; }
 
     // --- columns ---
     int addColumn(const widgets::GridColumn& column);
@@ -121,7 +120,6 @@ public:
     void setFixedColor(const QColor& color);
     QColor fixedColor() const { return m_fixedColor; }
     void setFooterColor(const QColor& color) { m_footerColor = color; }
-    QColor footerColor() const { return m_footerColor; }
     // An invalid colour draws even rows like odd ones.
     void setEvenRowColor(const QColor& color);
     QColor evenRowColor() const { return m_evenRowColor; }
@@ -137,13 +135,10 @@ public:
 
     // --- sorting ---
     void setTitleSorting(bool enabled);
-    bool titleSorting() const { return m_titleSorting; }
     void setMultiColumnSorting(bool enabled) { m_multiSort = enabled; }
     // The title-button default of the columns: sets every column's titleButton and
     // is taken by the columns added later.
     void setDefaultTitleButton(bool titleButton);
-    bool defaultTitleButton() const { return m_defaultTitleButton; }
-    bool multiColumnSorting() const { return m_multiSort; }
     // Sorts the data set's rows by these keys (grid columns) and marks the titles.
     void sortByKeys(const QVector<SortKey>& keys);
     QVector<SortKey> sortKeys() const { return m_sortKeys; }

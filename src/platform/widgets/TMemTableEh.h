@@ -26,13 +26,9 @@ public:
     explicit TMemTableEh(QObject* parent = nullptr);
 
     void setDataDriver(TDataSetDriverEh* driver) { m_driver = driver; }
-    TDataSetDriverEh* dataDriver() const { return m_driver.data(); }
     void setTreeKeyField(const QString& name) { m_keyField = name; }
-    QString treeKeyField() const { return m_keyField; }
     void setTreeParentField(const QString& name) { m_parentField = name; }
-    QString treeParentField() const { return m_parentField; }
     void setTreeViewActive(bool active) { m_treeActive = active; }
-    bool treeViewActive() const { return m_treeActive; }
 
     // Fetches every row of the driver's provider (which must be open) and opens on
     // the first node. Throws db::Error without a driver, provider or tree field.

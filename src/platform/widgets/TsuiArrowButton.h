@@ -15,7 +15,6 @@ public:
     Qt::ArrowType arrow() const { return m_arrow; }
     // Two arrows side by side ("add all", "delete all").
     void setDoubleArrow(bool doubled);
-    bool doubleArrow() const { return m_double; }
 
     QSize sizeHint() const override;
 

@@ -44,20 +44,17 @@ public:
     // border and the title bar around it.
     QSize minimumSizeHint() const override;
     void setBorderColor(const QColor& color);
-    QColor borderColor() const { return m_borderColor; }
     // Background of the client area.
     void setColor(const QColor& color);
     QColor color() const { return m_color; }
     void setCaptionFont(const QFont& font);
     QFont captionFont() const { return m_captionFont; }
     void setCaptionColor(const QColor& color);
-    QColor captionColor() const { return m_captionColor; }
 
     void setIcon(const QIcon& icon);
     void setControlBoxVisible(bool visible);
     void setCloseButtonVisible(bool visible);
     QToolButton* closeButton() const { return m_closeButton; }
-    QToolButton* controlBoxButton() const { return m_controlBox; }
 
 protected:
     void applySkin() override;

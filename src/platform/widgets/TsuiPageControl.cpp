@@ -9,6 +9,5 @@ TsuiPageControl::TsuiPageControl(QWidget* parent) : QTabWidget(parent)
 
 void TsuiPageControl::setTabsVisible(bool visible)
 {
-    m_tabsVisible = visible;
     tabBar()->setVisible(visible);
 }

@@ -14,13 +14,8 @@ public:
     explicit TsuiPageControl(QWidget* parent = nullptr);
 
     void setTabsVisible(bool visible);
-    bool tabsVisible() const { return m_tabsVisible; }
     void setActivePage(QWidget* page) { setCurrentWidget(page); }
-    QWidget* activePage() const { return currentWidget(); }
 
 protected:
     QWidget* skinnedWidget() override { return this; }
-
-private:
-    bool m_tabsVisible = true;
 };
