@@ -338,4 +338,42 @@ TEST_F(ConnectionTest, BatchKeepsEachFailureToItsOwnStatement)
               0);
 }
 
+TEST_F(ConnectionTest, RunInOrderKeepsItsTransactionAcrossCallsAndRollsBackAFailure)
+{
+    connection.run(QStringLiteral("CREATE TABLE IF NOT EXISTS kq_tbl_inorder (n integer)"));
+    connection.run(QStringLiteral("DELETE FROM kq_tbl_inorder"));
+    const auto count = [this] {
+        return connection.run(QStringLiteral("SELECT count(*) FROM kq_tbl_inorder"))
+            .first()
+            .rows.first()
+            .first()
+            .toInt();
+    };
+
+    // A transaction begun in one round trip stays open for the next, which commits it.
+    connection.resetRoundTrips();
+    const QVector<db::ResultSet> begun = connection.runInOrder({
+        {QStringLiteral("BEGIN"), {}},
+        {QStringLiteral("INSERT INTO kq_tbl_inorder VALUES ($1) RETURNING n * 2"), {21}},
+    });
+    EXPECT_EQ(connection.roundTrips(), 1);
+    ASSERT_EQ(begun.size(), 2);
+    EXPECT_EQ(begun.at(1).rows.first().first().toInt(), 42);
+    connection.runInOrder({{QStringLiteral("INSERT INTO kq_tbl_inorder VALUES ($1)"), {1}},
+                           {QStringLiteral("COMMIT"), {}}});
+    EXPECT_EQ(count(), 2);
+
+    // A failure skips the rest, is thrown, and leaves no failed transaction behind.
+    try {
+        connection.runInOrder({{QStringLiteral("BEGIN"), {}},
+                               {QStringLiteral("INSERT INTO kq_tbl_inorder VALUES ($1)"), {3}},
+                               {QStringLiteral("SELECT 1 / $1::int"), {0}},
+                               {QStringLiteral("COMMIT"), {}}});
+        ADD_FAILURE() << "the division by zero was not thrown";
+    } catch (const db::Error& error) {
+        EXPECT_EQ(error.sqlState(), QStringLiteral("22012"));
+    }
+    EXPECT_EQ(count(), 2);
+}
+
 } // namespace

@@ -46,11 +46,12 @@ protected:
     void failTheQueuedUploadsAgain()
     {
         database().exec(QStringLiteral(
-            "DO $$ DECLARE r record; code int; message text; detail text; BEGIN"
-            " FOR r IN SELECT openbarcheckoutid FROM kq_tbl_qmx7_commissionupload"
-            " WHERE uploadstatus = 0 AND attemptcount > 0 LOOP"
-            " CALL kq_hv_qmx7_commissionuploadresult(r.openbarcheckoutid, false,"
-            " '总部接口超时', code, message, detail); END LOOP; END $$"));
+            "DO $$ DECLARE ids bigint[] := ARRAY(SELECT openbarcheckoutid"
+            " FROM kq_tbl_qmx7_commissionupload WHERE uploadstatus = 0 AND attemptcount > 0);"
+            " code int; message text; detail text; BEGIN"
+            " CALL kq_hv_qmx7_commissionuploadresult(ids, array_fill(false, ARRAY[cardinality(ids)]),"
+            " array_fill('总部在30秒内未应答（已重试3次）'::text, ARRAY[cardinality(ids)]),"
+            " code, message, detail); END $$"));
     }
 
     // Opens the detail report, presses "上传失败查询" and runs `script` on the dialog

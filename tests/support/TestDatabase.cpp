@@ -1,32 +1,13 @@
 #include "TestDatabase.h"
 
-#include <QCoreApplication>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <libpq-fe.h>
-#include <memory>
+#include "DatabaseClone.h"
+
 #include <stdexcept>
-#include <unistd.h>
 
 namespace testsupport {
 namespace {
 
 QString env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
-
-QString quoteIdentifier(const QString& name) { return "\"" + QString(name).replace("\"", "\"\"") + "\""; }
-
-// Runs one administrative statement on the cluster's maintenance database.
-void runAdmin(const QString& sql)
-{
-    const QByteArray conninfo = (TestDatabase::baseConnectionString() + " dbname=postgres").toUtf8();
-    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(conninfo.constData()), &PQfinish);
-    if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw std::runtime_error(std::string("test cluster unreachable: ") + PQerrorMessage(conn.get()));
-    std::unique_ptr<PGresult, decltype(&PQclear)> res(PQexec(conn.get(), sql.toUtf8().constData()),
-                                                      &PQclear);
-    if (PQresultStatus(res.get()) != PGRES_COMMAND_OK)
-        throw std::runtime_error(std::string("test cluster: ") + PQerrorMessage(conn.get()));
-}
 
 const char* templateVariable(TestDatabase::Kind kind)
 {
@@ -36,12 +17,6 @@ const char* templateVariable(TestDatabase::Kind kind)
     case TestDatabase::Kind::Venue: break;
     }
     return "COMMISSION_PG_TEMPLATE";
-}
-
-QString roleName(const char* variable, const char* fallback)
-{
-    const QString name = env(variable);
-    return name.isEmpty() ? QString::fromLatin1(fallback) : name;
 }
 
 } // namespace
@@ -54,43 +29,26 @@ TestDatabase::TestDatabase(Kind kind)
 {
     if (!available())
         throw std::runtime_error("COMMISSION_PG_BASE is not set: run the suite through ./run test");
-    const QString templateName = env(templateVariable(kind));
-    if (templateName.isEmpty())
-        throw std::runtime_error("the test template database is not named in the environment");
-    const QString exe = QCoreApplication::applicationName().isEmpty()
-                            ? QStringLiteral("suite")
-                            : QCoreApplication::applicationName().toLower();
-    m_name = QStringLiteral("t_%1_%2_%3")
-                 .arg(exe.left(30))
-                 .arg(getpid())
-                 .arg(QRandomGenerator::global()->bounded(1000000));
-    m_name.replace(QRegularExpression("[^a-z0-9_]"), "_");
-    runAdmin("CREATE DATABASE " + quoteIdentifier(m_name) + " TEMPLATE " + quoteIdentifier(templateName));
+    m_clone = std::make_unique<DatabaseClone>(baseConnectionString(), env(templateVariable(kind)));
+    m_name = m_clone->name();
 }
 
-TestDatabase::~TestDatabase()
-{
-    try {
-        runAdmin("DROP DATABASE IF EXISTS " + quoteIdentifier(m_name) + " WITH (FORCE)");
-    } catch (const std::exception&) {
-        // A database left behind is removed with the test cluster.
-    }
-}
+TestDatabase::~TestDatabase() = default;
 
 QString TestDatabase::connectionString() const
 {
-    return roleConnectionString(roleName("COMMISSION_PG_MODULE_ROLE", "venue_module"));
+    return m_clone->connectionString(roleFromEnvironment("COMMISSION_PG_MODULE_ROLE", "venue_module"));
 }
 
 QString TestDatabase::ownerConnectionString() const
 {
-    return roleConnectionString(roleName("COMMISSION_PG_OWNER_ROLE", "venue_owner"));
+    return m_clone->connectionString(roleFromEnvironment("COMMISSION_PG_OWNER_ROLE", "venue_owner"));
 }
 
-QString TestDatabase::roleConnectionString(const QString& role) const
+QString TestDatabase::uploaderConnectionString() const
 {
-    // Later keywords of a libpq connection string override earlier ones.
-    return baseConnectionString() + " user=" + role + " dbname=" + m_name;
+    return m_clone->connectionString(
+        roleFromEnvironment("COMMISSION_PG_UPLOADER_ROLE", "venue_uploader"));
 }
 
 TestDatabase& suiteDatabase()

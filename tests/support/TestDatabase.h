@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace testsupport {
+
+class DatabaseClone;
 
 // A database of its own for one test suite, cloned from the venue template that
 // `./run test` loads. The clone is dropped when the object goes away, so suites
@@ -12,8 +15,9 @@ namespace testsupport {
 // connection string of an administrator without a database name,
 // COMMISSION_PG_TEMPLATE the template database (COMMISSION_PG_HISTORY_TEMPLATE
 // for the history database, COMMISSION_PG_LARGE_TEMPLATE for the large data set
-// of the benchmarks), COMMISSION_PG_MODULE_ROLE and COMMISSION_PG_OWNER_ROLE the
-// venue database's two roles (venue_module and venue_owner when not set).
+// of the benchmarks), COMMISSION_PG_MODULE_ROLE, COMMISSION_PG_OWNER_ROLE and
+// COMMISSION_PG_UPLOADER_ROLE the venue database's roles (venue_module, venue_owner and
+// venue_uploader when not set).
 class TestDatabase
 {
 public:
@@ -31,6 +35,9 @@ public:
     // The clone as the owner of its objects, for fixtures that write tables or
     // replace objects directly.
     QString ownerConnectionString() const;
+    // The clone as the head-office uploader, which may only take the upload queue's batches
+    // and report their outcomes.
+    QString uploaderConnectionString() const;
     QString name() const { return m_name; }
 
     // True when the environment names a cluster; suites skip their database
@@ -40,8 +47,7 @@ public:
     static QString baseConnectionString();
 
 private:
-    QString roleConnectionString(const QString& role) const;
-
+    std::unique_ptr<DatabaseClone> m_clone;
     QString m_name;
 };
 

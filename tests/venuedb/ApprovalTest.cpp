@@ -261,10 +261,8 @@ TEST_F(Approval, RealCommissionOfApprovedRowsCannotChangeAndCorrectionsAreRecord
 TEST_F(Approval, ReuploadPutsFailedRecordsBackInTheQueue)
 {
     ASSERT_EQ(approve(QStringLiteral("12|13|")).errorCode, 0);
-    for (qint64 id : {12, 13})
-        exec(QStringLiteral("CALL kq_hv_qmx7_commissionuploadresult($1, false, "
-                            "'总部服务器连接超时', NULL, NULL, NULL)"),
-             {id});
+    ownerExec(QStringLiteral("CALL kq_hv_qmx7_commissionuploadresult('{12,13}', '{f,f}', "
+                             "'{总部在30秒内未应答（已重试3次）,总部在30秒内未应答（已重试3次）}', NULL, NULL, NULL)"));
     const QString failed = QStringLiteral(
         "SELECT string_agg(openbarcheckoutid::text, ',' ORDER BY openbarcheckoutid) "
         "FROM kq_tbl_qmx7_commissionupload WHERE uploadstatus = 2 AND openbarcheckoutid < 100");

@@ -1,87 +1,16 @@
 // The commission computed step by step, as settings and checkouts change, against the
 // same rows computed afresh; which rows a rate change writes; and how reports of several
-// workstations meet a computation that is under way.
+// workstations, and the host's changes of checkouts, meet a computation that is under way.
 
-#include "VenueTest.h"
+#include "Recomputation.h"
 
-#include <QThread>
+#include "platform/db/Error.h"
+
 #include <functional>
 #include <thread>
 
 namespace venuedb {
 namespace {
-
-class Recomputation : public VenueTest
-{
-protected:
-    void SetUp() override
-    {
-        VenueTest::SetUp();
-        if (!connection.isOpen())
-            return;
-        first = scalar("SELECT (kq_fn_businessdateof(kq_fn_now()) - 30)::text").toString();
-        last = scalar("SELECT (kq_fn_businessdateof(kq_fn_now()) - 1)::text").toString();
-    }
-
-    // Every figure of the range's unapproved rows (the kept sum of item values too, which
-    // a later computation starts from), the formula texts they were computed with and
-    // their item values, one text.
-    QString figures()
-    {
-        return scalar("SELECT string_agg(format('%s:%s/%s/%s/%s/%s/%s/%s/%s/%s', d.openbarcheckoutid,"
-                      "  d.performancemoney, d.itemvaluesum, d.winecommisionmoney, d.commissionrate, "
-                      "d.commissionmoney,"
-                      "  d.realcommissionmoney, d.performanceformula, d.deductformula,"
-                      "  (SELECT string_agg(v.udfitemid || '=' || coalesce(v.itemvalue::text, "
-                      "'null'), ','"
-                      "                     ORDER BY v.udfitemid)"
-                      "     FROM kq_tbl_sellmanagercommissionitemvalue v"
-                      "    WHERE v.openbarcheckoutid = d.openbarcheckoutid)), ';' ORDER BY "
-                      "d.openbarcheckoutid)"
-                      "  FROM kq_tbl_sellmanagercommissiondetail d"
-                      " WHERE d.businessdate BETWEEN $1::date AND $2::date AND d.checkstatus = 0",
-                      {first, last})
-            .toString();
-    }
-
-    // The range's unapproved rows computed afresh, every one of them.
-    void computeAfresh()
-    {
-        ownerExec(QStringLiteral("UPDATE kq_tbl_sellmanagercommissiondetail SET settingsversion = "
-                                 "0 WHERE checkstatus = 0"));
-        ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_commissionday SET settingsversion = 0"));
-        queryDetail(first, last);
-    }
-
-    // The transaction of each row's current version, per row of the range.
-    QString rowVersions(const QString& condition)
-    {
-        return scalar("SELECT string_agg(d.openbarcheckoutid || '@' || d.xmin::text, ','"
-                      "                  ORDER BY d.openbarcheckoutid)"
-                      "  FROM kq_tbl_sellmanagercommissiondetail d"
-                      " WHERE d.businessdate BETWEEN $1::date AND $2::date AND " +
-                          condition,
-                      {first, last})
-            .toString();
-    }
-
-    void changeRate(int staff, const QString& rate)
-    {
-        const QVariant rateId = scalar(
-            "SELECT staffcommissionrateid FROM kq_tbl_qmx7_staffcommissionrate WHERE staffid = $1",
-            {staff});
-        const ProcedureCall change =
-            call(QStringLiteral("KQ_HV_QMX7_StaffCommissionRateSet"),
-                 {{"@SetSign", rateId.isValid() ? 1 : 0},
-                  {"@StaffID", staff},
-                  {"@StaffCommissionRateID", rateId.isValid() ? rateId : -1},
-                  {"@CommissionRate", rate}});
-        ASSERT_EQ(change.outcome.errorCode, 0) << change.outcome.errorMessage.toStdString();
-    }
-
-    QString first;
-    QString last;
-};
 
 TEST_F(Recomputation, EachChangeGivesTheFiguresOfAComputationAfresh)
 {
@@ -293,7 +222,12 @@ public:
                         .first()
                         .toInt();
             connection.run(QStringLiteral("SET lock_timeout = '20s'"));
-            m_outcome = callDetailQuery(connection, first, last).outcome;
+            try {
+                m_outcome = callDetailQuery(connection, first, last).outcome;
+            } catch (const db::Error& error) {
+                m_outcome.errorCode = -1;
+                m_outcome.errorMessage = error.message();
+            }
         });
     }
     ~SecondWorkstation() { finish(); }
@@ -343,16 +277,7 @@ TEST_F(Recomputation, TwoWorkstationsComputeTheSameDaysOnce)
 
     SecondWorkstation second(moduleConnectionString(), first, last);
     // The second waits for the days the first is computing.
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-        if (second.pid() != 0 &&
-            scalar("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted", {second.pid()})
-                    .toInt() > 0)
-            break;
-        QThread::msleep(5);
-    }
-    EXPECT_GT(scalar("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted", {second.pid()})
-                  .toInt(),
-              0);
+    EXPECT_TRUE(waitsForALock([&] { return second.pid(); }));
     owner.run(QStringLiteral("COMMIT"));
     EXPECT_EQ(second.finish().errorCode, 0);
 
@@ -362,6 +287,92 @@ TEST_F(Recomputation, TwoWorkstationsComputeTheSameDaysOnce)
                      {first, last, computing})
                   .toInt(),
               0);
+}
+
+// The host changes a checkout in a transaction of its own while a report computes the
+// checkout's day (a formula change made its rows stale), and commits once the report
+// waits. Whatever it changed, the next reports of the day (and of the day after, where
+// a checkout may move) show what a computation from scratch shows, and the approval pays
+// the commission of the checkout as the host left it.
+class HostChangeDuringComputation : public Recomputation
+{
+};
+
+TEST_F(HostChangeDuringComputation, NoRowKeepsFiguresOlderThanItsCheckout)
+{
+    // The checkout: drinks 2000 and one dozen 科罗娜 (deducted: cost 112 + 5% of 280 = 126),
+    // manager 1001 at 5%: performance 1874, commission 93.70.
+    const struct
+    {
+        const char* what;
+        const char* change; // $1: the checkout
+        bool computedBefore;
+        const char* payout; // null when the checkout is gone
+    } changes[] = {
+        {"drinks + 1000",
+         "UPDATE kq_tbl_openbarcheckout SET drinkmoney = drinkmoney + 1000,"
+         " consumemoney = consumemoney + 1000, receivedmoney = receivedmoney + 1000"
+         " WHERE openbarcheckoutid = $1",
+         true, "143.70"},
+        {"a second deducted line",
+         "INSERT INTO kq_tbl_openbarcheckoutdetail (openbarcheckoutid, materialid, quantity, price,"
+         " money, costmoney) SELECT $1, materialid, 1, price, price, costprice FROM kq_tbl_material"
+         " WHERE materialpy = 'KLNYD'",
+         true, "87.40"},
+        {"its deducted line doubled",
+         "UPDATE kq_tbl_openbarcheckoutdetail SET quantity = 2, money = money * 2,"
+         " costmoney = costmoney * 2 WHERE openbarcheckoutid = $1",
+         true, "87.40"},
+        {"its deducted line deleted",
+         "DELETE FROM kq_tbl_openbarcheckoutdetail WHERE openbarcheckoutid = $1", true, "100.00"},
+        {"moved to the next day",
+         "UPDATE kq_tbl_openbarcheckout SET businessdate = businessdate + 1"
+         " WHERE openbarcheckoutid = $1",
+         true, "93.70"},
+        {"given to a manager at 4.5%",
+         "UPDATE kq_tbl_openbarcheckout SET sellmanagerid = 1002 WHERE openbarcheckoutid = $1",
+         true, "84.33"},
+        {"deleted before its first computation",
+         "DELETE FROM kq_tbl_openbarcheckout WHERE openbarcheckoutid = $1", false, nullptr},
+    };
+    const int deducted =
+        scalar("SELECT materialid FROM kq_tbl_material WHERE materialpy = 'KLNYD'").toInt();
+    int round = 0;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        const QDate date(2031, 6, 3 * round);
+        const QString day = date.toString(Qt::ISODate);
+        const QStringList days{day, date.addDays(1).toString(Qt::ISODate)};
+        const qint64 checkout = 6000 + round;
+        addCheckout(checkout, day, 1001, "2000", "0", 2);
+        addLine(checkout, deducted, 1);
+        addCheckout(6100 + round, day, 1003, "800", "120", 3);
+        if (c.computedBefore)
+            queryDetail(day);
+        ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                                 " SET formula = '[RoomFee]*0.%1' WHERE udfitemname = '房费业绩'")
+                      .arg(40 + round));
+
+        owner.run(QStringLiteral("BEGIN"));
+        owner.run(QString::fromLatin1(c.change), {checkout});
+        SecondWorkstation report(moduleConnectionString(), day, day);
+        EXPECT_TRUE(waitsForALock([&] { return report.pid(); }));
+        owner.run(QStringLiteral("COMMIT"));
+        const db::ProcedureOutcome computed = report.finish();
+        EXPECT_EQ(computed.errorCode, 0) << computed.errorMessage.toStdString();
+
+        queryDetail(days.first(), days.last());
+        expectSameReports(reports(connection, days), reportsAfresh(days));
+        if (!c.payout)
+            continue;
+        const db::ProcedureOutcome approval = approve(QString::number(checkout) + "|");
+        ASSERT_EQ(approval.errorCode, 0) << approval.errorMessage.toStdString();
+        EXPECT_TRUE(sameNumber(scalar("SELECT paymoney FROM kq_tbl_qmx7_commissionpayout"
+                                      " WHERE openbarcheckoutid = $1",
+                                      {checkout}),
+                               QString::fromLatin1(c.payout)));
+    }
 }
 
 } // namespace

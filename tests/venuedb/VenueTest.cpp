@@ -56,6 +56,11 @@ QString VenueTest::moduleConnectionString()
     return database->connectionString();
 }
 
+QString VenueTest::uploaderConnectionString()
+{
+    return database->uploaderConnectionString();
+}
+
 void VenueTest::SetUp()
 {
     if (!database)
@@ -128,18 +133,36 @@ void VenueTest::queryDetail(const QString& first, const QString& last)
     ASSERT_EQ(detail.outcome.errorCode, 0) << detail.outcome.errorMessage.toStdString();
 }
 
+namespace {
+
+QDateTime startOf(const QString& day)
+{
+    return QDateTime(QDate::fromString(day, Qt::ISODate), QTime(0, 0));
+}
+
+} // namespace
+
 ProcedureCall callDetailQuery(db::Connection& connection, const QString& first, const QString& last)
 {
-    const auto moment = [](const QString& day) {
-        return QDateTime(QDate::fromString(day, Qt::ISODate), QTime(0, 0));
-    };
     return callProcedure(connection, QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionDetail"),
                          {{"@ResultType", 1},
-                          {"@BeginDateTime", moment(first)},
-                          {"@EndDateTime", moment(last)},
+                          {"@BeginDateTime", startOf(first)},
+                          {"@EndDateTime", startOf(last)},
                           {"@CheckStatus", -1},
                           {"@DeptID", 0},
                           {"@StaffID", -1},
+                          {"@MachineIp", "10.0.0.9"},
+                          {"@AppTag", 8}});
+}
+
+ProcedureCall callSummaryQuery(db::Connection& connection, const QString& first,
+                               const QString& last)
+{
+    return callProcedure(connection, QStringLiteral("KQ_HV_QMX7_QuerySellManagerCommisionSum"),
+                         {{"@ResultType", 1},
+                          {"@BeginDateTime", startOf(first)},
+                          {"@EndDateTime", startOf(last)},
+                          {"@DeptID", 0},
                           {"@MachineIp", "10.0.0.9"},
                           {"@AppTag", 8}});
 }

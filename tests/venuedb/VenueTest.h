@@ -34,6 +34,9 @@ ProcedureCall callProcedure(db::Connection& connection, const QString& name, con
 // The detail report's data call over the business days first to last, every filter "all".
 ProcedureCall callDetailQuery(db::Connection& connection, const QString& first,
                               const QString& last);
+// The summary report's data call over the business days first to last, every department.
+ProcedureCall callSummaryQuery(db::Connection& connection, const QString& first,
+                               const QString& last);
 
 // Every fixture class works in its own clone of the demo database, shared by its tests.
 // `connection` is the module's login role, as the module connects; fixtures that write
@@ -73,6 +76,8 @@ protected:
 
     // The clone as the module connects to it, for a second workstation.
     static QString moduleConnectionString();
+    // The clone as the head-office uploader connects to it.
+    static QString uploaderConnectionString();
 
     // The staff member the module's connection names (commission.staff_id).
     static constexpr int staffId = 2003;

@@ -144,7 +144,9 @@ LANGUAGE plpgsql AS $$
 DECLARE
   v_code int; v_message text; v_except text;
   v_ids text;
-  v_row record;
+  v_uploaded bigint[];
+  v_succeeded boolean[];
+  v_reasons text[];
 BEGIN
   CALL kq_hv_qmx7_computecommission(first_day, last_day, v_code, v_message);
   IF v_code <> 0 THEN
@@ -170,16 +172,30 @@ BEGIN
 
   PERFORM set_config('role', 'none', true);
 
-  FOR v_row IN
-    SELECT u.openbarcheckoutid,
-           row_number() OVER (ORDER BY pg_temp.kq_rand(u.openbarcheckoutid, 22)) <= failures AS fails,
-           (ARRAY['总部服务器连接超时', '总部返回：门店编码不存在', '网络中断，未收到总部回执'])
-             [1 + pg_temp.kq_rand(u.openbarcheckoutid, 23) % 3] AS reason
-      FROM kq_tbl_qmx7_commissionupload u WHERE u.uploadstatus = 0
-  LOOP
-    CALL kq_hv_qmx7_commissionuploadresult(v_row.openbarcheckoutid, NOT v_row.fails, v_row.reason,
-                                           v_code, v_message, v_except);
-  END LOOP;
+  -- The failures carry the reasons the uploader writes: the head office out of reach or
+  -- not answering in time, and its refusals from before it knew the venue and a manager.
+  SELECT array_agg(r.openbarcheckoutid ORDER BY r.openbarcheckoutid), array_agg(NOT r.fails ORDER BY r.openbarcheckoutid),
+         array_agg(CASE WHEN NOT r.fails THEN ''
+                        ELSE (ARRAY['总部在30秒内未应答（已重试3次）',
+                                    '总部无法连接（已重试3次）：connection to server at "10.0.8.2", port 5432 failed: '
+                                      'Connection refused Is the server running on that host and accepting TCP/IP connections?',
+                                    '总部拒收：门店编码SH0021未在总部登记',
+                                    format('总部拒收：销售经理%s（%s）未在总部登记', r.sellmanagerid, r.staffname)])
+                             [1 + pg_temp.kq_rand(r.openbarcheckoutid, 23) % 4] END
+                   ORDER BY r.openbarcheckoutid)
+    INTO v_uploaded, v_succeeded, v_reasons
+    FROM (SELECT u.openbarcheckoutid, d.sellmanagerid, s.staffname,
+                 row_number() OVER (ORDER BY pg_temp.kq_rand(u.openbarcheckoutid, 22)) <= failures AS fails
+            FROM kq_tbl_qmx7_commissionupload u
+            JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = u.openbarcheckoutid
+            JOIN kq_tbl_staff s ON s.staffid = d.sellmanagerid
+           WHERE u.uploadstatus = 0) r;
+  IF v_uploaded IS NOT NULL THEN
+    CALL kq_hv_qmx7_commissionuploadresult(v_uploaded, v_succeeded, v_reasons, v_code, v_message, v_except);
+    IF v_code <> 0 THEN
+      RAISE EXCEPTION 'upload results: %', v_message;
+    END IF;
+  END IF;
   UPDATE kq_tbl_qmx7_commissionpayout p SET paystatus = 1, paidat = p.createdat + interval '1 hour'
     FROM kq_tbl_qmx7_commissionupload u
    WHERE u.openbarcheckoutid = p.openbarcheckoutid AND u.uploadstatus = 1;

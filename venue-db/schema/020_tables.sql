@@ -324,6 +324,9 @@ CREATE TABLE kq_tbl_qmx7_commissionpayout (
 
 -- Upload of approved rows to the head office: one record per approved row.
 -- UploadStatus 0 queued, 1 uploaded, 2 failed (with reason and attempt count).
+-- The status is in no index and each page keeps half its room free, so that recording an
+-- outcome is an update in the page of the record (heap-only); the queued records are found
+-- through the queue below.
 CREATE TABLE kq_tbl_qmx7_commissionupload (
   uploadid           bigserial PRIMARY KEY,
   openbarcheckoutid  bigint NOT NULL UNIQUE REFERENCES kq_tbl_sellmanagercommissiondetail,
@@ -333,8 +336,14 @@ CREATE TABLE kq_tbl_qmx7_commissionupload (
   queuedat           timestamp NOT NULL DEFAULT localtimestamp,
   lastattemptat      timestamp,
   uploadedat         timestamp
+) WITH (fillfactor = 50);
+
+-- The upload queue: the records whose UploadStatus is 0, in the order they were queued
+-- (approved, or put back by a re-upload). Triggers on the upload records keep it.
+CREATE TABLE kq_tbl_qmx7_commissionuploadqueue (
+  queueid            bigserial PRIMARY KEY,
+  openbarcheckoutid  bigint NOT NULL UNIQUE
 );
-CREATE INDEX ON kq_tbl_qmx7_commissionupload (uploadstatus);
 
 -- Every change of a real commission made by a client, with the row's manager and day.
 -- Append-only for everyone but the owner, and without a reference to the detail row, so
@@ -354,9 +363,14 @@ CREATE INDEX ON kq_tbl_qmx7_realcommissionledger (openbarcheckoutid);
 
 -- Checkouts changed after their commission was approved: the approved row keeps what was
 -- paid, and the change is recorded here (first and last change, number of changes).
+-- Moved: the checkout is now on another business day or of another manager than the row,
+-- which stays under the day and manager it was paid for; the reports count it there.
 CREATE TABLE kq_tbl_qmx7_commissionchangedafterapproval (
   openbarcheckoutid  bigint PRIMARY KEY,
   firstchangedat     timestamp NOT NULL DEFAULT clock_timestamp()::timestamp,
   lastchangedat      timestamp NOT NULL DEFAULT clock_timestamp()::timestamp,
-  changecount        int NOT NULL DEFAULT 1
+  changecount        int NOT NULL DEFAULT 1,
+  moved              boolean NOT NULL DEFAULT false
 );
+-- The reports look for the moved ones only, a few among all changed.
+CREATE INDEX ON kq_tbl_qmx7_commissionchangedafterapproval (openbarcheckoutid) WHERE moved;

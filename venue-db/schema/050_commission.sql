@@ -150,36 +150,95 @@ CREATE TRIGGER itemsemptied AFTER TRUNCATE ON kq_tbl_qmx7_openbarcommissionuserd
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_itemsemptied();
 
 -- A new or changed checkout, or a changed line, makes its own unapproved row stale and
--- counts a change of its business day. An approved row keeps what was paid; the change
--- is recorded as one made after the approval.
+-- counts a change of its business day; the row follows its checkout to another business
+-- day or manager at once, so that no day keeps what moved away. An approved row keeps
+-- what was paid; the change is recorded as one made after the approval.
+-- The days' rows are written first, in date order: a computation holds the rows of the
+-- days it computes until its transaction ends, and a change of those days waits there
+-- before it touches a commission row, which the computation may be writing.
+CREATE FUNCTION kq_fn_qmx7_checkoutschanged(checkouts bigint[], days date[]) RETURNS void
+LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
+BEGIN
+  INSERT INTO kq_tbl_qmx7_commissionday AS y (businessdate)
+  SELECT DISTINCT u.businessdate FROM unnest(days) AS u(businessdate)
+   WHERE u.businessdate IS NOT NULL
+   ORDER BY u.businessdate
+  ON CONFLICT (businessdate) DO UPDATE SET checkoutchanges = y.checkoutchanges + 1;
+  UPDATE kq_tbl_sellmanagercommissiondetail d
+     SET settingsversion = 0, businessdate = c.businessdate, sellmanagerid = c.sellmanagerid
+    FROM kq_tbl_openbarcheckout c
+   WHERE d.checkstatus = 0 AND d.openbarcheckoutid = c.openbarcheckoutid
+     AND c.openbarcheckoutid IN (SELECT DISTINCT u.id FROM unnest(checkouts) AS u(id));
+  INSERT INTO kq_tbl_qmx7_commissionchangedafterapproval AS a (openbarcheckoutid, moved)
+  SELECT d.openbarcheckoutid, (c.businessdate, c.sellmanagerid) IS DISTINCT FROM (d.businessdate, d.sellmanagerid)
+    FROM kq_tbl_sellmanagercommissiondetail d
+    JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = d.openbarcheckoutid
+   WHERE d.checkstatus = 1 AND d.openbarcheckoutid IN (SELECT DISTINCT u.id FROM unnest(checkouts) AS u(id))
+  ON CONFLICT (openbarcheckoutid) DO UPDATE
+     SET lastchangedat = clock_timestamp()::timestamp, changecount = a.changecount + 1,
+         moved = EXCLUDED.moved;
+END $$;
+
+-- Checkouts added or changed: their days, and for a changed one also the day it leaves.
 CREATE FUNCTION kq_tr_checkoutchanged() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
 BEGIN
-  UPDATE kq_tbl_sellmanagercommissiondetail d SET settingsversion = 0
-   WHERE d.checkstatus = 0 AND d.openbarcheckoutid IN (SELECT DISTINCT r.openbarcheckoutid FROM changed_rows r);
-  INSERT INTO kq_tbl_qmx7_commissionchangedafterapproval AS a (openbarcheckoutid)
-  SELECT d.openbarcheckoutid FROM kq_tbl_sellmanagercommissiondetail d
-   WHERE d.checkstatus = 1 AND d.openbarcheckoutid IN (SELECT DISTINCT r.openbarcheckoutid FROM changed_rows r)
-  ON CONFLICT (openbarcheckoutid) DO UPDATE
-     SET lastchangedat = clock_timestamp()::timestamp, changecount = a.changecount + 1;
-  INSERT INTO kq_tbl_qmx7_commissionday AS y (businessdate)
-  SELECT DISTINCT c.businessdate FROM kq_tbl_openbarcheckout c
-   WHERE c.openbarcheckoutid IN (SELECT r.openbarcheckoutid FROM changed_rows r)
-   ORDER BY c.businessdate
-  ON CONFLICT (businessdate) DO UPDATE SET checkoutchanges = y.checkoutchanges + 1;
+  IF TG_OP = 'UPDATE' THEN
+    PERFORM kq_fn_qmx7_checkoutschanged(
+      ARRAY(SELECT r.openbarcheckoutid FROM changed_rows r),
+      ARRAY(SELECT r.businessdate FROM changed_rows r UNION SELECT o.businessdate FROM old_rows o));
+  ELSE
+    PERFORM kq_fn_qmx7_checkoutschanged(
+      ARRAY(SELECT r.openbarcheckoutid FROM changed_rows r),
+      ARRAY(SELECT DISTINCT r.businessdate FROM changed_rows r));
+  END IF;
   RETURN NULL;
 END $$;
 
-CREATE TRIGGER stale AFTER UPDATE ON kq_tbl_openbarcheckout REFERENCING NEW TABLE AS changed_rows
+-- Lines added, changed or deleted: their checkouts, for a changed line also the one it
+-- leaves.
+CREATE FUNCTION kq_tr_linechanged() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+DECLARE
+  v_checkouts bigint[];
+BEGIN
+  IF TG_OP = 'UPDATE' THEN
+    v_checkouts := ARRAY(SELECT r.openbarcheckoutid FROM changed_rows r
+                         UNION SELECT o.openbarcheckoutid FROM old_rows o);
+  ELSE
+    v_checkouts := ARRAY(SELECT DISTINCT r.openbarcheckoutid FROM changed_rows r);
+  END IF;
+  PERFORM kq_fn_qmx7_checkoutschanged(v_checkouts, ARRAY(
+    SELECT DISTINCT c.businessdate FROM kq_tbl_openbarcheckout c
+     WHERE c.openbarcheckoutid IN (SELECT u.id FROM unnest(v_checkouts) AS u(id))));
+  RETURN NULL;
+END $$;
+
+-- A checkout deleted while its day is computed waits for the computation to end: a row
+-- the computation writes for it would otherwise refer to a checkout gone meanwhile.
+-- Before the row is deleted, before its commission row and lines go with it.
+CREATE FUNCTION kq_tr_checkoutdeleted() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+BEGIN
+  PERFORM 1 FROM kq_tbl_qmx7_commissionday y WHERE y.businessdate = OLD.businessdate
+    FOR NO KEY UPDATE;
+  RETURN OLD;
+END $$;
+
+CREATE TRIGGER stale AFTER UPDATE ON kq_tbl_openbarcheckout
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS changed_rows
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
 CREATE TRIGGER stale_new AFTER INSERT ON kq_tbl_openbarcheckout REFERENCING NEW TABLE AS changed_rows
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+CREATE TRIGGER waitforcomputation BEFORE DELETE ON kq_tbl_openbarcheckout
+  FOR EACH ROW EXECUTE FUNCTION kq_tr_checkoutdeleted();
 CREATE TRIGGER stale_insert AFTER INSERT ON kq_tbl_openbarcheckoutdetail REFERENCING NEW TABLE AS changed_rows
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
-CREATE TRIGGER stale_update AFTER UPDATE ON kq_tbl_openbarcheckoutdetail REFERENCING NEW TABLE AS changed_rows
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_linechanged();
+CREATE TRIGGER stale_update AFTER UPDATE ON kq_tbl_openbarcheckoutdetail
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS changed_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_linechanged();
 CREATE TRIGGER stale_delete AFTER DELETE ON kq_tbl_openbarcheckoutdetail REFERENCING OLD TABLE AS changed_rows
-  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_checkoutchanged();
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_linechanged();
 
 -- Commission of a performance at a rate in percent: rounded to cents, never below 0,
 -- and 0 without a rate.
@@ -451,17 +510,27 @@ BEGIN
             WHERE y.businessdate BETWEEN begindate AND enddate
               AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)
             ORDER BY y.businessdate) y;
+  -- The rows of the days are held as well, in date order, to the end of the transaction:
+  -- a change of their checkouts or lines that the host has made but not committed holds
+  -- its day's row and is waited for here, so that every statement below reads it; one
+  -- the host makes from now on waits at the day's row until this computation is over,
+  -- and then marks its row stale. So no row is written with figures older than its
+  -- checkout.
   INSERT INTO kq_day
   SELECT y.businessdate, y.settingsversion < v_version, y.checkoutchanges, y.settingsversion
     FROM kq_tbl_qmx7_commissionday y
    WHERE y.businessdate BETWEEN begindate AND enddate
-     AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges);
+     AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)
+   ORDER BY y.businessdate
+     FOR NO KEY UPDATE;
   IF NOT FOUND THEN
     RETURN;
   END IF;
 
   -- A row kept under another day (its checkout moved into the range) counts as missing
-  -- here: the upsert below finds it, and computes it unless it is approved.
+  -- here: the upsert below finds it, and computes it unless it is approved. A checkout
+  -- whose approved row stays under the day it was paid for, having moved after the
+  -- approval, is no target.
   INSERT INTO kq_target
   SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate,
          CASE WHEN d.openbarcheckoutid IS NULL OR d.settingsversion = 0 THEN 0 ELSE y.computedversion END,
@@ -472,7 +541,9 @@ BEGIN
     LEFT JOIN kq_tbl_sellmanagercommissiondetail d
       ON d.openbarcheckoutid = c.openbarcheckoutid AND d.businessdate BETWEEN begindate AND enddate
    WHERE c.businessdate BETWEEN begindate AND enddate
-     AND (d.openbarcheckoutid IS NULL
+     AND ((d.openbarcheckoutid IS NULL
+           AND NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionchangedafterapproval a
+                            WHERE a.openbarcheckoutid = c.openbarcheckoutid AND a.moved))
           OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0)));
   ANALYZE kq_target;
   -- The ids of a range of days lie close together: the lines and item values of the
@@ -876,25 +947,170 @@ BEGIN
   SELECT a.openbarcheckoutid FROM approved a;
 END $$;
 
--- The head-office uploader reports each attempt: success, or failure with a reason.
+-- The queue follows the status of the upload records, whoever changes it: a record enters
+-- when it becomes queued (those of one statement in checkout order) and leaves when it stops
+-- being queued (or goes). Each queue entry is found by its key, whatever the statement that
+-- changed the records.
+CREATE FUNCTION kq_tr_uploadqueued() RETURNS trigger
+LANGUAGE plpgsql SET enable_hashjoin = off SET enable_mergejoin = off AS $$
+DECLARE
+  v_left bigint[];
+  v_entered bigint[];
+BEGIN
+  IF TG_OP = 'DELETE' THEN
+    SELECT array_agg(o.openbarcheckoutid) INTO v_left FROM old_rows o;
+  ELSE
+    SELECT array_agg(n.openbarcheckoutid) FILTER (WHERE n.uploadstatus <> 0),
+           array_agg(n.openbarcheckoutid ORDER BY n.openbarcheckoutid) FILTER (WHERE n.uploadstatus = 0)
+      INTO v_left, v_entered
+      FROM new_rows n;
+  END IF;
+  IF v_left IS NOT NULL THEN
+    DELETE FROM kq_tbl_qmx7_commissionuploadqueue q
+     USING unnest(v_left) AS x(id) WHERE q.openbarcheckoutid = x.id;
+  END IF;
+  IF v_entered IS NOT NULL THEN
+    INSERT INTO kq_tbl_qmx7_commissionuploadqueue (openbarcheckoutid)
+    SELECT x.id FROM unnest(v_entered) WITH ORDINALITY AS x(id, ord)
+     WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionuploadqueue q WHERE q.openbarcheckoutid = x.id)
+     ORDER BY x.ord;
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER queued_insert AFTER INSERT ON kq_tbl_qmx7_commissionupload
+  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_uploadqueued();
+CREATE TRIGGER queued_update AFTER UPDATE ON kq_tbl_qmx7_commissionupload
+  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_uploadqueued();
+CREATE TRIGGER queued_delete AFTER DELETE ON kq_tbl_qmx7_commissionupload
+  REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_uploadqueued();
+CREATE FUNCTION kq_tr_uploademptied() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  TRUNCATE kq_tbl_qmx7_commissionuploadqueue;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER queued_truncate AFTER TRUNCATE ON kq_tbl_qmx7_commissionupload
+  FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_uploademptied();
+
+-- The uploader's next batch: up to batchsize queued records in queue order, locked for the
+-- uploader's transaction until it reports them (records another uploader holds are skipped,
+-- so that two never send the same one at once), with the code the venue reports under.
+-- The readable records come as one array per column, all in the same order, for the head
+-- office to take as they are; a record whose approved row, checkout or manager cannot be
+-- read comes with the reason instead. Each record is read by its keys: planned for a batch
+-- of unknown size, the statement hashed the whole commission table and took four times as
+-- long.
+CREATE FUNCTION kq_fn_qmx7_commissionuploadbatch(batchsize int)
+RETURNS TABLE (venuecode text,
+               openbarcheckoutids bigint[], openbarcheckoutvouchers text[], businessdates date[],
+               sellmanagerids int[], sellmanagernames text[], performancemoneys numeric[],
+               commissionrates numeric[], commissionmoneys numeric[], realcommissionmoneys numeric[],
+               checkstaffids int[], checktimes timestamp[],
+               unreadableids bigint[], unreadablereasons text[])
+LANGUAGE sql VOLATILE SECURITY DEFINER SET search_path = dbo, pg_temp
+SET enable_hashjoin = off SET enable_mergejoin = off AS $$
+  WITH claimed AS MATERIALIZED (
+    SELECT q.queueid, q.openbarcheckoutid
+      FROM kq_tbl_qmx7_commissionuploadqueue q
+     ORDER BY q.queueid
+     LIMIT greatest(coalesce(batchsize, 0), 0)
+       FOR UPDATE SKIP LOCKED
+  ), record AS MATERIALIZED (
+    SELECT c.queueid, c.openbarcheckoutid, k.openbarcheckoutvoucher, d.businessdate, d.sellmanagerid,
+           s.staffname, d.performancemoney, d.commissionrate, d.commissionmoney, d.realcommissionmoney,
+           d.checkstaffid, d.checktime,
+           CASE WHEN d.openbarcheckoutid IS NULL THEN '门店无法读取该记录：提成明细不存在'
+                WHEN d.checkstatus <> 1 OR d.checktime IS NULL THEN '门店无法读取该记录：提成明细未审核'
+                WHEN k.openbarcheckoutid IS NULL THEN '门店无法读取该记录：开台记录不存在'
+                WHEN s.staffid IS NULL THEN format('门店无法读取该记录：销售经理%s不存在', d.sellmanagerid)
+           END AS unreadable
+      FROM claimed c
+      LEFT JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
+      LEFT JOIN kq_tbl_openbarcheckout k ON k.openbarcheckoutid = c.openbarcheckoutid
+      LEFT JOIN kq_tbl_staff s ON s.staffid = d.sellmanagerid
+  ), readable AS MATERIALIZED (
+    SELECT * FROM record r WHERE r.unreadable IS NULL ORDER BY r.queueid
+  ), unreadable AS MATERIALIZED (
+    SELECT * FROM record r WHERE r.unreadable IS NOT NULL ORDER BY r.queueid
+  )
+  SELECT coalesce((SELECT v.venuecode FROM kq_tbl_venueinfo v), ''),
+         ARRAY(SELECT r.openbarcheckoutid FROM readable r),
+         ARRAY(SELECT r.openbarcheckoutvoucher FROM readable r),
+         ARRAY(SELECT r.businessdate FROM readable r),
+         ARRAY(SELECT r.sellmanagerid FROM readable r),
+         ARRAY(SELECT r.staffname FROM readable r),
+         ARRAY(SELECT r.performancemoney FROM readable r),
+         ARRAY(SELECT r.commissionrate FROM readable r),
+         ARRAY(SELECT r.commissionmoney FROM readable r),
+         ARRAY(SELECT r.realcommissionmoney FROM readable r),
+         ARRAY(SELECT r.checkstaffid FROM readable r),
+         ARRAY(SELECT r.checktime FROM readable r),
+         ARRAY(SELECT r.openbarcheckoutid FROM unreadable r),
+         ARRAY(SELECT r.unreadable FROM unreadable r)
+$$;
+
+-- The longest failure reason a record keeps.
+CREATE FUNCTION kq_fn_qmx7_uploadreasonlimit() RETURNS int
+  LANGUAGE sql IMMUTABLE
+  RETURN 1000;
+
+-- The uploader reports the outcome of a batch: for each queued record, uploaded, or failed
+-- with its reason (which the failure list shows). Parallel arrays, one element per record.
+-- Every record must be queued; any refusal changes nothing. The records are found by their
+-- keys, whatever the planner thinks of the arrays' length (it hashed every upload record).
 CREATE PROCEDURE kq_hv_qmx7_commissionuploadresult(
-  openbarcheckoutid bigint, succeeded boolean, failreason text DEFAULT '',
+  openbarcheckoutids bigint[] DEFAULT NULL,
+  succeeded boolean[] DEFAULT NULL,
+  failreasons text[] DEFAULT NULL,
   INOUT errorcode int DEFAULT NULL,
   INOUT errormessage text DEFAULT NULL,
   INOUT exceptmessage text DEFAULT NULL)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
+SET enable_hashjoin = off SET enable_mergejoin = off AS $$
+DECLARE
+  v_count int := coalesce(cardinality(openbarcheckoutids), 0);
+  v_updated int;
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
-  UPDATE kq_tbl_qmx7_commissionupload u
-     SET uploadstatus = CASE WHEN succeeded THEN 1 ELSE 2 END,
-         attemptcount = u.attemptcount + 1,
-         failreason = CASE WHEN succeeded THEN '' ELSE coalesce($3, '') END,
-         lastattemptat = localtimestamp,
-         uploadedat = CASE WHEN succeeded THEN localtimestamp END
-   WHERE u.openbarcheckoutid = $1 AND u.uploadstatus = 0;
-  IF NOT FOUND THEN
-    errorcode := 1; errormessage := format('记录%s不在上传队列中', coalesce($1::text, '(空)'));
+  IF openbarcheckoutids IS NULL OR succeeded IS NULL OR failreasons IS NULL
+     OR cardinality(succeeded) <> v_count OR cardinality(failreasons) <> v_count THEN
+    errorcode := 2; errormessage := '上传结果不完整：记录编号、是否成功和失败原因须一一对应'; RETURN;
   END IF;
+  IF EXISTS (SELECT 1 FROM unnest(openbarcheckoutids, succeeded) AS r(id, ok) WHERE r.id IS NULL OR r.ok IS NULL) THEN
+    errorcode := 2; errormessage := '上传结果不完整：记录编号和是否成功不能为空'; RETURN;
+  END IF;
+  IF (SELECT count(DISTINCT r.id) FROM unnest(openbarcheckoutids) AS r(id)) <> v_count THEN
+    errorcode := 3; errormessage := '上传结果中同一记录出现多次'; RETURN;
+  END IF;
+  IF EXISTS (SELECT 1 FROM unnest(succeeded, failreasons) AS r(ok, reason)
+              WHERE NOT r.ok AND (btrim(coalesce(r.reason, '')) = ''
+                                  OR length(r.reason) > kq_fn_qmx7_uploadreasonlimit())) THEN
+    errorcode := 4;
+    errormessage := format('上传失败的记录须有失败原因，且不超过%s字', kq_fn_qmx7_uploadreasonlimit());
+    RETURN;
+  END IF;
+  -- Only queued records change; when any is not queued, the block undoes the others.
+  BEGIN
+    UPDATE kq_tbl_qmx7_commissionupload u
+       SET uploadstatus = CASE WHEN r.ok THEN 1 ELSE 2 END,
+           attemptcount = u.attemptcount + 1,
+           failreason = CASE WHEN r.ok THEN '' ELSE r.reason END,
+           lastattemptat = localtimestamp,
+           uploadedat = CASE WHEN r.ok THEN localtimestamp END
+      FROM unnest(openbarcheckoutids, succeeded, failreasons) AS r(id, ok, reason)
+     WHERE u.openbarcheckoutid = r.id AND u.uploadstatus = 0;
+    GET DIAGNOSTICS v_updated = ROW_COUNT;
+    IF v_updated <> v_count THEN
+      RAISE EXCEPTION USING ERRCODE = 'KQ001';
+    END IF;
+  EXCEPTION WHEN SQLSTATE 'KQ001' THEN
+    errorcode := 1;
+    errormessage := format('记录%s不在上传队列中', kq_fn_qmx7_idsformessage(ARRAY(
+      SELECT r.id FROM unnest(openbarcheckoutids) AS r(id)
+       WHERE NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionupload u
+                          WHERE u.openbarcheckoutid = r.id AND u.uploadstatus = 0)
+       ORDER BY r.id)));
+  END;
 END $$;
 
 -- Puts failed upload records back in the queue, so that they leave the failure list.

@@ -253,6 +253,10 @@ DECLARE
   v_begin date := begindatetime::date;
   v_end date := enddatetime::date;
   v_depts int[];
+  v_movedstaff int[];
+  v_movedcount bigint[];
+  v_movedconsume numeric[];
+  v_movedreceived numeric[];
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF resulttype = 0 THEN
@@ -275,6 +279,21 @@ BEGIN
   IF v_ok AND deptid <> 0 THEN
     v_depts := ARRAY(SELECT f.deptid FROM kq_fn_qmx7_deptfilter($4) f);
   END IF;
+  -- A row approved and paid stays under the day and manager it was paid for when the
+  -- host moves its checkout afterwards: the checkout counts there, as the detail report
+  -- lists it, and not where it moved. These few rows are looked up here, by their record
+  -- of the change, in a statement whose plan is kept, not in the query planned below.
+  IF v_ok THEN
+    SELECT array_agg(m.staffid), array_agg(m.sign), array_agg(m.sign * c.consumemoney),
+           array_agg(m.sign * c.receivedmoney)
+      INTO v_movedstaff, v_movedcount, v_movedconsume, v_movedreceived
+      FROM kq_tbl_qmx7_commissionchangedafterapproval a
+      JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = a.openbarcheckoutid
+      JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = a.openbarcheckoutid
+     CROSS JOIN LATERAL (VALUES (d.sellmanagerid, d.businessdate, 1::bigint),
+                                (c.sellmanagerid, c.businessdate, -1::bigint)) m(staffid, businessdate, sign)
+     WHERE a.moved AND m.businessdate BETWEEN v_begin AND v_end;
+  END IF;
   -- A plan made for this call's days.
   PERFORM set_config('plan_cache_mode', 'force_custom_plan', true);
   -- The checkouts and their commission rows are summed per manager each on its own, over
@@ -282,14 +301,19 @@ BEGIN
   -- row once the range is computed. The commission rows are summed per manager, approval
   -- status and rate first (a handful of groups), then per manager: each row's amounts are
   -- summed once, and the rates are compared per group, not per row (a row's numeric work
-  -- is most of what the summary costs).
+  -- is most of what the summary costs). A moved paid row's checkout counts where the row is.
   OPEN result1 FOR
     WITH checkouts AS (
-      SELECT c.sellmanagerid, count(*) AS checkoutcount, sum(c.consumemoney) AS consumemoney,
-             sum(c.receivedmoney) AS receivedmoney
-        FROM kq_tbl_openbarcheckout c
-       WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
-       GROUP BY c.sellmanagerid
+      SELECT k.sellmanagerid, sum(k.checkoutcount)::bigint AS checkoutcount,
+             sum(k.consumemoney) AS consumemoney, sum(k.receivedmoney) AS receivedmoney
+        FROM (SELECT c.sellmanagerid, count(*) AS checkoutcount, sum(c.consumemoney) AS consumemoney,
+                     sum(c.receivedmoney) AS receivedmoney
+                FROM kq_tbl_openbarcheckout c
+               WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
+               GROUP BY c.sellmanagerid
+              UNION ALL
+              SELECT * FROM unnest(v_movedstaff, v_movedcount, v_movedconsume, v_movedreceived)) k
+       GROUP BY k.sellmanagerid
     ), groups AS (
       SELECT d.sellmanagerid, d.checkstatus, d.commissionrate, count(*) AS rowcount,
              -- In cents per row, as the detail report shows each row's deduction: the
@@ -350,6 +374,7 @@ DECLARE
   v_ok boolean;
   v_begin date := begindatetime::date;
   v_end date := enddatetime::date;
+  v_moved bigint[];
 BEGIN
   errorcode := 0; errormessage := ''; exceptmessage := '';
   IF resulttype = 0 THEN
@@ -373,16 +398,28 @@ BEGIN
     CALL kq_hv_qmx7_computeforreport(v_begin, v_end, errorcode, errormessage);
   END IF;
   v_ok := errorcode = 0;
+  -- A row approved and paid stays under the day it was paid for when the host moves its
+  -- checkout to another day afterwards; it is listed there (marked changed after its
+  -- approval), with the checkout found by its id.
+  IF v_ok THEN
+    v_moved := ARRAY(SELECT a.openbarcheckoutid
+                       FROM kq_tbl_qmx7_commissionchangedafterapproval a
+                       JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = a.openbarcheckoutid
+                       JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = a.openbarcheckoutid
+                      WHERE a.moved AND d.businessdate BETWEEN v_begin AND v_end
+                        AND c.businessdate NOT BETWEEN v_begin AND v_end);
+  END IF;
   -- Enough memory to sort a month of a large venue without spilling to disk, and a plan
   -- for fetching every row (the client fetches them all at once) made for this call's
   -- days: a plan cached for any range reads a month as if it were a few rows.
   PERFORM set_config('work_mem', '64MB', true);
   PERFORM set_config('cursor_tuple_fraction', '1', true);
   PERFORM set_config('plan_cache_mode', 'force_custom_plan', true);
-  -- The sort keys lead the row: the sort compares them without walking the texts.
+  -- The sort keys lead the row: the sort compares them without walking the texts. A row
+  -- is listed under its own day and manager, those it was computed (or paid) for.
   OPEN result1 FOR
-    SELECT c.businessdate, c.checkouttime, c.openbarcheckoutid, c.openbarcheckoutvoucher, c.roomname,
-           dp.deptname, c.sellmanagerid AS staffid, s.staffname, c.guestcount,
+    SELECT d.businessdate, c.checkouttime, c.openbarcheckoutid, c.openbarcheckoutvoucher, c.roomname,
+           dp.deptname, d.sellmanagerid AS staffid, s.staffname, c.guestcount,
            c.consumemoney, c.receivedmoney,
            round(coalesce(d.winecommisionmoney, 0), 2) AS winecommisionmoney,
            d.performancemoney, d.commissionrate, d.commissionmoney, d.realcommissionmoney,
@@ -399,19 +436,19 @@ BEGIN
            ELSE '' END AS uploadstatusname
       FROM kq_tbl_openbarcheckout c
       JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
-      JOIN kq_tbl_staff s ON s.staffid = c.sellmanagerid
+      JOIN kq_tbl_staff s ON s.staffid = d.sellmanagerid
       JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
       LEFT JOIN kq_tbl_staff k ON k.staffid = d.checkstaffid
       -- Only an approved row can have been changed after its approval.
       CROSS JOIN LATERAL (SELECT d.checkstatus = 1 AND EXISTS (
                                    SELECT 1 FROM kq_tbl_qmx7_commissionchangedafterapproval x
                                     WHERE x.openbarcheckoutid = d.openbarcheckoutid) AS changed) a
-     WHERE v_ok AND c.businessdate BETWEEN v_begin AND v_end
+     WHERE v_ok AND (c.businessdate BETWEEN v_begin AND v_end OR c.openbarcheckoutid = ANY (v_moved))
        AND d.businessdate BETWEEN v_begin AND v_end
        AND ($4 = -1 OR d.checkstatus = $4)
-       AND ($6 <= 0 OR c.sellmanagerid = $6)
+       AND ($6 <= 0 OR d.sellmanagerid = $6)
        AND s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($5) f)
-     ORDER BY c.businessdate, c.checkouttime, c.openbarcheckoutid;
+     ORDER BY d.businessdate, c.checkouttime, c.openbarcheckoutid;
   OPEN result2 FOR SELECT * FROM kq_fn_qmx7_reportcolumns('none');
 END $$;
 
@@ -447,19 +484,23 @@ BEGIN
   END IF;
   v_ok := errorcode = 0;
   OPEN result1 FOR
-    SELECT c.openbarcheckoutid, c.openbarcheckoutvoucher, c.businessdate, c.roomname,
-           dp.deptname, s.staffname, d.realcommissionmoney, coalesce(k.staffname, '') AS checkstaffname,
+    -- A record whose checkout or manager the venue cannot read any more (the reason of its
+    -- failure) is listed too, with what is left of it, under "all" departments and managers.
+    SELECT u.openbarcheckoutid, coalesce(c.openbarcheckoutvoucher, '') AS openbarcheckoutvoucher,
+           d.businessdate, coalesce(c.roomname, '') AS roomname, coalesce(dp.deptname, '') AS deptname,
+           coalesce(s.staffname, '') AS staffname, d.realcommissionmoney,
+           coalesce(k.staffname, '') AS checkstaffname,
            d.checktime, u.attemptcount, u.lastattemptat AS lastattempttime, u.failreason
       FROM kq_tbl_qmx7_commissionupload u
       JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = u.openbarcheckoutid
-      JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = u.openbarcheckoutid
-      JOIN kq_tbl_staff s ON s.staffid = c.sellmanagerid
-      JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
+      LEFT JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = u.openbarcheckoutid
+      LEFT JOIN kq_tbl_staff s ON s.staffid = d.sellmanagerid
+      LEFT JOIN kq_tbl_dept dp ON dp.deptid = s.deptid
       LEFT JOIN kq_tbl_staff k ON k.staffid = d.checkstaffid
      WHERE v_ok AND u.uploadstatus = 2
-       AND (coalesce($3, -1) <= 0 OR c.sellmanagerid = $3)
-       AND s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($2) f)
+       AND (coalesce($3, -1) <= 0 OR d.sellmanagerid = $3)
+       AND ($2 = 0 OR s.deptid IN (SELECT f.deptid FROM kq_fn_qmx7_deptfilter($2) f))
        AND (v_voucher = '' OR strpos(lower(c.openbarcheckoutvoucher), v_voucher) > 0)
-     ORDER BY u.lastattemptat DESC, c.openbarcheckoutid;
+     ORDER BY u.lastattemptat DESC, u.openbarcheckoutid;
   OPEN result2 FOR SELECT * FROM kq_fn_qmx7_reportcolumns('none');
 END $$;

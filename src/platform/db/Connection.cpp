@@ -417,6 +417,28 @@ QVector<BatchResult> Connection::batchSeparately(const QVector<Command>& runs,
     return results;
 }
 
+QVector<ResultSet> Connection::runInOrder(const QVector<BatchStatement>& statements,
+                                          int timeoutSeconds)
+{
+    requireOpen();
+    if (statements.isEmpty())
+        return {};
+    QVector<Command> commands;
+    commands.reserve(statements.size());
+    for (const BatchStatement& statement : statements)
+        commands.append({sql::adaptTsql(statement.sql), statement.params});
+    QVector<CommandOutcome> outcomes = exchange({commands}, timeoutSeconds).first();
+    if (const std::optional<Error> error = firstError(outcomes)) {
+        rollbackFailedTransaction();
+        throw *error;
+    }
+    QVector<ResultSet> results;
+    results.reserve(outcomes.size());
+    for (CommandOutcome& outcome : outcomes)
+        results.append(std::move(outcome.rows));
+    return results;
+}
+
 const ProcedureSignature& Connection::procedureSignature(const QString& procedureName)
 {
     const ProcedureSignature* signature = findProcedureSignature(procedureName);

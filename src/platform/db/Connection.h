@@ -105,6 +105,13 @@ public:
     // A CALL here gets no result cursors: procedures with result sets go through run().
     QVector<BatchResult> batch(const QVector<BatchStatement>& statements, int timeoutSeconds = 0);
 
+    // Statements (adapted, with $n parameters) sent together in one round trip and run one
+    // after the other, in the transaction that is open or that one of them begins (BEGIN
+    // and COMMIT are statements like the others): each statement's rows, in order. The
+    // first failure skips the rest and is thrown, after a transaction it left failed has
+    // been rolled back. A CALL here gets no result cursors.
+    QVector<ResultSet> runInOrder(const QVector<BatchStatement>& statements, int timeoutSeconds = 0);
+
     // The procedure's argument list, read from pg_catalog once per procedure and kept.
     const ProcedureSignature& procedureSignature(const QString& procedureName);
     // Forgets a kept argument list (the server reported that a call no longer matches).

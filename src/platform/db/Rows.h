@@ -91,6 +91,11 @@ public:
     Iterator end() const { return Iterator(this, size()); }
 
     QVariant value(int row, int column) const { return d->columns[std::size_t(column)].value(row); }
+    // A row's values; none for a row that is not there.
+    QVector<QVariant> value(int row) const
+    {
+        return row >= 0 && row < size() ? at(row).values() : QVector<QVariant>();
+    }
     void setValue(int row, int column, const QVariant& value)
     {
         d->columns[std::size_t(column)].set(row, value);

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Loads the head-office database: load.sh DBNAME [demo|empty]
+# The cluster is named by PGHOST, PGPORT and PGUSER, a role that may create roles and
+# databases. The database is dropped and created again, owned by the owner role
+# (HEADOFFICE_OWNER_ROLE, headoffice_owner), which then loads the schema files in name
+# order and, for demo, the demo venue and its managers. The venues' uploaders log in as
+# HEADOFFICE_UPLOADER_ROLE (headoffice_uploader), which may only hand in batches. The
+# roles are created when missing, without password: the cluster decides how they
+# authenticate.
+set -euo pipefail
+dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+name=${1:?usage: load.sh DBNAME [demo|empty]}
+kind=${2:-demo}
+owner=${HEADOFFICE_OWNER_ROLE:-headoffice_owner}
+uploader=${HEADOFFICE_UPLOADER_ROLE:-headoffice_uploader}
+
+PGOPTIONS="--client-min-messages=warning" psql -q -X -v ON_ERROR_STOP=1 -d postgres -v owner="$owner" \
+  -v uploader="$uploader" >/dev/null <<'SQL'
+SELECT format('CREATE ROLE %I LOGIN', r)
+  FROM unnest(ARRAY[:'owner', :'uploader']) r
+ WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = r) \gexec
+SQL
+PGOPTIONS="--client-min-messages=warning" psql -q -X -v ON_ERROR_STOP=1 -d postgres \
+  -c "DROP DATABASE IF EXISTS \"$name\" WITH (FORCE)" \
+  -c "CREATE DATABASE \"$name\" OWNER \"$owner\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'" >/dev/null
+
+files=("$dir"/schema/*.sql)
+[ -f "$dir/data/$kind.sql" ] && files+=("$dir/data/$kind.sql")
+args=()
+for f in "${files[@]}"; do args+=(-f "$f"); done
+PGUSER=$owner PGOPTIONS='--client-min-messages=warning' \
+  psql -q -X -v ON_ERROR_STOP=1 -v uploader_role="$uploader" -d "$name" "${args[@]}" >/dev/null
