@@ -140,20 +140,13 @@ template <typename Number> bool readNumber(std::string_view text, Number& value)
     return failure == std::errc() && stop == end;
 }
 
-void integerValue(std::string_view text, Column& column, Scratch&)
+// A whole number appended in the column's width.
+template <typename Number, void (Column::*append)(Number)>
+void wholeNumberValue(std::string_view text, Column& column, Scratch&)
 {
-    int value = 0;
+    Number value = 0;
     if (readNumber(text, value))
-        column.appendInteger(value);
-    else
-        keepText(text, column);
-}
-
-void bigIntegerValue(std::string_view text, Column& column, Scratch&)
-{
-    qlonglong value = 0;
-    if (readNumber(text, value))
-        column.appendBigInteger(value);
+        (column.*append)(value);
     else
         keepText(text, column);
 }
@@ -309,9 +302,9 @@ Reader readerOf(Oid type)
     switch (type) {
     case Int2Oid:
     case Int4Oid:
-        return &integerValue;
+        return &wholeNumberValue<int, &Column::appendInteger>;
     case Int8Oid:
-        return &bigIntegerValue;
+        return &wholeNumberValue<qlonglong, &Column::appendBigInteger>;
     case NumericOid:
         return &numericValue;
     case Float4Oid:
