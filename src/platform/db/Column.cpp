@@ -47,12 +47,6 @@ bool holdsDay(QDate date)
     return day >= firstDay && day <= lastDay;
 }
 
-quint64 nextTextsId()
-{
-    static std::atomic<quint64> last{0};
-    return ++last;
-}
-
 // A decimal is written into a copy of a variant that already holds one: copying a
 // variant of the type costs a fraction of constructing one from the meta type.
 QVariant decimalVariant(const Decimal& decimal)
@@ -67,7 +61,13 @@ bool fitsUnits(const Decimal& decimal) { return decimal.smallUnits().has_value()
 
 } // namespace
 
-Column::Column(FieldType type) : m_storage(storageOf(type)), m_textsId(nextTextsId()) {}
+quint64 Column::TextsId::next()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+Column::Column(FieldType type) : m_storage(storageOf(type)) {}
 
 QVariant Column::value(int row) const
 {

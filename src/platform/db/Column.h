@@ -71,12 +71,31 @@ public:
     const TextDictionary& texts() const { return m_texts; }
     // Where the dictionary stands: codes only ever grow, so an unchanged count means
     // unchanged texts (keys computed per distinct text stay right).
-    quint64 textsVersion() const { return m_textsId << 32 | quint64(m_texts.count()); }
+    quint64 textsVersion() const { return m_textsId.value() << 32 | quint64(m_texts.count()); }
 
     // Puts the values in a new order: newOrder[i] is the old row that comes i-th.
     void reorder(const QVector<int>& newOrder);
 
 private:
+    // A number no other column's texts have; a copy takes one of its own, as the two
+    // columns may take other texts from then on.
+    class TextsId
+    {
+    public:
+        TextsId() : m_value(next()) {}
+        TextsId(const TextsId&) : m_value(next()) {}
+        TextsId& operator=(const TextsId&)
+        {
+            m_value = next();
+            return *this;
+        }
+        quint64 value() const { return m_value; }
+
+    private:
+        static quint64 next();
+        quint64 m_value;
+    };
+
     bool fits(const QVariant& value) const;
     void store(int row, const QVariant& value);
     void holdVariants();
@@ -95,7 +114,7 @@ private:
     ChunkedVector<qint32> m_offsets;
     ChunkedVector<quint32> m_codes;
     TextDictionary m_texts;
-    quint64 m_textsId;
+    TextsId m_textsId;
     ChunkedVector<QVariant> m_variants;
     // One flag per row once the first null came; none before.
     std::vector<bool> m_nulls;
