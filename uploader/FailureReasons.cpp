@@ -39,7 +39,11 @@ QString refused(const QString& headOfficeReason)
 
 QString headOfficeFailed(const db::Error& error)
 {
-    return bounded(QStringLiteral("总部处理失败：") + error.message());
+    // A missing right (42501): the head office refuses this login the batch, e.g. one
+    // handed in under another venue's code.
+    const bool refusedLogin = error.sqlState() == u"42501";
+    return bounded((refusedLogin ? QStringLiteral("总部拒绝：") : QStringLiteral("总部处理失败：")) +
+                   error.message());
 }
 
 QString malformedAnswer(const QString& what)

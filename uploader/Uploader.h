@@ -17,9 +17,10 @@ namespace uploader {
 class HeadOffice;
 class VenueQueue;
 
-// Where the uploader connects: the venue as its uploader role, the head office as its
-// uploaders' role. The venue's code, which the head office knows it by, is the venue
-// database's.
+// Where the uploader connects: the venue as its uploader role, the head office as the
+// venue's own login there. The venue's code, which the head office knows it by, is the
+// venue database's; the head office takes a batch only under the code its register gives
+// the login.
 struct Endpoints
 {
     QString venueDatabase;

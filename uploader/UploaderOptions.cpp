@@ -98,7 +98,7 @@ QString usage()
         "  Uploads the venue's approved commissions to the head office in batches, under the\n"
         "  venue's code (KQ_TBL_VenueInfo of the venue database).\n"
         "  --venue-db CONNINFO    the venue database, as its uploader role (venue_uploader)\n"
-        "  --head-office CONNINFO the head-office database, as its uploaders' role\n"
+        "  --head-office CONNINFO the head-office database, as this venue's login there\n"
         "  --once                 one pass over the queue, then exit (else a service)\n"
         "  --batch N              records per batch (1000)\n"
         "  --workers N            batches under way at once (4)\n"

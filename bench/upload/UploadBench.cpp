@@ -90,8 +90,9 @@ QVariant scalar(db::Connection& connection, const QString& sql, const QVector<QV
 }
 
 // Every row of the large data set approved (the managers without a rate get one first),
-// and the head office knows the venue and its managers.
-void prepare(db::Connection& venueOwner, db::Connection& module, db::Connection& headOfficeOwner)
+// and the head office knows the venue with its uploader's login, and its managers. The login.
+QString prepare(db::Connection& venueOwner, db::Connection& module, testsupport::HeadOfficeDatabase& headOffice,
+                db::Connection& headOfficeOwner)
 {
     venueOwner.run(QStringLiteral(
         "INSERT INTO kq_tbl_qmx7_staffcommissionrate (staffid, commissionrate)"
@@ -108,8 +109,8 @@ void prepare(db::Connection& venueOwner, db::Connection& module, db::Connection&
             throw std::runtime_error(approval.at(1).toString().toStdString());
     }
     const QString venueCode = scalar(module, QStringLiteral("SELECT venuecode FROM kq_tbl_venueinfo")).toString();
-    headOfficeOwner.run(QStringLiteral("INSERT INTO headoffice.venue (venuecode, venuename) VALUES ($1, '基准门店')"),
-                        {venueCode});
+    const QString login = headOffice.createUploaderLogin(venueCode);
+    headOfficeOwner.run(QStringLiteral("CALL headoffice.register_venue($1, '基准门店', $2)"), {venueCode, login});
     const db::ResultSet managers = module.run(QStringLiteral(
         "SELECT DISTINCT s.staffid, s.staffname FROM kq_tbl_sellmanagercommissiondetail d"
         " JOIN kq_tbl_staff s ON s.staffid = d.sellmanagerid")).first();
@@ -117,6 +118,7 @@ void prepare(db::Connection& venueOwner, db::Connection& module, db::Connection&
         headOfficeOwner.run(QStringLiteral(
             "INSERT INTO headoffice.manager (venuecode, staffid, staffname) VALUES ($1, $2, $3)"),
             {venueCode, manager.at(0), manager.at(1)});
+    return login;
 }
 
 // Every approved record queued again, and the head office emptied.
@@ -143,13 +145,13 @@ struct Delivery
 
 // One pass of the uploader over every queued record, checked: each record at the head
 // office, none left queued or failed.
-Delivery deliver(const testsupport::TestDatabase& venue, const testsupport::HeadOfficeDatabase& headOffice,
-                 int workers, qint64 records, db::Connection& venueOwner, db::Connection& headOfficeOwner)
+Delivery deliver(const testsupport::TestDatabase& venue, const QString& headOfficeUploader, int workers,
+                 qint64 records, db::Connection& venueOwner, db::Connection& headOfficeOwner)
 {
     uploader::UploaderSettings settings;
     settings.workers = workers;
     uploader::StopToken stop;
-    uploader::Uploader uploader({venue.uploaderConnectionString(), headOffice.uploaderConnectionString(), 60},
+    uploader::Uploader uploader({venue.uploaderConnectionString(), headOfficeUploader, 60},
                                 settings, stop, [](const QString&) {});
     Delivery delivery;
     delivery.nanoseconds = nanosecondsOf([&] {
@@ -177,7 +179,8 @@ int main(int argc, char** argv)
         venueOwner.open(venue.ownerConnectionString());
         module.open(venue.connectionString());
         headOfficeOwner.open(headOffice.ownerConnectionString());
-        prepare(venueOwner, module, headOfficeOwner);
+        const QString headOfficeUploader =
+            headOffice.uploaderConnectionString(prepare(venueOwner, module, headOffice, headOfficeOwner));
         const qint64 records = count(venueOwner, QStringLiteral("SELECT count(*) FROM kq_tbl_qmx7_commissionupload"));
 
         // Rounds of the copy, the uploader as it runs and the uploader with one batch at a time.
@@ -192,11 +195,12 @@ int main(int argc, char** argv)
             copyTimes.append(nanosecondsOf([&] { copyIn(copyTarget.get(), copyOut(copySource.get())); }));
             headOfficeOwner.run(QStringLiteral("TRUNCATE headoffice.commission"));
             const Delivery delivery =
-                deliver(venue, headOffice, uploader::UploaderSettings().workers, records, venueOwner, headOfficeOwner);
+                deliver(venue, headOfficeUploader, uploader::UploaderSettings().workers, records, venueOwner,
+                        headOfficeOwner);
             uploaderTimes.append(delivery.nanoseconds);
             roundTrips = delivery.roundTrips;
             requeue(venueOwner, headOfficeOwner);
-            oneWorkerTimes.append(deliver(venue, headOffice, 1, records, venueOwner, headOfficeOwner).nanoseconds);
+            oneWorkerTimes.append(deliver(venue, headOfficeUploader, 1, records, venueOwner, headOfficeOwner).nanoseconds);
         }
         std::printf("upload.records: %lld\n", records);
         std::printf("upload.copy_ms: %.0f\n", median(copyTimes) / 1e6);

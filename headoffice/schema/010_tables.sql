@@ -9,6 +9,16 @@ CREATE TABLE headoffice.venue (
   registeredat  timestamp NOT NULL DEFAULT localtimestamp
 );
 
+-- The head-office login of each venue's uploader: a batch is taken only under the venue of
+-- the login that hands it in. A login belongs to one venue; a venue may have more than one
+-- (a new one before the old one is dropped). The logins are the cluster's roles, members of
+-- the uploaders' group role (headoffice/README.md).
+CREATE TABLE headoffice.uploader_login (
+  loginrole     text PRIMARY KEY,
+  venuecode     text NOT NULL REFERENCES headoffice.venue ON UPDATE CASCADE ON DELETE CASCADE,
+  registeredat  timestamp NOT NULL DEFAULT localtimestamp
+);
+
 -- The sales managers of each venue, under the venue's staff id.
 CREATE TABLE headoffice.manager (
   venuecode     text NOT NULL REFERENCES headoffice.venue ON UPDATE CASCADE,

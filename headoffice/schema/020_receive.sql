@@ -69,9 +69,10 @@ CREATE FUNCTION headoffice.figure_differences(
 -- element per record, in the same order), in the transaction of the call, and answers
 -- each record: 'stored', 'held' (the head office holds it already with the same
 -- figures: a record sent twice is kept once) or 'refused' with the reason (an unknown
--- venue or manager, an incomplete or impossible record, or one held with other figures,
--- which is never written over). Every refusal is logged. A batch whose arrays do not
--- match, or that holds an id twice or none, is an error: nothing is taken.
+-- manager, an incomplete or impossible record, or one held with other figures, which is
+-- never written over). Every refusal is logged. A batch whose arrays do not match, that
+-- holds an id twice or none, or whose venue is not that of the session's login
+-- (headoffice.uploader_login) is an error: nothing is taken.
 CREATE FUNCTION headoffice.receive_commissions(
   p_venuecode text, p_ids bigint[], p_vouchers text[], p_businessdates date[],
   p_managerids int[], p_managernames text[], p_performances numeric[], p_rates numeric[],
@@ -83,6 +84,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = headoffice, pg_temp AS $$
 DECLARE
   v_count int := coalesce(cardinality(p_ids), 0);
   v_storedids bigint[];
+  v_venueoflogin text;
 BEGIN
   IF p_venuecode IS NULL OR p_ids IS NULL
      OR EXISTS (SELECT 1 FROM unnest(ARRAY[cardinality(p_vouchers), cardinality(p_businessdates),
@@ -92,6 +94,15 @@ BEGIN
                                           cardinality(p_checkstaffids), cardinality(p_checktimes)]) AS n(c)
                  WHERE n.c IS DISTINCT FROM v_count) THEN
     RAISE EXCEPTION '批次不完整：门店编码和各列须齐全，各列的记录数须相同' USING ERRCODE = '22023';
+  END IF;
+  -- The venue is the login's, whatever code the caller names (session_user: the login, not
+  -- this function's owner).
+  SELECT l.venuecode INTO v_venueoflogin FROM headoffice.uploader_login l WHERE l.loginrole = session_user;
+  IF v_venueoflogin IS NULL THEN
+    RAISE EXCEPTION '登录%未在总部登记为门店的上传登录', session_user USING ERRCODE = '42501';
+  ELSIF v_venueoflogin <> p_venuecode THEN
+    RAISE EXCEPTION '登录%不属于门店%（总部登记它属于门店%）', session_user, p_venuecode, v_venueoflogin
+      USING ERRCODE = '42501';
   END IF;
   IF v_count > headoffice.batch_limit() THEN
     RAISE EXCEPTION '批次过大：%条，一次至多%条', v_count, headoffice.batch_limit() USING ERRCODE = '54000';
@@ -113,7 +124,6 @@ BEGIN
                   p_rates, p_commissions, p_realcommissions, p_checkstaffids, p_checktimes)
              AS i(id, voucher, businessdate, managerid, managername, performance, rate, commission,
                   realcommission, checkstaffid, checktime)
-      JOIN headoffice.venue v ON v.venuecode = p_venuecode
       LEFT JOIN headoffice.manager m ON m.venuecode = p_venuecode AND m.staffid = i.managerid
      WHERE headoffice.record_refusal(i.voucher, i.businessdate, i.managerid, i.managername,
                                      i.performance, i.rate, i.commission, i.realcommission,
@@ -148,15 +158,12 @@ BEGIN
              WITH ORDINALITY
              AS i(id, voucher, businessdate, managerid, managername, performance, rate, commission,
                   realcommission, checkstaffid, checktime, ord)
-      LEFT JOIN headoffice.venue v ON v.venuecode = p_venuecode
       LEFT JOIN headoffice.manager m ON m.venuecode = p_venuecode AND m.staffid = i.managerid
       LEFT JOIN unnest(v_storedids) AS s(id) ON s.id = i.id
       CROSS JOIN LATERAL (
-        SELECT CASE WHEN v.venuecode IS NULL THEN format('门店编码%s未在总部登记', p_venuecode)
-                    ELSE headoffice.record_refusal(i.voucher, i.businessdate, i.managerid, i.managername,
-                                                   i.performance, i.rate, i.commission, i.realcommission,
-                                                   i.checkstaffid, i.checktime, m.staffid IS NOT NULL)
-               END AS refusal) x
+        SELECT headoffice.record_refusal(i.voucher, i.businessdate, i.managerid, i.managername,
+                                         i.performance, i.rate, i.commission, i.realcommission,
+                                         i.checkstaffid, i.checktime, m.staffid IS NOT NULL) AS refusal) x
       LEFT JOIN LATERAL (
         SELECT c.* FROM headoffice.commission c
          WHERE c.venuecode = p_venuecode AND c.openbarcheckoutid = i.id

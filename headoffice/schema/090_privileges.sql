@@ -1,6 +1,6 @@
--- The venues' uploaders log in as the role named in the psql variable uploader_role: it
--- may hand in batches and nothing else (no table, not the view). The owner reads and
--- keeps the registers.
+-- The venues' uploaders log in as roles of their own, members of the group role named in
+-- the psql variable uploader_role: it may hand in batches and nothing else (no table, not
+-- the view, not the register). The owner reads and keeps the registers.
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
 REVOKE ALL ON ALL ROUTINES IN SCHEMA headoffice FROM PUBLIC;
 GRANT USAGE ON SCHEMA headoffice TO :"uploader_role";

@@ -3,6 +3,7 @@
 #include "framework/ReportFormParts.h"
 #include "framework/UnitPub.h"
 #include "platform/print/PageFrame.h"
+#include "platform/print/PrintShades.h"
 #include "platform/print/WritableFile.h"
 #include "platform/widgets/Fonts.h"
 #include "reports/StatementTexts.h"
@@ -37,8 +38,6 @@ constexpr double totalHeight = 6.5;
 constexpr double closingHeight = 50;
 constexpr double cellPadding = 1;
 
-const QColor headerShade(0xd9, 0xd9, 0xd9);
-const QColor subtotalShade(0xee, 0xee, 0xee);
 const QColor noteColour(0xc0, 0x00, 0x00);
 const QColor correctionColour(0x40, 0x40, 0x40);
 
@@ -154,7 +153,7 @@ struct StatementRenderer::Painting
 
     void tableHeader(double top)
     {
-        painter.fillRect(cells(0, columnCount - 1, top, headerHeight), headerShade);
+        painter.fillRect(cells(0, columnCount - 1, top, headerHeight), print::headingShade);
         for (int c = 0; c < columnCount; ++c)
             write(cells(c, c, top, headerHeight), QString::fromUtf8(columns[c].caption),
                   Qt::AlignHCenter, bold);
@@ -195,7 +194,7 @@ struct StatementRenderer::Painting
 
     void subtotal(const StatementDay& day, double top)
     {
-        painter.fillRect(cells(0, columnCount - 1, top, subtotalHeight), subtotalShade);
+        painter.fillRect(cells(0, columnCount - 1, top, subtotalHeight), print::groupShade);
         write(cells(0, 2, top, subtotalHeight), StatementSubtotalText(day), Qt::AlignLeft, bold);
         amounts(day.subtotal, top, subtotalHeight, bold);
         rule(top + subtotalHeight);
@@ -247,7 +246,7 @@ struct StatementRenderer::Painting
             if (shaded)
                 painter.fillRect(rect(left, top, std::accumulate(std::begin(widths), std::end(widths), 0.0),
                                       rateRowHeight),
-                                 subtotalShade);
+                                 print::groupShade);
             for (int c = 0; c < int(values.size()); ++c) {
                 write(rect(x, top, widths[c], rateRowHeight), values[c],
                       c == 0 ? Qt::AlignHCenter : Qt::AlignRight, font);

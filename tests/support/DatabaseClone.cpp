@@ -9,11 +9,9 @@
 #include <unistd.h>
 
 namespace testsupport {
-namespace {
 
 QString quoteIdentifier(const QString& name) { return "\"" + QString(name).replace("\"", "\"\"") + "\""; }
 
-// Runs one administrative statement on the cluster's maintenance database.
 void runAdmin(const QString& base, const QString& sql)
 {
     const QByteArray conninfo = (base + " dbname=postgres").toUtf8();
@@ -25,6 +23,8 @@ void runAdmin(const QString& base, const QString& sql)
     if (PQresultStatus(res.get()) != PGRES_COMMAND_OK)
         throw std::runtime_error(std::string("test cluster: ") + PQerrorMessage(conn.get()));
 }
+
+namespace {
 
 QString uniqueName()
 {

@@ -24,6 +24,11 @@ private:
     QString m_name;
 };
 
+// Runs one administrative statement on the cluster's maintenance database, as the base
+// connection string's administrator.
+void runAdmin(const QString& base, const QString& sql);
+QString quoteIdentifier(const QString& name);
+
 // A role named in the environment variable, or the fallback.
 QString roleFromEnvironment(const char* variable, const char* fallback);
 

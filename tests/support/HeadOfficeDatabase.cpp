@@ -9,6 +9,9 @@ namespace {
 
 QString base() { return QString::fromLocal8Bit(qgetenv("COMMISSION_HO_BASE")); }
 
+// The longest role name the server keeps whole.
+constexpr int roleNameLimit = 63;
+
 } // namespace
 
 bool HeadOfficeDatabase::available() { return !base().isEmpty(); }
@@ -21,12 +24,34 @@ HeadOfficeDatabase::HeadOfficeDatabase()
                                               QString::fromLocal8Bit(qgetenv("COMMISSION_HO_TEMPLATE")));
 }
 
-HeadOfficeDatabase::~HeadOfficeDatabase() = default;
-
-QString HeadOfficeDatabase::uploaderConnectionString() const
+HeadOfficeDatabase::~HeadOfficeDatabase()
 {
-    return m_clone->connectionString(
-        roleFromEnvironment("COMMISSION_HO_UPLOADER_ROLE", "headoffice_uploader"));
+    m_clone.reset();
+    for (const QString& login : m_logins) {
+        try {
+            runAdmin(base(), QStringLiteral("DROP ROLE IF EXISTS ") + quoteIdentifier(login));
+        } catch (const std::exception&) {
+            // A role left behind is removed with the test cluster.
+        }
+    }
+}
+
+QString HeadOfficeDatabase::createUploaderLogin(const QString& venueCode)
+{
+    const QString login = m_clone->name() + u'_' + venueCode.toLower();
+    if (login.toUtf8().size() > roleNameLimit)
+        throw std::runtime_error("the venue code is too long for a login of the test's own");
+    runAdmin(base(), QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE %2")
+                         .arg(quoteIdentifier(login),
+                              quoteIdentifier(roleFromEnvironment("COMMISSION_HO_UPLOADER_ROLE",
+                                                                  "headoffice_uploader"))));
+    m_logins.append(login);
+    return login;
+}
+
+QString HeadOfficeDatabase::uploaderConnectionString(const QString& login) const
+{
+    return m_clone->connectionString(login);
 }
 
 QString HeadOfficeDatabase::ownerConnectionString() const

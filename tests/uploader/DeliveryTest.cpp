@@ -29,10 +29,12 @@ protected:
         sides = std::make_unique<UploadSides>(venue->ownerConnectionString(), venue->connectionString(),
                                               headOffice->ownerConnectionString());
         sides->queueEverything();
+        login = headOffice->createUploaderLogin(sides->venueCode());
     }
 
     // One pass of an uploader in this process, in batches of 100, one at a time unless
-    // told otherwise, with one quick retry.
+    // told otherwise, with one quick retry; at the head office as the venue's login unless
+    // told otherwise.
     PassEnd upload(int workers = 1, const QString& headOfficeString = QString(), int timeoutSeconds = 30)
     {
         UploaderSettings settings;
@@ -43,10 +45,28 @@ protected:
         StopToken stop;
         log.clear();
         Uploader uploader({venue->uploaderConnectionString(),
-                           headOfficeString.isEmpty() ? headOffice->uploaderConnectionString() : headOfficeString,
+                           headOfficeString.isEmpty() ? headOffice->uploaderConnectionString(login) : headOfficeString,
                            timeoutSeconds},
                           settings, stop, [this](const QString& line) { log.append(line); });
         return uploader.runPass();
+    }
+
+    // Every record of the failure list uploaded again, as from the upload-failure dialog.
+    void reuploadFailures()
+    {
+        QVector<qint64> failed;
+        for (const auto& [id, reason] : sides->failureList())
+            failed.append(id);
+        ASSERT_EQ(sides->reupload(failed), 0);
+    }
+
+    // The failure list re-uploaded, the next pass delivers every approved record once.
+    void expectReuploadedFailuresArrive()
+    {
+        reuploadFailures();
+        EXPECT_EQ(upload(), PassEnd::Drained);
+        EXPECT_TRUE(sides->failureList().isEmpty());
+        EXPECT_EQ(sides->headOfficeHolds(), sides->venueApproved());
     }
 
     // The reasons of the failure list, each with how many records it holds.
@@ -61,12 +81,14 @@ protected:
     std::unique_ptr<testsupport::TestDatabase> venue;
     std::unique_ptr<testsupport::HeadOfficeDatabase> headOffice;
     std::unique_ptr<UploadSides> sides;
+    // The head-office login of the venue's uploader.
+    QString login;
     QStringList log;
 };
 
 TEST_F(Delivery, EveryApprovedRecordArrivesOnceWithTheVenuesFigures)
 {
-    sides->registerVenue();
+    sides->registerVenue(login);
     const Figures approved = sides->venueApproved();
     ASSERT_GT(approved.count, 1000);
 
@@ -90,39 +112,86 @@ TEST_F(Delivery, EveryApprovedRecordArrivesOnceWithTheVenuesFigures)
 
 TEST_F(Delivery, ARefusedRecordIsListedWithTheReasonAndArrivesOnceCorrected)
 {
-    // The head office does not know the venue yet.
+    // The head office knows neither the venue nor its login yet: every batch is taken as nothing.
     EXPECT_EQ(upload(), PassEnd::Drained);
     const qint64 approved = sides->venueApproved().count;
-    EXPECT_EQ(failureReasons(), (QMap<QString, int>{{QStringLiteral("总部拒收：门店编码SH0021未在总部登记"), int(approved)}}));
-    EXPECT_EQ(sides->headOfficeValue(QStringLiteral("SELECT count(*) FROM headoffice.refusal")).toLongLong(), approved);
+    EXPECT_EQ(failureReasons(),
+              (QMap<QString, int>{{QStringLiteral("总部拒绝：登录%1未在总部登记为门店的上传登录").arg(login), int(approved)}}));
+    EXPECT_EQ(sides->headOfficeValue(QStringLiteral("SELECT count(*) FROM headoffice.commission")).toLongLong(), 0);
 
     // Registered, but for one manager; the failed records uploaded again from the failure list.
-    sides->registerVenue({1003});
-    QVector<qint64> failed;
-    for (const auto& [id, reason] : sides->failureList())
-        failed.append(id);
-    ASSERT_EQ(sides->reupload(failed), 0);
+    sides->registerVenue(login, {1003});
+    reuploadFailures();
     EXPECT_TRUE(sides->failureList().isEmpty());
     EXPECT_EQ(upload(), PassEnd::Drained);
     const QMap<QString, int> refused = failureReasons();
     ASSERT_EQ(refused.size(), 1);
     EXPECT_EQ(refused.firstKey(), QStringLiteral("总部拒收：销售经理1003（李娜）未在总部登记"));
+    EXPECT_EQ(sides->headOfficeValue(QStringLiteral("SELECT count(*) FROM headoffice.refusal")).toLongLong(),
+              refused.first());
 
     // The manager registered too, the rest arrives.
     sides->headOfficeOwner.run(QStringLiteral(
         "INSERT INTO headoffice.manager (venuecode, staffid, staffname) VALUES ('SH0021', 1003, '李娜')"));
-    failed.clear();
-    for (const auto& [id, reason] : sides->failureList())
-        failed.append(id);
-    ASSERT_EQ(sides->reupload(failed), 0);
-    EXPECT_EQ(upload(), PassEnd::Drained);
-    EXPECT_TRUE(sides->failureList().isEmpty());
-    EXPECT_EQ(sides->headOfficeHolds(), sides->venueApproved());
+    expectReuploadedFailuresArrive();
+}
+
+// Another venue's login (its uploader's, or anyone's who holds it) hands in this venue's
+// records: the head office takes none of them, and the venue's failure list says why.
+TEST_F(Delivery, AnotherVenuesLoginHandingInThisVenuesRecordsIsRefusedAndStoresNothing)
+{
+    sides->registerVenue(login);
+    const QString otherLogin = headOffice->createUploaderLogin(QStringLiteral("SH0301"));
+    sides->headOfficeOwner.run(QStringLiteral("CALL headoffice.register_venue('SH0301', '三零一店', $1)"), {otherLogin});
+    const qint64 approved = sides->venueApproved().count;
+
+    EXPECT_EQ(upload(1, headOffice->uploaderConnectionString(otherLogin)), PassEnd::Drained);
+    EXPECT_EQ(failureReasons(),
+              (QMap<QString, int>{{QStringLiteral("总部拒绝：登录%1不属于门店SH0021（总部登记它属于门店SH0301）").arg(otherLogin),
+                                   int(approved)}}));
+    EXPECT_EQ(sides->headOfficeValue(QStringLiteral("SELECT count(*) FROM headoffice.commission")).toLongLong(), 0);
+    EXPECT_EQ(sides->headOfficeValue(QStringLiteral("SELECT count(*) FROM headoffice.refusal")).toLongLong(), 0);
+    EXPECT_TRUE(log.first().contains(QStringLiteral("原因：总部拒绝：登录"))) << log.first().toStdString();
+
+    // Re-uploaded from the failure list, the venue's own login delivers them.
+    expectReuploadedFailuresArrive();
+}
+
+// The register takes a login of the uploaders' group only, and a login for one venue only:
+// a refused registration registers nothing, the venue neither.
+TEST_F(Delivery, TheRegisterRefusesARoleThatIsNoUploadersLoginOrIsAnotherVenues)
+{
+    sides->registerVenue(login);
+    const struct
+    {
+        const char* what;
+        QString role;
+        const char* reasonPart;
+    } cases[] = {
+        {"no role of the cluster", QStringLiteral("nobody_here"), "不能作为门店的上传登录"},
+        {"a login outside the uploaders' group",
+         testsupport::roleFromEnvironment("COMMISSION_HO_OWNER_ROLE", "headoffice_owner"), "不能作为门店的上传登录"},
+        {"the group role, which cannot log in",
+         testsupport::roleFromEnvironment("COMMISSION_HO_UPLOADER_ROLE", "headoffice_uploader"), "不能作为门店的上传登录"},
+        {"the login of another venue", login, "已登记为门店SH0021的上传登录"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            sides->headOfficeOwner.run(QStringLiteral("CALL headoffice.register_venue('SH0401', '四零一店', $1)"), {c.role});
+            ADD_FAILURE() << "registered";
+        } catch (const db::Error& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reasonPart))) << error.message().toStdString();
+        }
+        EXPECT_EQ(sides->headOfficeValue(QStringLiteral("SELECT count(*) FROM headoffice.venue WHERE venuecode = 'SH0401'")).toInt(), 0);
+    }
+    EXPECT_EQ(sides->headOfficeValue(QStringLiteral("SELECT string_agg(venuecode, ',') FROM headoffice.uploader_login")).toString(),
+              QStringLiteral("SH0021"));
 }
 
 TEST_F(Delivery, AVenueWithoutItsCodeUploadsNothingAndSaysSo)
 {
-    sides->registerVenue();
+    sides->registerVenue(login);
     sides->setVenueCode(QString());
     const qint64 queued = sides->venueCount(0);
     EXPECT_EQ(upload(), PassEnd::VenueUnavailable);
@@ -133,7 +202,7 @@ TEST_F(Delivery, AVenueWithoutItsCodeUploadsNothingAndSaysSo)
 
 TEST_F(Delivery, ARecordHeldWithOtherFiguresIsRefusedNeverWrittenOver)
 {
-    sides->registerVenue();
+    sides->registerVenue(login);
     ASSERT_EQ(upload(), PassEnd::Drained);
     const qint64 id = sides->venueValue(QStringLiteral(
         "SELECT min(openbarcheckoutid) FROM kq_tbl_sellmanagercommissiondetail WHERE checkstatus = 1")).toLongLong();
@@ -158,7 +227,7 @@ TEST_F(Delivery, ARecordHeldWithOtherFiguresIsRefusedNeverWrittenOver)
 
 TEST_F(Delivery, ARecordTheVenueCannotReadFailsWithTheVenuesReasonAndTheRestArrives)
 {
-    sides->registerVenue();
+    sides->registerVenue(login);
     const qint64 id = sides->venueValue(QStringLiteral(
         "SELECT min(openbarcheckoutid) FROM kq_tbl_sellmanagercommissiondetail WHERE checkstatus = 1")).toLongLong();
     // Broken as only a damaged database is: the checkout gone under its approved row.
@@ -177,7 +246,7 @@ TEST_F(Delivery, ARecordTheVenueCannotReadFailsWithTheVenuesReasonAndTheRestArri
 
 TEST_F(Delivery, AHeadOfficeThatDoesNotAnswerInTimeFailsTheBatchWithTheReason)
 {
-    sides->registerVenue();
+    sides->registerVenue(login);
     sides->headOfficeOwner.run(QStringLiteral("BEGIN"));
     sides->headOfficeOwner.run(QStringLiteral("LOCK TABLE headoffice.commission IN EXCLUSIVE MODE"));
     EXPECT_EQ(upload(1, QString(), 1), PassEnd::HeadOfficeUnavailable);
@@ -190,7 +259,7 @@ TEST_F(Delivery, AHeadOfficeThatDoesNotAnswerInTimeFailsTheBatchWithTheReason)
 
 TEST_F(Delivery, AnAnswerTheHeadOfficeBreaksFailsItsBatchWithTheReason)
 {
-    sides->registerVenue();
+    sides->registerVenue(login);
     // A head office of another version answers a record the batch does not hold.
     sides->headOfficeOwner.run(QStringLiteral(
         "ALTER FUNCTION headoffice.receive_commissions(text, bigint[], text[], date[], int[], text[],"
@@ -260,6 +329,8 @@ TEST_F(Delivery, FiveVenuesUploadingAtOnceLoseNothingAndDoubleNothing)
     std::vector<std::unique_ptr<testsupport::TestDatabase>> venues;
     std::vector<std::unique_ptr<UploadSides>> venueSides;
     std::vector<std::unique_ptr<QProcess>> uploaders;
+    // Each venue's uploader logs in as its own.
+    QStringList logins;
     for (int i = 1; i <= 5; ++i) {
         venues.push_back(std::make_unique<testsupport::TestDatabase>());
         venueSides.push_back(std::make_unique<UploadSides>(venues.back()->ownerConnectionString(),
@@ -267,14 +338,15 @@ TEST_F(Delivery, FiveVenuesUploadingAtOnceLoseNothingAndDoubleNothing)
                                                            headOffice->ownerConnectionString()));
         venueSides.back()->queueEverything();
         venueSides.back()->setVenueCode(QStringLiteral("SH010%1").arg(i));
-        venueSides.back()->registerVenue();
+        logins.append(headOffice->createUploaderLogin(venueSides.back()->venueCode()));
+        venueSides.back()->registerVenue(logins.back());
     }
     for (int i = 1; i <= 5; ++i) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-uploader"),
                        {"--venue-db", venues.at(i - 1)->uploaderConnectionString(), "--head-office",
-                        headOffice->uploaderConnectionString(), "--once", "--batch", "50"});
+                        headOffice->uploaderConnectionString(logins.at(i - 1)), "--once", "--batch", "50"});
         uploaders.push_back(std::move(process));
     }
     Figures total;

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The head-office login of the venue's uploader.
+const char* const uploaderLogin = "headoffice_sh0021";
+
 class Reliability : public ::testing::Test
 {
 protected:
@@ -27,8 +30,11 @@ protected:
         headOfficeCluster = std::make_unique<PrivateCluster>();
         venueCluster->load(QStringLiteral("venue-db/load.sh"), {"venue", "demo"});
         headOfficeCluster->load(QStringLiteral("headoffice/load.sh"), {"headoffice", "empty"});
+        db::Connection administrator;
+        administrator.open(headOfficeCluster->administrator() + QStringLiteral(" dbname=postgres"));
+        administrator.run(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE headoffice_uploader").arg(QLatin1String(uploaderLogin)));
         UploadSides sides(venueString("venue_owner"), venueString("venue_module"), headOfficeString("headoffice_owner"));
-        sides.registerVenue();
+        sides.registerVenue(QString::fromLatin1(uploaderLogin));
     }
     static void TearDownTestSuite()
     {
@@ -67,7 +73,7 @@ protected:
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-uploader"),
                        QStringList{"--venue-db", venueString("venue_uploader"), "--head-office",
-                                   headOfficeString("headoffice_uploader"), "--batch",
+                                   headOfficeString(uploaderLogin), "--batch",
                                    "100", "--workers", "1", "--retries", "3", "--retry-delay", "300"} +
                            more);
         EXPECT_TRUE(process->waitForStarted());
@@ -140,7 +146,7 @@ TEST_F(Reliability, HeadOfficeStoppedInTheMiddleOfABatch)
     sides->headOfficeOwner.run(QStringLiteral("BEGIN"));
     sides->headOfficeOwner.run(QStringLiteral("LOCK TABLE headoffice.commission IN EXCLUSIVE MODE"));
     auto uploader = startUploader();
-    waitForLockWait(*headOfficeCluster, "headoffice_uploader");
+    waitForLockWait(*headOfficeCluster, uploaderLogin);
     headOfficeCluster->stop();
     const QString log = finish(*uploader);
 
@@ -172,7 +178,7 @@ TEST_F(Reliability, UploaderKilledInTheMiddleOfABatch)
     const Moment moments[] = {
         {"at the head office",
          [](UploadSides& s) { s.headOfficeOwner.run(QStringLiteral("LOCK TABLE headoffice.commission IN EXCLUSIVE MODE")); },
-         "headoffice_uploader", false},
+         uploaderLogin, false},
         {"between the head office's commit and the venue's",
          [](UploadSides& s) { s.venueOwner.run(QStringLiteral("LOCK TABLE kq_tbl_qmx7_commissionupload IN SHARE MODE")); },
          "venue_uploader", true},
@@ -191,7 +197,7 @@ TEST_F(Reliability, UploaderKilledInTheMiddleOfABatch)
         // Its sessions end with it (a server finds the client gone at its next read; these wait
         // for the test's lock, and would go on with what the uploader had sent).
         endSessions(*venueCluster, "venue_uploader");
-        endSessions(*headOfficeCluster, "headoffice_uploader");
+        endSessions(*headOfficeCluster, uploaderLogin);
         holder.run(QStringLiteral("ROLLBACK"));
 
         const QString log = uploadOnce();
@@ -207,7 +213,7 @@ TEST_F(Reliability, VenueRestartedInTheMiddleOfABatch)
     sides->headOfficeOwner.run(QStringLiteral("BEGIN"));
     sides->headOfficeOwner.run(QStringLiteral("LOCK TABLE headoffice.commission IN EXCLUSIVE MODE"));
     auto uploader = startUploader();
-    waitForLockWait(*headOfficeCluster, "headoffice_uploader");
+    waitForLockWait(*headOfficeCluster, uploaderLogin);
     venueCluster->stop();
     venueCluster->start();
     sides->headOfficeOwner.run(QStringLiteral("ROLLBACK"));
@@ -228,7 +234,7 @@ TEST_F(Reliability, ASignalStopsTheServiceCleanlyAndLosesNothing)
     // A head office nobody answers at: the service waits between its attempts.
     uploader->start(QCoreApplication::applicationDirPath() + QStringLiteral("/commission-uploader"),
                     {"--venue-db", venueString("venue_uploader"), "--head-office",
-                     QStringLiteral("host=/nonexistent port=5432 user=headoffice_uploader dbname=headoffice"),
+                     QStringLiteral("host=/nonexistent port=5432 user=%1 dbname=headoffice").arg(QLatin1String(uploaderLogin)),
                      "--retries", "5", "--retry-delay", "10000"});
     ASSERT_TRUE(uploader->waitForStarted());
     QThread::msleep(1000);

@@ -50,11 +50,11 @@ void UploadSides::setVenueCode(const QString& code)
     venueOwner.run(QStringLiteral("UPDATE kq_tbl_venueinfo SET venuecode = $1"), {code});
 }
 
-void UploadSides::registerVenue(const QVector<int>& unknownManagers)
+void UploadSides::registerVenue(const QString& login, const QVector<int>& unknownManagers)
 {
     const QString code = venueCode();
-    headOfficeOwner.run(QStringLiteral("INSERT INTO headoffice.venue (venuecode, venuename) VALUES ($1, $2)"),
-                        {code, QStringLiteral("门店") + code});
+    headOfficeOwner.run(QStringLiteral("CALL headoffice.register_venue($1, $2, $3)"),
+                        {code, QStringLiteral("门店") + code, login});
     const db::ResultSet managers = venueOwner.run(QStringLiteral(
         "SELECT DISTINCT s.staffid, s.staffname FROM kq_tbl_sellmanagercommissiondetail d"
         " JOIN kq_tbl_staff s ON s.staffid = d.sellmanagerid")).first();

@@ -33,8 +33,9 @@ public:
     // The code the venue reports under, as its database holds it.
     QString venueCode();
     void setVenueCode(const QString& code);
-    // The head office knows the venue, and every one of its sales managers but those listed.
-    void registerVenue(const QVector<int>& unknownManagers = {});
+    // The head office knows the venue with the login of its uploader, and every one of its
+    // sales managers but those listed.
+    void registerVenue(const QString& login, const QVector<int>& unknownManagers = {});
 
     // The venue's records in a status (0 queued, 1 uploaded, 2 failed).
     qint64 venueCount(int uploadStatus);

@@ -173,13 +173,13 @@ BEGIN
   PERFORM set_config('role', 'none', true);
 
   -- The failures carry the reasons the uploader writes: the head office out of reach or
-  -- not answering in time, and its refusals from before it knew the venue and a manager.
+  -- not answering in time, and its refusals from before it knew the venue's login and a manager.
   SELECT array_agg(r.openbarcheckoutid ORDER BY r.openbarcheckoutid), array_agg(NOT r.fails ORDER BY r.openbarcheckoutid),
          array_agg(CASE WHEN NOT r.fails THEN ''
                         ELSE (ARRAY['总部在30秒内未应答（已重试3次）',
                                     '总部无法连接（已重试3次）：connection to server at "10.0.8.2", port 5432 failed: '
                                       'Connection refused Is the server running on that host and accepting TCP/IP connections?',
-                                    '总部拒收：门店编码SH0021未在总部登记',
+                                    '总部拒绝：登录headoffice_sh0021未在总部登记为门店的上传登录',
                                     format('总部拒收：销售经理%s（%s）未在总部登记', r.sellmanagerid, r.staffname)])
                              [1 + pg_temp.kq_rand(r.openbarcheckoutid, 23) % 4] END
                    ORDER BY r.openbarcheckoutid)

@@ -2,6 +2,7 @@
 
 #include "platform/grid/BandedTableView.h"
 #include "platform/print/PageFrame.h"
+#include "platform/print/PrintShades.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -16,8 +17,6 @@ constexpr double rowHeight = 20;
 constexpr double headerRowHeight = 22;
 constexpr double footerRowHeight = 22;
 constexpr double screenDpi = 96;
-const QColor shadeColor(0xd9, 0xd9, 0xd9);
-const QColor groupShadeColor(0xee, 0xee, 0xee);
 
 Qt::Alignment horizontalOf(Qt::Alignment alignment)
 {
@@ -140,7 +139,7 @@ void GridReportRenderer::paintCellText(QPainter& painter, const QRectF& cell, co
 double GridReportRenderer::paintGridHeader(QPainter& painter)
 {
     const QList<grid::BandedColumn*>& columns = m_view.visibleColumns();
-    const QColor fill = m_setup.grayShading ? shadeColor : QColor(Qt::white);
+    const QColor fill = m_setup.grayShading ? headingShade : QColor(Qt::white);
     double top = 0;
     if (m_view.optionsView()->bandHeaders() && m_view.bandLevelCount() > 0) {
         const int levels = m_view.bandLevelCount();
@@ -177,7 +176,7 @@ void GridReportRenderer::paintRow(QPainter& painter, int row, double top)
     if (kind == grid::DataController::RowKind::Group) {
         const QRectF cell(0, top, width, rowHeight);
         if (m_setup.grayShading)
-            painter.fillRect(cell, groupShadeColor);
+            painter.fillRect(cell, groupShade);
         painter.drawRect(cell);
         painter.setFont(m_boldFont);
         paintCellText(painter, cell.adjusted(12 * m_view.groupLevelOfRow(row), 0, 0, 0),
@@ -187,7 +186,7 @@ void GridReportRenderer::paintRow(QPainter& painter, int row, double top)
     }
     const bool groupFooter = kind == grid::DataController::RowKind::GroupFooter;
     if (groupFooter && m_setup.grayShading)
-        painter.fillRect(QRectF(0, top, width, rowHeight), groupShadeColor);
+        painter.fillRect(QRectF(0, top, width, rowHeight), groupShade);
     for (int i = 0; i < int(columns.size()); ++i) {
         const QRectF cell(m_columnLeft[i], top, columns[i]->width(), rowHeight);
         paintCellText(painter, cell,
@@ -202,7 +201,7 @@ void GridReportRenderer::paintFooterRow(QPainter& painter, double top)
 {
     const QList<grid::BandedColumn*>& columns = m_view.visibleColumns();
     const QRectF bar(0, top, m_columnLeft.last(), footerRowHeight);
-    painter.fillRect(bar, m_setup.grayShading ? shadeColor : QColor(Qt::white));
+    painter.fillRect(bar, m_setup.grayShading ? headingShade : QColor(Qt::white));
     painter.drawRect(bar);
     for (int i = 0; i < int(columns.size()); ++i) {
         const QRectF cell(m_columnLeft[i], top, columns[i]->width(), footerRowHeight);
