@@ -1,12 +1,16 @@
 // Every figure is a ratio of two timings of the same run, both through raw libpq, each
 // the median of several rounds with the two sides alternating (the machine is shared).
-// A report call is the transaction the module sends: BEGIN, the CALL with its result
-// cursors, FETCH ALL of each, COMMIT; every row is fetched. Its baseline reads the same
+// A report call is what the module sends: the computation of the report's days on its own,
+// then the transaction BEGIN, the CALL with its result cursors, FETCH ALL of each, COMMIT;
+// every row is fetched. Its baseline reads the same
 // checkouts the plain way: the detail report against SELECT * of the range's checkouts,
 // the summary against their sums per manager. "Warm" is a report with nothing to
 // compute; the cold figures follow a settings change sent through its procedure, the way
 // the settings dialogs send it, each against the same report sent again right after it
 // (warm then), so that both sides of a cold ratio meet the same data and the same load.
+// commission-computer runs beside the database throughout, as beside a venue's: after a
+// formula or deduction change it computes the recent days in the background, side by side
+// with the report that asks for them.
 //
 // The contended figures are workstations that ask overlapping ranges at the same moment
 // right after a formula or a deduction entry change, each on its own session: the i-th
@@ -17,6 +21,7 @@
 #include "ReportQueryBench.h"
 
 #include "support/RawSession.h"
+#include "support/BackgroundComputation.h"
 #include "support/Measure.h"
 #include "support/TestDatabase.h"
 
@@ -83,10 +88,28 @@ std::string summaryCall(const BusinessDays& days)
            "'r2')";
 }
 
-// The report's transaction as the client sends it.
-std::string reportTransaction(const std::string& call)
+// A report as the module sends it: its days computed first, on their own (the call
+// commits as it goes), then the report's transaction.
+struct ReportCall
 {
-    return "BEGIN; " + call + "; FETCH ALL FROM r1; FETCH ALL FROM r2; COMMIT";
+    std::string days;
+    std::string transaction;
+
+    void run(RawSession& session) const
+    {
+        session.run(days);
+        session.run(transaction);
+    }
+};
+
+std::string computeDaysCall(const BusinessDays& days)
+{
+    return "CALL kq_hv_qmx7_computedays('" + days.first + "', '" + days.last + "')";
+}
+
+ReportCall moduleReport(const BusinessDays& days, const std::string& call)
+{
+    return {computeDaysCall(days), "BEGIN; " + call + "; FETCH ALL FROM r1; FETCH ALL FROM r2; COMMIT"};
 }
 
 std::string plainSelect(const BusinessDays& days)
@@ -131,11 +154,11 @@ struct Alternated
     QVector<qint64> baseline;
 };
 
-Alternated alternate(RawSession& session, const std::string& report, const std::string& baseline)
+Alternated alternate(RawSession& session, const ReportCall& report, const std::string& baseline)
 {
     Alternated times;
     for (int round = 0; round < warmRounds; ++round) {
-        times.report.append(nanosecondsOf([&] { session.run(report); }));
+        times.report.append(nanosecondsOf([&] { report.run(session); }));
         times.baseline.append(nanosecondsOf([&] { session.run(baseline); }));
     }
     return times;
@@ -205,20 +228,20 @@ struct AfterChange
 };
 
 template <typename Change>
-AfterChange firstReportsAfter(RawSession& session, const std::string& report, Change change,
+AfterChange firstReportsAfter(RawSession& session, const ReportCall& report, Change change,
                               int rounds)
 {
     AfterChange times;
     for (int round = 0; round < rounds; ++round) {
         times.change.append(nanosecondsOf(change));
-        times.first.append(nanosecondsOf([&] { session.run(report); }));
-        times.again.append(nanosecondsOf([&] { session.run(report); }));
+        times.first.append(nanosecondsOf([&] { report.run(session); }));
+        times.again.append(nanosecondsOf([&] { report.run(session); }));
     }
     return times;
 }
 
 // The slowest of the first `count` workstations sending their reports at the same moment.
-qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::vector<std::string>& reports,
+qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::vector<ReportCall>& reports,
                            std::size_t count)
 {
     std::latch start{std::ptrdiff_t(count)};
@@ -229,7 +252,7 @@ qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::vector<
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
             try {
-                times[i] = nanosecondsOf([&] { sessions[i].run(reports[i]); });
+                times[i] = nanosecondsOf([&] { reports[i].run(sessions[i]); });
             } catch (const std::exception& error) {
                 failures[i] = error.what();
             }
@@ -245,25 +268,27 @@ qint64 slowestOfConcurrent(std::vector<RawSession>& sessions, const std::vector<
 }
 
 // The detail reports of the workstations: the i-th over its own overlapping range.
-std::vector<std::string> overlappingReports(RawSession& session, int count)
+std::vector<ReportCall> overlappingReports(RawSession& session, int count)
 {
-    std::vector<std::string> reports;
-    for (int i = 0; i < count; ++i)
-        reports.push_back(reportTransaction(detailCall(thirtyDaysEndingBefore(session, i))));
+    std::vector<ReportCall> reports;
+    for (int i = 0; i < count; ++i) {
+        const BusinessDays days = thirtyDaysEndingBefore(session, i);
+        reports.push_back(moduleReport(days, detailCall(days)));
+    }
     return reports;
 }
 
 // The slowest of `count` workstations right after a change, over the first workstation
 // alone right after the same kind of change.
 template <typename Change>
-double contendedRatio(std::vector<RawSession>& workstations, const std::vector<std::string>& reports,
+double contendedRatio(std::vector<RawSession>& workstations, const std::vector<ReportCall>& reports,
                       std::size_t count, Change change)
 {
     QVector<qint64> alone;
     QVector<qint64> together;
     for (int round = 0; round < coldRounds; ++round) {
         change();
-        alone.append(nanosecondsOf([&] { workstations.front().run(reports.front()); }));
+        alone.append(nanosecondsOf([&] { reports.front().run(workstations.front()); }));
         change();
         together.append(slowestOfConcurrent(workstations, reports, count));
     }
@@ -282,10 +307,15 @@ int runReportQueryBench()
 {
     try {
         testsupport::TestDatabase database(testsupport::TestDatabase::Kind::Large);
+        // commission-computer runs beside the database, as beside a venue's.
+        const testsupport::BackgroundComputation computation(database.connectionString());
         RawSession session(database.connectionString().toStdString());
+        // Its first pass over the recent days ends before anything is timed.
+        session.run("CALL kq_hv_qmx7_computedays(kq_fn_businessdateof(kq_fn_now()) - 30,"
+                    " kq_fn_businessdateof(kq_fn_now()))");
         const BusinessDays days = lastThirtyDays(session);
-        const std::string detail = reportTransaction(detailCall(days));
-        const std::string summary = reportTransaction(summaryCall(days));
+        const ReportCall detail = moduleReport(days, detailCall(days));
+        const ReportCall summary = moduleReport(days, summaryCall(days));
 
         const int rows = requireSameRows(session, detailCall(days), plainSelect(days));
         requireSameRows(session, summaryCall(days), plainAggregate(days));
@@ -310,10 +340,10 @@ int runReportQueryBench()
         std::vector<RawSession> workstations;
         for (int i = 0; i < manyWorkstations; ++i)
             workstations.emplace_back(database.connectionString().toStdString());
-        const std::vector<std::string> sameReport(concurrentReports, detail);
+        const std::vector<ReportCall> sameReport(concurrentReports, detail);
         const double afterRateTogether = contendedRatio(workstations, sameReport, concurrentReports,
                                                         [&] { changes.changeRate(); });
-        const std::vector<std::string> overlapping = overlappingReports(session, manyWorkstations);
+        const std::vector<ReportCall> overlapping = overlappingReports(session, manyWorkstations);
         const double threeAfterFormula = contendedRatio(
             workstations, overlapping, concurrentReports, [&] { changes.changeFormula(); });
         const double tenAfterFormula = contendedRatio(workstations, overlapping, manyWorkstations,

@@ -5,6 +5,15 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <algorithm>
+
+namespace {
+
+// A token is a button a finger drags on a touch screen: an operator's caption alone
+// (" - ") would make it about 13 pixels wide.
+constexpr int fingerWidth = 30;
+
+} // namespace
 
 FormulaTokenButtons::FormulaTokenButtons(TFormulaTokenEditor& editor, QWidget* formulaArea,
                                          QObject* parent)
@@ -25,12 +34,15 @@ FormulaTokenButtons::~FormulaTokenButtons()
         delete button.data();
 }
 
+int FormulaTokenButtons::tokenWidth(const QWidget* form, const QString& caption)
+{
+    return std::max(QFontMetrics(form->font()).horizontalAdvance(caption), fingerWidth);
+}
+
 void FormulaTokenButtons::provideMeasurements(FormulaEditorServices& services, const QWidget* form,
                                               const QWidget* formulaArea)
 {
-    services.measureCaption = [form](const QString& caption) {
-        return QFontMetrics(form->font()).horizontalAdvance(caption);
-    };
+    services.measureCaption = [form](const QString& caption) { return tokenWidth(form, caption); };
     services.layoutRightLimit = [formulaArea] { return formulaArea->x() + formulaArea->width(); };
 }
 

@@ -30,8 +30,10 @@ public:
                         QObject* parent = nullptr);
     ~FormulaTokenButtons() override;
 
-    // Fills what the widgets give the engine: captions measured with the form's font,
-    // and the formula area's Left plus Width as the right limit of the layout.
+    // Fills what the widgets give the engine: the tokens' widths, and the formula area's
+    // Left plus Width as the right limit of the layout.
+    // A token's width: its caption measured with the form's font, no narrower than a finger.
+    static int tokenWidth(const QWidget* form, const QString& caption);
     static void provideMeasurements(FormulaEditorServices& services, const QWidget* form,
                                     const QWidget* formulaArea);
 

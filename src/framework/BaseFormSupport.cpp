@@ -131,15 +131,26 @@ bool KeyPreview::addressedToForm(const QEvent* event) const
     return event == m_pressSeen && m_firstReceiver == m_form;
 }
 
+// A key travels from the widget with the focus to its parents as one event, which the
+// preview hands to the form once. Each new press is announced to the focus widget first
+// (ShortcutOverride), and ends with its release: either forgets the press seen. The
+// release alone would not do: a release that belongs to a window the press opened (a
+// message box) never reaches the form, and the next press, which Qt may build at the same
+// address, would pass for the one already handed on.
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease)
-        m_pressSeen = nullptr;
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+         type != QEvent::ShortcutOverride) ||
+        !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget != m_form && !m_form->isAncestorOf(widget))
         return false;
+    if (type != QEvent::KeyPress) {
+        m_pressSeen = nullptr;
+        return false;
+    }
     // A key that its widget leaves travels on to the parents: the form saw it already.
     if (event == m_pressSeen)
         return false;

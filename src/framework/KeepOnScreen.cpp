@@ -46,4 +46,11 @@ void KeepOnScreen(QWidget& form)
         form.move(left, top);
 }
 
+void SizeOnScreen(QWidget& form, const QSize& size)
+{
+    form.resize(size);
+    KeepOnScreen(form);
+    form.setMinimumSize(form.minimumSizeHint().boundedTo(form.size()));
+}
+
 } // namespace framework

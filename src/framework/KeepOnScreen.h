@@ -36,4 +36,9 @@ private:
 // screen; its grids scroll for the rest. A form that fits keeps its size and position.
 void KeepOnScreen(QWidget& form);
 
+// A form of `size`, kept on its work area (KeepOnScreen), which a user cannot make smaller
+// by hand than its controls need whole (its minimumSizeHint), unless its work area is
+// smaller still: the part of its grids that does not fit scrolls.
+void SizeOnScreen(QWidget& form, const QSize& size);
+
 } // namespace framework

@@ -1,6 +1,8 @@
 #include "framework/ReportForm.h"
 
 #include "framework/EventGuard.h"
+#include "framework/Failures.h"
+#include "framework/ReportDays.h"
 #include "framework/SqlWaitCursor.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TComboBoxCode.h"
@@ -11,16 +13,22 @@
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiForm.h"
 #include "platform/widgets/TsuiPanel.h"
+#include "platform/widgets/WrappingRow.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 namespace framework {
 
+namespace {
+
+constexpr int queryButtonsGap = 18;
+
+} // namespace
+
 ReportForm::ReportForm(QWidget* owner, bool hideTitle, ReportDesign design)
     : TBaseForm(owner, hideTitle), m_design(std::move(design))
 {
-    m_topBar = MakeBar(QStringLiteral("pnlTop"), suiForm1->clientArea());
+    m_topBar = MakeTopBar(QStringLiteral("pnlTop"), suiForm1->clientArea());
     pnlTop = m_topBar.panel;
 }
 
@@ -33,6 +41,7 @@ void ReportForm::AddDateRange()
     dtp_BeginDate = range.begin;
     lblDateTo = range.to;
     dtp_EndDate = range.end;
+    m_topBar.row->beginGroup();
     for (QWidget* part : QList<QWidget*>{lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate})
         m_topBar.row->addWidget(part);
 }
@@ -55,6 +64,7 @@ void ReportForm::AddManagerFilter(int minimumWidth)
 
 void ReportForm::AddFilter(QLabel* label, QWidget* filter)
 {
+    m_topBar.row->beginGroup();
     m_topBar.row->addWidget(label);
     m_topBar.row->addWidget(filter);
 }
@@ -70,7 +80,8 @@ ReportForm::CodeFilter ReportForm::AddCodeFilter(const QString& caption, const Q
 
 void ReportForm::AddQueryButtons()
 {
-    m_topBar.row->addSpacing(12);
+    // The buttons stay together, a gap after the filters.
+    m_topBar.row->beginGroup(queryButtonsGap);
     btn_Query = AddTopButton(QStringLiteral("查询"), QStringLiteral("btn_Query"));
     btn_Reset = AddTopButton(QStringLiteral("重置"), QStringLiteral("btn_Reset"));
 }
@@ -84,7 +95,6 @@ TsuiButton* ReportForm::AddTopButton(const QString& caption, const QString& name
 
 void ReportForm::CreateGrid()
 {
-    m_topBar.row->addStretch(1);
     const GridParts parts = CreateReportGrid(suiForm1->clientArea(), m_design.grid);
     m_components.grid = parts.grid;
     m_components.view = parts.view;
@@ -158,7 +168,26 @@ void ReportForm::FinishReport()
 void ReportForm::RunReport(int resultType)
 {
     SqlWaitCursor wait;
+    if (resultType == 1 && m_design.computesDays && !ComputeDaysFirst(wait))
+        return;
     m_report->RunReportProcedure(resultType);
+}
+
+// The report's days computed first (ComputeReportDays); a failure of the call is shown as
+// the report's would be, and the report is not called.
+bool ReportForm::ComputeDaysFirst(const SqlWaitCursor& wait)
+{
+    if (dtp_BeginDate == nullptr || dtp_EndDate == nullptr)
+        return true;
+    try {
+        ComputeReportDays(m_components.dataProc->connection(), dtp_BeginDate->date(),
+                          dtp_EndDate->date());
+        return true;
+    } catch (const std::exception& error) {
+        if (!wait.cancelled())
+            ShowFailure(error, 1);
+        return false;
+    }
 }
 
 void ReportForm::FocusRecord(int record)

@@ -23,6 +23,8 @@
 
 namespace framework {
 
+class SqlWaitCursor;
+
 // What a report form is called by: its procedure, the component names of its grid,
 // data call and printer, and the title of its print and export.
 struct ReportDesign
@@ -36,6 +38,9 @@ struct ReportDesign
     QString title;
     // The export's title names the period after the title.
     bool periodInExportTitle = false;
+    // The procedure computes the commission of its business days before it reads them:
+    // the days are computed first by a call of their own (ComputeReportDays).
+    bool computesDays = false;
 };
 
 class ReportForm : public TBaseForm
@@ -116,7 +121,8 @@ protected:
     print::ComponentPrinter* ReportPrinter() const { return m_components.printer; }
     print::GridReportLink* ReportPrinterLink() const { return m_printerLink; }
 
-    // The report procedure of this result type under the SQL-wait cursor (ReportPiece).
+    // The report procedure of this result type under the SQL-wait cursor (ReportPiece);
+    // the data call of a design that computes its days after ComputeReportDays.
     void RunReport(int resultType);
     // Makes the row of a record of the data call the focused row (the data set moves
     // to it).
@@ -141,10 +147,11 @@ protected:
     void btn_ExcelClick();
 
 private:
+    bool ComputeDaysFirst(const SqlWaitCursor& wait);
     void ensureBottomBar();
 
     const ReportDesign m_design;
-    Bar m_topBar;
+    TopBar m_topBar;
     Bar m_bottomBar;
     // The grid, its view, the data call, the layout call's data sets and the printer.
     ReportComponents m_components;

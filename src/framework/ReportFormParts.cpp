@@ -1,5 +1,6 @@
 #include "framework/ReportFormParts.h"
 
+#include "framework/TouchSizes.h"
 #include "platform/controls/TComboBoxCode.h"
 #include "platform/db/StoredProc.h"
 #include "platform/grid/BandedTableView.h"
@@ -12,6 +13,7 @@
 #include "platform/widgets/TsuiButton.h"
 #include "platform/widgets/TsuiPanel.h"
 #include "platform/widgets/TsuiPopupMenu.h"
+#include "platform/widgets/WrappingRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +33,7 @@ TsuiButton* MakeButton(const QString& caption, const QString& name, QWidget* par
 {
     auto* button = new TsuiButton(caption, parent);
     button->setObjectName(name);
+    button->setMinimumHeight(fingerButtonHeight);
     return button;
 }
 
@@ -47,6 +50,16 @@ Bar MakeBar(const QString& name, QWidget* parent)
     Bar bar{new TsuiPanel(parent), nullptr};
     bar.panel->setObjectName(name);
     bar.row = new QHBoxLayout(bar.panel);
+    bar.row->setContentsMargins(10, 6, 10, 6);
+    bar.row->setSpacing(6);
+    return bar;
+}
+
+TopBar MakeTopBar(const QString& name, QWidget* parent)
+{
+    TopBar bar{new TsuiPanel(parent), nullptr};
+    bar.panel->setObjectName(name);
+    bar.row = new widgets::WrappingRow(bar.panel);
     bar.row->setContentsMargins(10, 6, 10, 6);
     bar.row->setSpacing(6);
     return bar;

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QWidget>
 
+namespace widgets {
+class WrappingRow;
+} // namespace widgets
+
 namespace framework {
 
 // A right-aligned label before a filter control.
@@ -23,6 +27,14 @@ struct Bar
     QHBoxLayout* row = nullptr;
 };
 Bar MakeBar(const QString& name, QWidget* parent);
+// A report's top bar: its filters, each with its label, and its buttons in groups that
+// take a second line where the form is too narrow for one.
+struct TopBar
+{
+    TsuiPanel* panel = nullptr;
+    widgets::WrappingRow* row = nullptr;
+};
+TopBar MakeTopBar(const QString& name, QWidget* parent);
 
 // A top bar's row: the filters, a gap, the buttons, then the free space.
 void FillTopBar(QHBoxLayout* row, const QList<QWidget*>& filters, const QList<QWidget*>& buttons);

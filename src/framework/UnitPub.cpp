@@ -47,7 +47,7 @@ struct DialogButton
     int result;
 };
 
-// The buttons of each kind, first to last; kinds other than 2 and 3 show one OK.
+// The buttons of each kind, first to last; kinds other than 2 to 4 show one OK.
 QVector<DialogButton> buttonsOfKind(int kind)
 {
     switch (kind) {
@@ -55,6 +55,8 @@ QVector<DialogButton> buttonsOfKind(int kind)
         return {{"否(&N)", 7}, {"是(&Y)", 6}};
     case 3:
         return {{"取消(&C)", 2}, {"是(&Y)", 6}, {"否(&N)", 7}};
+    case 4:
+        return {{"取消(&C)", 2}, {"保存(&S)", 6}, {"不保存(&N)", 7}};
     default:
         return {{"确定(&O)", 1}};
     }

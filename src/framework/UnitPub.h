@@ -15,7 +15,8 @@ extern QString ModuleIniFileName;
 
 // --- messages ---------------------------------------------------------------------------
 // Kind 0/1: one OK button (result 1); 2: No/Yes (7/6, closing counts as No);
-// 3: Cancel/Yes/No (2/6/7). checkTran 1 runs "EXEC KQ_HV_CheckTran" first.
+// 3: Cancel/Yes/No (2/6/7); 4: Cancel/Save/Don't save (2/6/7), for an unsaved change
+// (closing gives 0, as a cancel). checkTran 1 runs "EXEC KQ_HV_CheckTran" first.
 int ShowMessageDialog(const QString& msg, const QString& detail, int kind, int checkTran,
                       bool optionFlag);
 

@@ -11,27 +11,16 @@ namespace {
 
 const QString traceProcedure = QStringLiteral("KQ_HV_QMX7_TraceSellManagerCommission");
 
-// The sum of one field over the rows of a section, as an exact decimal.
-db::Decimal sumOf(const db::DataSet& rows, QStringView field)
-{
-    db::Decimal total;
-    if (!rows.isOpen())
-        return total;
-    const int column = rows.requireField(field);
-    for (int row = 0; row < rows.rowCount(); ++row)
-        total += moneyValue(rows.value(row, column));
-    return total;
-}
-
-// A figure of the row against the sum of its parts in cents: agreeing, or the
-// database's naming of the change (a difference it cannot name is still shown).
-FigureCheck compareInCents(const db::Decimal& figure, const db::Decimal& parts,
+// A figure of the row against the same figure evaluated under today's settings, in cents:
+// agreeing, or today's amount with the database's naming of the change (a difference it
+// cannot name is still shown).
+FigureCheck compareInCents(const db::Decimal& figure, const db::Decimal& today,
                            const QString& partsCaption, const QString& change)
 {
-    if (figure.rounded(2) == parts.rounded(2))
-        return {true, QStringLiteral("与%1%2一致").arg(partsCaption, parts.rounded(2).toString())};
-    return {false, QStringLiteral("%1为%2，与计算时不符：%3")
-                       .arg(partsCaption, parts.rounded(2).toString(),
+    if (figure.rounded(2) == today.rounded(2))
+        return {true, QStringLiteral("与%1%2一致").arg(partsCaption, moneyText(today.rounded(2)))};
+    return {false, QStringLiteral("按现设置%1为%2，与计算时不符：%3")
+                       .arg(partsCaption, moneyText(today.rounded(2)),
                             change.isEmpty() ? QStringLiteral("计算后数据已变更") : change)};
 }
 
@@ -82,14 +71,14 @@ QVariant CommissionTrace::CheckoutValue(QStringView field) const
 FigureCheck CommissionTrace::DeductionCheck() const
 {
     return compareInCents(moneyValue(CheckoutValue(u"WineCommisionMoney")),
-                          sumOf(section(Lines), u"DeductionMoney"), QStringLiteral("扣减商品合计"),
+                          moneyValue(CheckoutValue(u"RecomputedDeduction")), QStringLiteral("扣减商品合计"),
                           ChangeOrSettingsError(u"DeductionChange"));
 }
 
 FigureCheck CommissionTrace::PerformanceCheck() const
 {
     return compareInCents(moneyValue(CheckoutValue(u"PerformanceMoney")),
-                          sumOf(section(PerformanceItems), u"RecomputedValue"),
+                          moneyValue(CheckoutValue(u"RecomputedPerformance")),
                           QStringLiteral("业绩项目合计"), ChangeOrSettingsError(u"PerformanceChange"));
 }
 

@@ -2,9 +2,10 @@
 
 // The trace of one commission row as the venue database explains it: the checkout and
 // its row, its goods lines, calculation items, performance items, corrections and the
-// approval with payout and upload, read in one call of the trace procedure. It also
-// checks that the figures add up: the deducted lines to the row's commodity deduction,
-// the performance items to the row's performance, and the rate to today's.
+// approval with payout and upload, read in one call of the trace procedure; each part as
+// the row was computed (and paid) with it, and today's evaluation beside it where that
+// differs. It also checks the row's figures against today's: the commodity deduction
+// against the deducted lines, the performance against the performance items, and the rate.
 
 #include <QObject>
 #include <QString>
@@ -16,8 +17,8 @@ class StoredProc;
 
 namespace reports {
 
-// Whether a figure of the row agrees with what it is made of; when not, the text says
-// what differs and names the change behind it.
+// Whether a figure of the row agrees with what it is made of today; when not, the text
+// gives today's amount and names the change behind it.
 struct FigureCheck
 {
     bool agrees = true;
@@ -44,10 +45,9 @@ public:
     // A field of the checkout's row, by name.
     QVariant CheckoutValue(QStringView field) const;
 
-    // The sum of the deducted lines against the row's commodity deduction.
+    // The deducted lines under today's settings against the row's commodity deduction.
     FigureCheck DeductionCheck() const;
-    // The performance items evaluated from today's item values against the row's
-    // performance.
+    // The performance items under today's settings against the row's performance.
     FigureCheck PerformanceCheck() const;
     // The rate the row was computed with against the manager's rate of today.
     FigureCheck RateCheck() const;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace db {
 class Decimal;
@@ -25,11 +26,16 @@ public:
 
     DetailRowsStore(db::Query& temp, db::StoredProc& approval);
 
+    // The largest real commission the database keeps: 999,999,999,999.99, as its column
+    // is numeric(14,2).
+    static db::Decimal largestRealCommission();
+
     // KQ_FN_QMX7_IsValidCommission reports every formula valid.
     bool formulasValid();
     // The real commission of one checkout, as an exact decimal; db::Error when the
-    // database refuses it (approved meanwhile, paid).
-    void correctRealCommission(const QVariant& checkoutId, const db::Decimal& amount);
+    // database refuses it (approved meanwhile, paid). Returns the checkout's count of
+    // corrections after it; none when the checkout is no longer there.
+    std::optional<int> correctRealCommission(const QVariant& checkoutId, const db::Decimal& amount);
     // Approves the checkouts by the logged-in operator in one call; the procedure's
     // refusal is thrown as db::Refusal.
     void approve(const QStringList& checkoutIds, int operatorId);

@@ -1,10 +1,11 @@
 #pragma once
 
 // The money of the module's reports: the format ("1,234,567.89": thousands grouped,
-// always two decimals, as the report grids write their totals) and a value of a data
-// set as an exact decimal.
+// always two decimals, as the report grids write their totals), an amount as that text,
+// and a value of a data set as an exact decimal.
 
 #include "platform/db/Decimal.h"
+#include "platform/grid/DisplayFormat.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,6 +15,12 @@ namespace reports {
 inline QString moneyFormat()
 {
     return QStringLiteral("###,###0.00");
+}
+
+// An amount in that format.
+inline QString moneyText(const db::Decimal& value)
+{
+    return grid::NumberFormat(moneyFormat()).format(value);
 }
 
 // 0 when the value is null or no number.

@@ -1,6 +1,5 @@
 #include "reports/StatementTexts.h"
 
-#include "platform/grid/DisplayFormat.h"
 #include "reports/MoneyFormat.h"
 
 namespace reports {
@@ -18,7 +17,7 @@ QString StatementTitle()
 
 QString StatementMoney(const db::Decimal& value)
 {
-    return grid::NumberFormat(moneyFormat()).format(value);
+    return moneyText(value);
 }
 
 QString StatementPeriodText(const CommissionStatement& statement)

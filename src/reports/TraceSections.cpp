@@ -15,8 +15,9 @@ namespace {
 
 using Kind = TraceColumnKind;
 
-// Item values are kept to four decimals; they show at least cents.
-const QString valueFormat = QStringLiteral("###,###0.00##");
+// Item values as the computation keeps them, to four places.
+const QString valueFormat = QStringLiteral("###,###0.0000");
+const QString quantityFormat = QStringLiteral("###,###0.##");
 
 grid::BandedColumn::HorzAlignment alignmentOf(Kind kind)
 {
@@ -41,25 +42,28 @@ const QList<TraceSectionLayout>& TraceSectionLayouts()
          {{QStringLiteral("DeductedMark"), QStringLiteral("扣减"), 50, Kind::Centre},
           {QStringLiteral("MaterialName"), QStringLiteral("商品"), 150, Kind::Text},
           {QStringLiteral("MaterialSortName"), QStringLiteral("类别"), 90, Kind::Text},
-          {QStringLiteral("Quantity"), QStringLiteral("数量"), 60, Kind::Value},
+          {QStringLiteral("Quantity"), QStringLiteral("数量"), 60, Kind::Quantity},
           {QStringLiteral("Price"), QStringLiteral("单价"), 80, Kind::Money},
           {QStringLiteral("Money"), QStringLiteral("金额"), 90, Kind::Money},
           {QStringLiteral("CostMoney"), QStringLiteral("成本金额"), 90, Kind::Money},
           {QStringLiteral("EntryKind"), QStringLiteral("扣减依据"), 70, Kind::Centre},
           {QStringLiteral("EntryName"), QStringLiteral("扣减项"), 120, Kind::Text},
-          {QStringLiteral("DeductionMoney"), QStringLiteral("扣减金额"), 100, Kind::Value, true}}},
+          {QStringLiteral("DeductionMoney"), QStringLiteral("扣减金额"), 100, Kind::Money, true},
+          {QStringLiteral("CurrentDeductionMoney"), QStringLiteral("按现设置"), 100, Kind::Money}}},
         {CommissionTrace::CalculationItems,
          QStringLiteral("Items"),
-         QStringLiteral("计算项"),
-         {{QStringLiteral("ItemName"), QStringLiteral("计算项"), 110, Kind::Text},
-          {QStringLiteral("ItemValue"), QStringLiteral("值"), 110, Kind::Value}}},
+         QStringLiteral("计算项（值保留4位小数）"),
+         {{QStringLiteral("ItemName"), QStringLiteral("计算项"), 100, Kind::Text},
+          {QStringLiteral("ItemValue"), QStringLiteral("计算时"), 120, Kind::Value},
+          {QStringLiteral("CurrentItemValue"), QStringLiteral("按现设置"), 120, Kind::Value}}},
         {CommissionTrace::PerformanceItems,
          QStringLiteral("Performance"),
-         QStringLiteral("业绩项目"),
+         QStringLiteral("业绩项目（值保留4位小数）"),
          {{QStringLiteral("UDFItemName"), QStringLiteral("业绩项目"), 100, Kind::Text},
-          {QStringLiteral("CFormula"), QStringLiteral("公式"), 190, Kind::Text},
-          {QStringLiteral("StoredValue"), QStringLiteral("计算时的值"), 100, Kind::Value, true},
-          {QStringLiteral("RecomputedValue"), QStringLiteral("按现公式"), 100, Kind::Value, true},
+          {QStringLiteral("CFormula"), QStringLiteral("计算时公式"), 200, Kind::Text},
+          {QStringLiteral("StoredValue"), QStringLiteral("计算时的值"), 120, Kind::Value, true},
+          {QStringLiteral("CurrentCFormula"), QStringLiteral("现公式"), 160, Kind::Text},
+          {QStringLiteral("CurrentValue"), QStringLiteral("按现设置"), 120, Kind::Value},
           {QStringLiteral("ItemChange"), QStringLiteral("变更"), 200, Kind::Text}}},
         {CommissionTrace::Corrections,
          QStringLiteral("Corrections"),
@@ -104,8 +108,7 @@ void BuildTraceColumns(grid::BandedTableView* view, const TraceSectionLayout& la
         column->setHeaderAlignmentHorz(grid::BandedColumn::taCenter);
         column->setAlignmentHorz(alignmentOf(traced.kind));
         column->setEditing(false);
-        if (traced.kind == Kind::Money || traced.kind == Kind::Value)
-            column->setDisplayFormat(traced.kind == Kind::Money ? moneyFormat() : valueFormat);
+        column->setDisplayFormat(TraceNumberFormat(traced.kind));
         if (traced.summed)
             column->setFooterSummary(grid::SummaryKind::Sum, column->displayFormat());
         footer = footer || traced.summed;
@@ -114,6 +117,20 @@ void BuildTraceColumns(grid::BandedTableView* view, const TraceSectionLayout& la
     band->setWidth(width);
     view->optionsView()->setFooter(footer);
     view->endUpdate();
+}
+
+QString TraceNumberFormat(TraceColumnKind kind)
+{
+    switch (kind) {
+    case Kind::Money:
+        return moneyFormat();
+    case Kind::Value:
+        return valueFormat;
+    case Kind::Quantity:
+        return quantityFormat;
+    default:
+        return QString();
+    }
 }
 
 QString TraceText(const QVariant& value, const QString& numberFormat)

@@ -11,9 +11,21 @@ namespace {
 
 using Lines = QVector<QVector<QVariant>>;
 
-QString textOf(const db::DataSet& rows, int row, QStringView field)
+QString textOf(const db::DataSet& rows, int row, QStringView field,
+              TraceColumnKind kind = TraceColumnKind::Text)
 {
-    return TraceText(rows.value(row, rows.requireField(field)));
+    return TraceText(rows.value(row, rows.requireField(field)), TraceNumberFormat(kind));
+}
+
+// The text of today's value where the trace gives one (it differs from the row's), else
+// nothing.
+QString todayText(const db::DataSet& rows, int row, QStringView field, TraceColumnKind kind,
+                  const QString& caption = QStringLiteral("按现设置"))
+{
+    const QVariant today = rows.value(row, rows.requireField(field));
+    if (today.isNull() || today.toString().isEmpty())
+        return QString();
+    return caption + TraceText(today, TraceNumberFormat(kind));
 }
 
 QVariant valueOf(const db::DataSet& rows, int row, QStringView field)
@@ -31,10 +43,12 @@ QString joined(const QStringList& parts)
     return shown.join(QStringLiteral("，"));
 }
 
+// A line of the sheet: money in Amount, an item value the computation keeps to four places
+// in Value.
 void addLine(Lines& lines, const QString& part, const QString& item, const QString& detail,
-             const QVariant& amount = {})
+             const QVariant& amount = {}, const QVariant& value = {})
 {
-    lines.append({part, item, detail, amount});
+    lines.append({part, item, detail, amount, value});
 }
 
 void addCheckout(const CommissionTrace& trace, Lines& lines)
@@ -68,17 +82,21 @@ void addCheckout(const CommissionTrace& trace, Lines& lines)
 
 void addGoodsLines(const db::DataSet& rows, Lines& lines)
 {
+    using Kind = TraceColumnKind;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const auto text = [&](QStringView field) { return textOf(rows, row, field); };
+        const auto text = [&](QStringView field, Kind kind = Kind::Text) {
+            return textOf(rows, row, field, kind);
+        };
         const QString deduction =
             valueOf(rows, row, u"Deducted").toInt() == 1
                 ? QStringLiteral("由%1“%2”扣减").arg(text(u"EntryKind"), text(u"EntryName"))
                 : QStringLiteral("不扣减");
         addLine(lines, QStringLiteral("商品明细"), text(u"MaterialName"),
                 joined({text(u"MaterialSortName"),
-                        QStringLiteral("数量%1").arg(text(u"Quantity")),
-                        QStringLiteral("金额%1").arg(text(u"Money")),
-                        QStringLiteral("成本%1").arg(text(u"CostMoney")), deduction}),
+                        QStringLiteral("数量%1").arg(text(u"Quantity", Kind::Quantity)),
+                        QStringLiteral("金额%1").arg(text(u"Money", Kind::Money)),
+                        QStringLiteral("成本%1").arg(text(u"CostMoney", Kind::Money)), deduction,
+                        todayText(rows, row, u"CurrentDeductionMoney", Kind::Money)}),
                 valueOf(rows, row, u"DeductionMoney"));
     }
 }
@@ -86,7 +104,8 @@ void addGoodsLines(const db::DataSet& rows, Lines& lines)
 void addItems(const db::DataSet& rows, Lines& lines)
 {
     for (int row = 0; row < rows.rowCount(); ++row)
-        addLine(lines, QStringLiteral("计算项"), textOf(rows, row, u"ItemName"), QString(),
+        addLine(lines, QStringLiteral("计算项"), textOf(rows, row, u"ItemName"),
+                todayText(rows, row, u"CurrentItemValue", TraceColumnKind::Value), {},
                 valueOf(rows, row, u"ItemValue"));
 }
 
@@ -95,19 +114,25 @@ void addPerformanceItems(const db::DataSet& rows, Lines& lines)
     for (int row = 0; row < rows.rowCount(); ++row) {
         const auto text = [&](QStringView field) { return textOf(rows, row, field); };
         addLine(lines, QStringLiteral("业绩项目"), text(u"UDFItemName"),
-                joined({text(u"CFormula"), QStringLiteral("计算时的值%1").arg(text(u"StoredValue")),
+                joined({text(u"CFormula"), todayText(rows, row, u"CurrentCFormula", TraceColumnKind::Text,
+                                                     QStringLiteral("现公式")),
+                        todayText(rows, row, u"CurrentValue", TraceColumnKind::Value),
                         text(u"ItemChange")}),
-                valueOf(rows, row, u"RecomputedValue"));
+                {}, valueOf(rows, row, u"StoredValue"));
     }
 }
 
 void addCorrections(const db::DataSet& rows, Lines& lines)
 {
+    using Kind = TraceColumnKind;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const auto text = [&](QStringView field) { return textOf(rows, row, field); };
+        const auto text = [&](QStringView field, Kind kind = Kind::Text) {
+            return textOf(rows, row, field, kind);
+        };
         addLine(lines, QStringLiteral("实际提成修改记录"), text(u"ChangedAt"),
                 joined({text(u"MachineIp"), text(u"StaffName"),
-                        QStringLiteral("%1 改为 %2").arg(text(u"OldMoney"), text(u"NewMoney"))}),
+                        QStringLiteral("%1 改为 %2").arg(text(u"OldMoney", Kind::Money),
+                                                       text(u"NewMoney", Kind::Money))}),
                 valueOf(rows, row, u"NewMoney"));
     }
 }
@@ -137,7 +162,8 @@ const TraceSectionLayout& TraceSheetLayout()
         {{QStringLiteral("Part"), QStringLiteral("部分"), 110, TraceColumnKind::Text},
          {QStringLiteral("Item"), QStringLiteral("项目"), 160, TraceColumnKind::Text},
          {QStringLiteral("Detail"), QStringLiteral("说明"), 520, TraceColumnKind::Text},
-         {QStringLiteral("Amount"), QStringLiteral("金额"), 120, TraceColumnKind::Value}}};
+         {QStringLiteral("Amount"), QStringLiteral("金额"), 120, TraceColumnKind::Money},
+         {QStringLiteral("Value"), QStringLiteral("值（4位小数）"), 130, TraceColumnKind::Value}}};
     return layout;
 }
 
@@ -153,7 +179,8 @@ void FillTraceSheet(const CommissionTrace& trace, db::DataSet& sheet)
     sheet.open({{QStringLiteral("Part")},
                 {QStringLiteral("Item")},
                 {QStringLiteral("Detail")},
-                {QStringLiteral("Amount"), db::FieldType::Numeric}},
+                {QStringLiteral("Amount"), db::FieldType::Numeric},
+                {QStringLiteral("Value"), db::FieldType::Numeric}},
                std::move(lines));
 }
 

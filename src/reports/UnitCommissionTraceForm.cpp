@@ -1,6 +1,8 @@
 #include "reports/UnitCommissionTraceForm.h"
 
+#include "framework/CutCellToolTips.h"
 #include "framework/EventGuard.h"
+#include "framework/KeepOnScreen.h"
 #include "framework/ReportFormParts.h"
 #include "framework/SqlWaitCursor.h"
 #include "platform/db/DataSet.h"
@@ -47,9 +49,6 @@ TCommissionTraceForm::TCommissionTraceForm(QWidget* AOwner)
 {
     setObjectName(QStringLiteral("CommissionTraceForm"));
     setWindowTitle(QStringLiteral("提成追溯"));
-    resize(1200, 760);
-    // The goods lines and their footer sum stay whole; narrower, money would be cut.
-    setMinimumSize(1040, 680);
     createComponents();
     m_sheet = std::make_unique<framework::ReportPiece>(
         this, QString(),
@@ -58,6 +57,9 @@ TCommissionTraceForm::TCommissionTraceForm(QWidget* AOwner)
         framework::ReportPiece::ParameterSetter{});
     connectHandlers();
     FinishCreate();
+    // On a smaller screen the section grids scroll; the checkout's figures and the buttons
+    // stay whole.
+    framework::SizeOnScreen(*this, QSize(1200, 760));
 }
 
 QLabel* TCommissionTraceForm::CheckoutLabel(const QString& field) const
@@ -81,7 +83,7 @@ void TCommissionTraceForm::createComponents()
 
     const QList<reports::TraceSectionLayout>& sections = reports::TraceSectionLayouts();
     for (const reports::TraceSectionLayout& section : sections)
-        createSectionGrid(client, section.name);
+        framework::ShowCutCellTextsInToolTips(createSectionGrid(client, section.name));
     // The goods lines over the full width; items beside performance items, corrections
     // beside the approval.
     layout->addWidget(sectionGrids.at(0), 3);

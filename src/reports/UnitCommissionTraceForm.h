@@ -1,11 +1,13 @@
 #pragma once
 
 // The trace of one commission row, opened from the detail report: the checkout and its
-// commission at the top, with a red note beside a figure that no longer adds up and the
-// change that explains it; below, one grid per part of the trace (goods lines with the
-// deducted ones marked, calculation items, performance items, corrections, approval and
-// upload). The whole trace prints and exports as one list. It reads the trace in one
-// call of the venue database and changes nothing.
+// commission at the top as computed (and, approved, paid), with a red note beside a figure
+// that today's settings no longer give, today's amount and the change that explains it;
+// below, one grid per part of the trace (goods lines with the deducted ones marked,
+// calculation items, performance items, corrections, approval and upload), each as
+// computed, with today's beside it where it differs. A cell too narrow for its text (a
+// formula) shows it whole in a tooltip. The whole trace prints and exports as one list. It
+// reads the trace in one call of the venue database and changes nothing.
 
 #include "framework/ComponentClasses.h"
 #include "framework/ReportPiece.h"

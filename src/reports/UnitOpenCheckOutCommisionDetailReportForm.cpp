@@ -42,7 +42,9 @@ framework::ReportDesign detailDesign()
             QStringLiteral("dsWineCommisionDetailReport"),
             QStringLiteral("print_CheckOutCharge"),
             QStringLiteral("print_CheckOutChargeLink1"),
-            QStringLiteral("销售经理提成明细")};
+            QStringLiteral("销售经理提成明细"),
+            false,
+            true};
 }
 
 } // namespace
@@ -119,6 +121,8 @@ void TOpenCheckOutCommisionDetailReportForm::connectHandlers()
             framework::Guarded([this] { cbbManagerChange(); }));
     connect(dsWineCommisionDetailReport, &widgets::DataSource::dataChange, this,
             framework::Guarded([this] { dsWineCommisionDetailReportDataChange(); }));
+    connect(cxgrdTableView1, &grid::BandedTableView::selectionChanged, this,
+            framework::Guarded([this] { UpdateCheckButton(); }));
     OnClick(N_CommissionTrace, this, [this] { N_CommissionTraceClick(); });
     OnClick(N_CommissionStatement, this, [this] { N_CommissionStatementClick(); });
     for (QTableView* rows : {cxgrdPMCommisionReport->table(), cxgrdPMCommisionReport->fixedTable()})
@@ -217,11 +221,22 @@ void TOpenCheckOutCommisionDetailReportForm::cbbManagerChange()
 
 void TOpenCheckOutCommisionDetailReportForm::dsWineCommisionDetailReportDataChange()
 {
+    UpdateCheckButton();
+}
+
+// 审核 follows what is highlighted: enabled while a highlighted row is not approved, and,
+// with none highlighted, while the focused row is not.
+void TOpenCheckOutCommisionDetailReportForm::UpdateCheckButton()
+{
     const db::StoredProc& data = *sp_WineCommisionDetailReport;
-    const int row = data.isOpen() ? data.currentRow() : -1;
-    const int field = data.fieldIndex(u"CheckStatus");
-    const int status = row >= 0 && field >= 0 ? data.value(row, field).toInt() : 0;
-    btnCheck->setEnabled(status == 0);
+    const int field = data.isOpen() ? data.fieldIndex(u"CheckStatus") : -1;
+    const int row = field >= 0 ? data.currentRow() : -1;
+    QVector<int> highlighted;
+    if (field >= 0)
+        for (const int record : cxgrdTableView1->selectedRecords())
+            highlighted.append(data.value(record, field).toInt());
+    btnCheck->setEnabled(reports::ApprovalPossible(
+        highlighted, row >= 0 ? data.value(row, field).toInt() : 0));
 }
 
 // --- correcting the real commission -----------------------------------------------------
@@ -240,10 +255,17 @@ bool TOpenCheckOutCommisionDetailReportForm::CommitRealCommission(int record, co
         refusal.message = QStringLiteral("已审核，无法更改");
     } else if (const db::Decimal amount = reports::moneyValue(value); amount.isNegative()) {
         refusal.message = QStringLiteral("实际提成金额不能为负数！");
+    } else if (amount > reports::DetailRowsStore::largestRealCommission()) {
+        refusal.message = QStringLiteral("实际提成超出范围，最大为%1")
+                              .arg(reports::moneyText(reports::DetailRowsStore::largestRealCommission()));
     } else {
         try {
-            m_store->correctRealCommission(
+            const std::optional<int> corrections = m_store->correctRealCommission(
                 data.value(record, data.requireField(u"OpenBarCheckoutID")), amount);
+            // The count the database keeps shows at once, not only after the next query.
+            if (const int countField = data.fieldIndex(u"CorrectionCount");
+                corrections && countField >= 0)
+                data.setValue(record, countField, *corrections);
             return true;
         } catch (const db::Error& refused) {
             // Approved meanwhile on another workstation, or paid: the database keeps its
@@ -271,19 +293,20 @@ void TOpenCheckOutCommisionDetailReportForm::btnCheckClick()
     const int statusField = data.requireField(u"CheckStatus");
     const int rateField = data.requireField(u"CommissionRate");
     const int moneyField = data.requireField(u"RealCommissionMoney");
+    const int managerField = data.fieldIndex(u"StaffName");
     const QList<int> records = cxgrdTableView1->selectedRecords();
     QVector<reports::ApprovalRow> rows;
     for (const int record : records)
         rows.append({data.value(record, idField).toString(), data.value(record, statusField).toInt(),
                      !data.value(record, rateField).isNull(),
-                     reports::moneyValue(data.value(record, moneyField))});
+                     reports::moneyValue(data.value(record, moneyField)),
+                     managerField >= 0 ? data.value(record, managerField).toString() : QString()});
     const reports::ApprovalBatch batch = reports::SelectForApproval(rows);
     // The focus ends where the rule did: on the row without a rate, else the last one.
     if (!records.isEmpty())
         FocusRecord(records.at(batch.rateMissing() ? batch.rowWithoutRate : records.size() - 1));
     if (batch.rateMissing()) {
-        ShowMessageDialog(QStringLiteral("存在未设置提成比例的人员，不允许审核！"), QString(), 1, 0,
-                          false);
+        ShowMessageDialog(reports::RateMissingMessage(batch), QString(), 1, 0, false);
         return;
     }
     if (batch.isEmpty() || ShowMessageDialog(reports::ApprovalQuestion(batch), QString(), 2, 0, false) != 6)

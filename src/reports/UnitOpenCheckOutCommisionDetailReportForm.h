@@ -70,6 +70,7 @@ private:
     void btnCheckClick();
     void cbbManagerChange();
     void dsWineCommisionDetailReportDataChange();
+    void UpdateCheckButton();
     void btnCommisionSetClick();
     void btnStaffPerforRateClick();
     void btnUpDefeatSelectClick();

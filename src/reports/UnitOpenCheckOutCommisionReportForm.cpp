@@ -36,6 +36,7 @@ framework::ReportDesign summaryDesign()
             QStringLiteral("print_CheckOutCharge"),
             QStringLiteral("print_CheckOutChargeLink1"),
             reportTitle,
+            true,
             true};
 }
 

@@ -49,7 +49,7 @@ TUpLoadFalSelectForm::TUpLoadFalSelectForm(QWidget* AOwner)
     framework::OnClick(btnReUpload, this, [this] { btnReUploadClick(); });
     FinishCreate();
     // The designed 1430 pixels are wider than many counters' screens.
-    framework::KeepOnScreen(*this);
+    framework::SizeOnScreen(*this, size());
 }
 
 void TUpLoadFalSelectForm::createOwnComponents()
@@ -121,14 +121,20 @@ void TUpLoadFalSelectForm::btn_ResetClick()
     btn_QueryClick();
 }
 
+// Nothing selected is said at once: there is nothing to confirm.
 void TUpLoadFalSelectForm::btnReUploadClick()
 {
     if (!sp_UploadFalSelect->isOpen() || sp_UploadFalSelect->isEmpty())
         return;
+    const QStringList ids = SelectedCheckoutIds();
+    if (ids.isEmpty()) {
+        ShowMessageDialog(QStringLiteral("请选择要重新上传的记录"), QString(), 1, 0, false);
+        return;
+    }
     if (ShowMessageDialog(QStringLiteral("确认要将选中的记录重新上传吗"), QString(), 2, 0, false) !=
         6)
         return;
-    m_store->reUpload(SelectedCheckoutIds());
+    m_store->reUpload(ids);
     btn_QueryClick();
 }
 

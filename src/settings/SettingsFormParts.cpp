@@ -2,6 +2,7 @@
 
 #include "framework/KeepOnScreen.h"
 #include "framework/ModuleForm.h"
+#include "framework/TouchSizes.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TDictionaryExEdit.h"
 #include "platform/db/DataSet.h"
@@ -16,6 +17,7 @@
 #include "platform/widgets/TsuiGroupBox.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -31,7 +33,7 @@ TsuiArrowButton* makeArrow(const QString& name, Qt::ArrowType arrow, bool double
     button->setObjectName(name);
     button->setDoubleArrow(doubled);
     button->setToolTip(hint);
-    button->setFixedSize(26, 26);
+    button->setFixedSize(framework::fingerButtonHeight, framework::fingerButtonHeight);
     return button;
 }
 
@@ -83,7 +85,7 @@ TDBGridEh* makeGrid(const QString& name, QWidget* parent)
     return grid;
 }
 
-void fitWidthToColumns(TDBGridEh* grid)
+void fitWidthToColumns(TDBGridEh* grid, int leastColumnsWidth)
 {
     if (grid->rowNumbersVisible())
         grid->setIndicatorWidth(grid->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 16);
@@ -94,7 +96,12 @@ void fitWidthToColumns(TDBGridEh* grid)
         columns += grid->columnWidthOf(i);
     const int firstColumn = grid->columnCount() > 0 ? grid->columnWidthOf(0) : 0;
     grid->setPreferredWidth(fixedPart + columns);
-    grid->setMinimumWidth(fixedPart + firstColumn);
+    grid->setMinimumWidth(fixedPart + std::min(columns, leastColumnsWidth >= 0 ? leastColumnsWidth
+                                                                               : firstColumn));
+    // A list of one column shows it at the list's width: its centred names stay in view
+    // when the list is narrower than the column.
+    if (grid->columnCount() == 1)
+        grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 void refreshSizeHints(QWidget& form)
@@ -112,11 +119,8 @@ void sizeToContent(framework::ModuleForm& form, const QSize& designedClient)
     const QSize client =
         QSize(layout->sizeHint().width(), layout->minimumSize().height()).expandedTo(designedClient);
     const int border = 2 * form.suiForm1->borderWidth();
-    form.resize(client.width() + border, client.height() + border + form.suiForm1->titleBarHeight());
-    framework::KeepOnScreen(form);
-    // Narrowed by hand, the dialog stops where a control would be cut, or at the size it
-    // was given when its screen is smaller still.
-    form.setMinimumSize(form.minimumSizeHint().boundedTo(form.size()));
+    framework::SizeOnScreen(form, QSize(client.width() + border,
+                                        client.height() + border + form.suiForm1->titleBarHeight()));
 }
 
 ArrowStrip makeArrowStrip(QWidget* parent)
@@ -124,7 +128,7 @@ ArrowStrip makeArrowStrip(QWidget* parent)
     ArrowStrip arrows;
     arrows.strip = new QWidget(parent);
     arrows.strip->setObjectName(QStringLiteral("pnlArrows"));
-    arrows.strip->setFixedWidth(30);
+    arrows.strip->setFixedWidth(framework::fingerButtonHeight + 4);
     auto* column = new QVBoxLayout(arrows.strip);
     column->setContentsMargins(2, 0, 2, 0);
     column->setSpacing(12);

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QVector>
+#include <limits>
 
 namespace settings {
 
@@ -40,9 +41,12 @@ TDBGridEh* makeGrid(const QString& name, QWidget* parent);
 
 // A grid that asks for the width of all its columns beside its indicator (with row
 // numbers, room for three digits) and its scroll bar, whatever rows it will hold, and
-// can do with the width of its first column: narrower than its columns, it scrolls
-// them sideways, the indicator staying in place.
-void fitWidthToColumns(TDBGridEh* grid);
+// can do with `leastColumnsWidth` pixels of its columns (the width of its first column
+// when negative): narrower than its columns, it scrolls them sideways, the indicator
+// staying in place. A grid of one column narrows that column instead.
+void fitWidthToColumns(TDBGridEh* grid, int leastColumnsWidth = -1);
+// The least width of a grid that shows all its columns whole.
+inline constexpr int everyColumn = std::numeric_limits<int>::max();
 
 // The layouts and their items of a form hold the sizes they were first asked: after its
 // grids have been styled and given their widths, they are to be asked again.
@@ -54,8 +58,8 @@ void refreshSizeHints(QWidget& form);
 // smaller than its controls need whole, unless its work area is.
 void sizeToContent(framework::ModuleForm& form, const QSize& designedClient);
 
-// The strip between the two lists, 30 wide: add, add all, delete, delete all, top to
-// bottom, with their hints.
+// The strip between the two lists, as wide as its buttons, which a finger presses: add,
+// add all, delete, delete all, top to bottom, with their hints.
 struct ArrowStrip
 {
     QWidget* strip = nullptr;

@@ -2,7 +2,9 @@
 
 #include "framework/EventGuard.h"
 #include "framework/Failures.h"
+#include "framework/KeepOnScreen.h"
 #include "framework/SqlWaitCursor.h"
+#include "framework/TouchSizes.h"
 #include "framework/UnitPub.h"
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DatePicker.h"
@@ -86,7 +88,8 @@ void TFormulaTrialRunForm::createComponents()
     dsTrialRun = new widgets::DataSource(spTrialRun, this);
     dsTrialRun->setObjectName(QStringLiteral("dsTrialRun"));
     dbgrdhTrialRun->setDataSource(dsTrialRun);
-    resize(1040, 560);
+    // Narrower than its columns, the grid scrolls sideways; the close box stays on screen.
+    framework::SizeOnScreen(*this, QSize(1040, 560));
 }
 
 void TFormulaTrialRunForm::createTopBar(QWidget* client)
@@ -106,6 +109,7 @@ void TFormulaTrialRunForm::createTopBar(QWidget* client)
     dtp_EndDate->setObjectName(QStringLiteral("dtp_EndDate"));
     btn_Query = new TsuiButton(QStringLiteral("查询"), pnlTop);
     btn_Query->setObjectName(QStringLiteral("btn_Query"));
+    btn_Query->setMinimumHeight(framework::fingerButtonHeight);
 
     auto* dates = new QHBoxLayout();
     for (QWidget* widget : QList<QWidget*>{lblBusiTime, dtp_BeginDate, lblDateTo, dtp_EndDate})
@@ -139,6 +143,7 @@ void TFormulaTrialRunForm::createBottomBar(QWidget* client)
                         pnlBottom);
     btn_Close = new TsuiButton(QStringLiteral("关闭"), pnlBottom);
     btn_Close->setObjectName(QStringLiteral("btn_Close"));
+    btn_Close->setMinimumHeight(framework::fingerButtonHeight);
     bar->addWidget(lblNote, 1);
     bar->addWidget(btn_Close);
 }

@@ -6,13 +6,16 @@
 #include "formula/TFormulaTokenEditor.h"
 #include "framework/EventGuard.h"
 #include "framework/Failures.h"
+#include "framework/KeepOnScreen.h"
 #include "framework/ModuleDialog.h"
 #include "framework/SilentAbort.h"
+#include "framework/TouchSizes.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TZorvanNavigator.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/widgets/DataSource.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/widgets/GridCellEvents.h"
 #include "platform/widgets/TDBGridEh.h"
 #include "platform/widgets/TsuiButton.h"
@@ -27,6 +30,7 @@
 #include "shell/UnitSysParameter.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -48,7 +52,7 @@ constexpr QSize navigatorSize(440, 32);
 constexpr int itemPanelWidth = 305;
 constexpr int itemColumnWidth = 200;
 constexpr int displayBoxHeight = 81;
-constexpr int formulaAreaMinimumWidth = 360;
+constexpr int formulaAreaMinimumWidth = 300;
 // The size the dialog comes back to from maximised.
 constexpr QSize normalSize(1280, 720);
 
@@ -73,11 +77,12 @@ TOpenBarCommissionSetForm::TOpenBarCommissionSetForm(QWidget* AOwner) : TBaseFor
 {
     setObjectName(QString::fromUtf8(formName));
     setWindowTitle(QString::fromUtf8(formCaption));
-    resize(normalSize);
-    setWindowState(windowState() | Qt::WindowMaximized);
     createComponents();
     connectHandlers();
     FinishCreate();
+    // Restored from maximised, or where nothing maximises it, the dialog is on its screen.
+    framework::SizeOnScreen(*this, normalSize);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TOpenBarCommissionSetForm::~TOpenBarCommissionSetForm()
@@ -109,6 +114,11 @@ void TOpenBarCommissionSetForm::createTopBar(QWidget* client)
     sgrpbxTop->setObjectName(QStringLiteral("sgrpbxTop"));
     auto* bar = new QHBoxLayout(sgrpbxTop);
     bar->setContentsMargins(6, 6, 6, 6);
+    // Which item the editor holds: the navigator alone does not say.
+    lblUDFItemName = new QLabel(sgrpbxTop);
+    lblUDFItemName->setObjectName(QStringLiteral("lblUDFItemName"));
+    lblUDFItemName->setFont(widgets::makeFont(QStringLiteral("宋体"), 16, true));
+    bar->addWidget(lblUDFItemName);
     bar->addStretch(1);
 
     zrvnvgtrButton = new TZorvanNavigator(sgrpbxTop);
@@ -144,8 +154,8 @@ void TOpenBarCommissionSetForm::createTopBar(QWidget* client)
         std::max(navigatorSize.width(), zrvnvgtrButton->sizeHint().width()), navigatorSize.height());
     bar->addWidget(zrvnvgtrButton);
 
-    // The performance items' grid: the form shows no item names, so it stays hidden,
-    // but it is a grid of the form whose layout the module ini keeps like any other.
+    // The performance items' grid: the item is named beside the navigator, so it stays
+    // hidden, but it is a grid of the form whose layout the module ini keeps like any other.
     dbgrdhPMUserDefineItems = new TDBGridEh(sgrpbxTop);
     dbgrdhPMUserDefineItems->setObjectName(QStringLiteral("dbgrdhPMUserDefineItems"));
     dbgrdhPMUserDefineItems->addColumn(QStringLiteral("UDFItemName"), QStringLiteral("业绩项目"),
@@ -187,7 +197,7 @@ QWidget* TOpenBarCommissionSetForm::createItemPanel()
     dbgrdhSysDefineItems->setRowNumbersVisible(true);
     btnWineCommision = new TsuiButton(QStringLiteral("商品扣减项设置"), panel);
     btnWineCommision->setObjectName(QStringLiteral("btnWineCommision"));
-    btnWineCommision->setFixedSize(149, 27);
+    btnWineCommision->setFixedSize(149, framework::fingerButtonHeight);
     column->addWidget(dbgrdhSysDefineItems, 1);
     column->addWidget(btnWineCommision, 0, Qt::AlignLeft);
     return panel;
@@ -321,6 +331,10 @@ void TOpenBarCommissionSetForm::FormShow()
 void TOpenBarCommissionSetForm::FormClose(framework::TCloseAction& Action)
 {
     TBaseForm::FormClose(Action);
+    if (!SettleUnsavedChange()) {
+        Action = framework::TCloseAction::caNone;
+        return;
+    }
     m_editor->ClearTargetButtons();
 }
 
@@ -361,12 +375,45 @@ void TOpenBarCommissionSetForm::dsPMUserDefineItemsDataChange()
         FUDFItemID = qryPMUserDefineItems->fieldValue(u"UDFItemID").toInt();
         FUDFItemName = qryPMUserDefineItems->fieldText(u"UDFItemName");
         m_editor->LoadFormulaTokens(qryPMUserDefineItems->fieldText(u"CFormula"));
+        ShowLoadedItem();
         ReopenSysDefineItems();
         return;
     }
     FUDFItemName.clear();
     if (FChangeSetSignDtCancel)
         m_editor->ClearTargetButtons();
+    ShowLoadedItem();
+}
+
+// The item's name above the editor, and its formula as loaded: what an unsaved change is
+// measured against.
+void TOpenBarCommissionSetForm::ShowLoadedItem()
+{
+    lblUDFItemName->setText(QStringLiteral("业绩项目：") + FUDFItemName);
+    m_loadedFormula = m_editor->displayText();
+}
+
+bool TOpenBarCommissionSetForm::HasUnsavedChange() const
+{
+    return FDBGridEhAllowDoubleClick && m_editor->displayText() != m_loadedFormula;
+}
+
+// Before an edit would be lost (moving to another item, closing): "是否保存修改？". True
+// when the form may go on: the change was saved, given up, or there was none. A save
+// the check or the database refused has said why, and the user stays with his edit, as
+// after 取消.
+bool TOpenBarCommissionSetForm::SettleUnsavedChange()
+{
+    if (!HasUnsavedChange())
+        return true;
+    switch (ShowMessageDialog(QStringLiteral("是否保存修改？"), QString(), 4, 0, false)) {
+    case 6:
+        return zrvnvgtrButton->ClickButton(TZorvanNavigateBtn::Save);
+    case 7:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TOpenBarCommissionSetForm::ReopenSysDefineItems()
@@ -402,6 +449,12 @@ void TOpenBarCommissionSetForm::zrvnvgtrButtonClick(TZorvanNavigateBtn Button)
 {
     framework::StopOnRefusal([this, Button] {
         switch (Button) {
+        case TZorvanNavigateBtn::First:
+        case TZorvanNavigateBtn::Prior:
+        case TZorvanNavigateBtn::Next:
+        case TZorvanNavigateBtn::Last:
+            MoveOffItem();
+            break;
         case TZorvanNavigateBtn::Edit:
             UnlockEditor();
             break;
@@ -416,6 +469,17 @@ void TOpenBarCommissionSetForm::zrvnvgtrButtonClick(TZorvanNavigateBtn Button)
             break;
         }
     });
+}
+
+// A move keeps an unsaved change only by saving it; saved, the editing goes on at the item
+// moved to, as it does after a move without a change. 取消 stays on the item.
+void TOpenBarCommissionSetForm::MoveOffItem()
+{
+    const bool changed = HasUnsavedChange();
+    if (!SettleUnsavedChange())
+        throw SilentAbort();
+    if (changed && !zrvnvgtrButton->isEditing())
+        zrvnvgtrButton->ClickButton(TZorvanNavigateBtn::Edit);
 }
 
 bool TOpenBarCommissionSetForm::SaveCurrentItem()

@@ -35,6 +35,7 @@ public:
 
     // Components, in creation order.
     TsuiGroupBox* sgrpbxTop = nullptr;
+    QLabel* lblUDFItemName = nullptr;
     TZorvanNavigator* zrvnvgtrButton = nullptr;
     TsuiPageControl* spgcMain = nullptr;
     QWidget* tsMain = nullptr;
@@ -87,6 +88,11 @@ private:
     void connectHandlers();
 
     void dsPMUserDefineItemsDataChange();
+    void ShowLoadedItem();
+    // The editor is open and its formula is no longer the loaded item's.
+    bool HasUnsavedChange() const;
+    bool SettleUnsavedChange();
+    void MoveOffItem();
     void dbgrdhSysDefineItemsDrawColumnCell(widgets::CellDrawArgs& args);
 
     void LockEditor();
@@ -107,6 +113,8 @@ private:
     FormulaTokenButtons* m_tokenButtons = nullptr;
     // Where the keypad goes once the editor it is wired to exists.
     QVBoxLayout* m_keypadSlot = nullptr;
+    // The loaded item's formula as the editor showed it when it was loaded.
+    QString m_loadedFormula;
 };
 
 // The dialog while ShowOpenBarCommissionSetForm shows it; cleared when it goes.

@@ -31,6 +31,8 @@ TStaffPerformRateSetForm* StaffPerformRateSetForm = nullptr;
 namespace {
 
 const QString editFieldName = QStringLiteral("Edit");
+// A manager's name of four characters, centred.
+constexpr int leastManagerNameWidth = 100;
 
 // The edit column's image: a pencil.
 QPixmap editImage()
@@ -108,7 +110,6 @@ QWidget* TStaffPerformRateSetForm::createManagerList()
 {
     sgrpbxleft = settings::makeGroup(QStringLiteral("sgrpbxleft"), QStringLiteral("销售经理列表"),
                                      suiForm1->clientArea());
-    sgrpbxleft->setMinimumWidth(524);
     auto* lists = new QHBoxLayout(sgrpbxleft);
     lists->setContentsMargins(3, 18, 3, 3);
     lists->setSpacing(3);
@@ -237,8 +238,11 @@ void TStaffPerformRateSetForm::FormCreate()
         StyleGrid(grid, false);
     for (int i = 0; i < dbgrdhDept->columnCount(); ++i)
         dbgrdhDept->setColumnAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
-    for (TDBGridEh* grid : {dbgrdhDept, dbgrdhSellManager, dbgrdhCommisionWine})
-        settings::fitWidthToColumns(grid);
+    // On a screen of 1024 pixels the managers' names give up width, so that the rate list
+    // shows every column whole, its pencils too.
+    settings::fitWidthToColumns(dbgrdhDept);
+    settings::fitWidthToColumns(dbgrdhSellManager, leastManagerNameWidth);
+    settings::fitWidthToColumns(dbgrdhCommisionWine, settings::everyColumn);
     // The department grid is 270 wide, or as wide as its column needs.
     dbgrdhDept->setFixedWidth(qMax(270, dbgrdhDept->sizeHint().width()));
     resizeToContent();

@@ -49,6 +49,15 @@ using settings::listHasRows;
 using settings::makeGrid;
 using settings::makeGroup;
 
+constexpr int categoryGridWidth = 270;
+// What stays of the lists on a narrow screen: the categories with two levels of nodes
+// under them, a product's name, a calculation item.
+constexpr int leastCategoryGridWidth = 160;
+constexpr int leastNameWidth = 84;
+constexpr int leastItemWidth = 70;
+// Of the entries' name column of 150, centred: the names of eight characters.
+constexpr int leastEntryNameWidth = 130;
+
 } // namespace
 
 // The item lookup of the deduction formula, on the connection the form's components
@@ -103,7 +112,7 @@ void TWineDeductSetForm::createEditor()
     services.itemLookup = m_itemLookup.get();
     // The formula area does not exist yet; the measurements ask for it when they run.
     services.measureCaption = [this](const QString& caption) {
-        return QFontMetrics(font()).horizontalAdvance(caption);
+        return FormulaTokenButtons::tokenWidth(this, caption);
     };
     services.layoutRightLimit = [this] {
         return sgrpbxFormularItemInfo->x() + sgrpbxFormularItemInfo->width();
@@ -138,7 +147,8 @@ QWidget* TWineDeductSetForm::createProductSettings()
     lists->setSpacing(3);
     auto* sortColumn = new QVBoxLayout;
     dbgrdhWineSort = makeGrid(QStringLiteral("dbgrdhWineSort"), sgrpbxMaterialList);
-    dbgrdhWineSort->setFixedWidth(270);
+    dbgrdhWineSort->setPreferredWidth(categoryGridWidth);
+    dbgrdhWineSort->setMinimumWidth(leastCategoryGridWidth);
     imgWineSort = new widgets::ImageList(QSize(16, 16), this);
     imgWineSort->setObjectName(QStringLiteral("imgWineSort"));
     imgWineSort->add(settings::treeNodeImage(QColor(240, 200, 90), true));
@@ -344,8 +354,12 @@ void TWineDeductSetForm::FormCreate()
         SetGridSortable(grid);
     for (int i = 0; i < dbgrdhWineSort->columnCount(); ++i)
         dbgrdhWineSort->setColumnAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
-    for (TDBGridEh* grid : {dbgrdhMaterialInfo, dbgrdhCommisionWine, dbgrdhSysDefineItems})
-        fitWidthToColumns(grid);
+    // On a screen of 1024 pixels every list keeps its names readable: the product names
+    // and the items narrowed, the entries' type and the centred names of their column,
+    // the rest of which and the unit are scrolled to.
+    fitWidthToColumns(dbgrdhMaterialInfo, leastNameWidth);
+    fitWidthToColumns(dbgrdhCommisionWine, dbgrdhCommisionWine->columnWidthOf(0) + leastEntryNameWidth);
+    fitWidthToColumns(dbgrdhSysDefineItems, leastItemWidth);
     resizeToContent();
     RelayoutForm(this);
     // The formula area takes the mouse: its tokens are dragged there.

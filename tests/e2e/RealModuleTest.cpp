@@ -3,6 +3,7 @@
 #include "CommissionModule.h"
 #include "HostRun.h"
 #include "HostWindow.h"
+#include "RealModuleFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Decimal.h"
 #include "platform/grid/DisplayFormat.h"
@@ -22,49 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class RealModule : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        REQUIRE_TEST_DATABASE();
-        ASSERT_TRUE(m_baseDir.isValid());
-        ASSERT_TRUE(m_module.load()) << m_module.errorText().toStdString();
-        m_connection.open(testsupport::suiteDatabase().connectionString());
-    }
-
-    HostSession session(int staffId, const QString& userName)
-    {
-        // The host names its staff member to the venue database, as commission-host does.
-        m_connection.setSessionSetting(QStringLiteral("commission.staff_id"),
-                                       QString::number(staffId));
-        HostSession session;
-        session.connection = &m_connection;
-        session.theme = &m_theme;
-        session.embeddedTheme = &m_embeddedTheme;
-        session.staffId = staffId;
-        session.userName = userName;
-        session.machineIp = QStringLiteral("10.0.0.7");
-        session.appTag = 1;
-        session.baseDir = m_baseDir.path() + QLatin1Char('/');
-        return session;
-    }
-
-    QTemporaryDir m_baseDir;
-    CommissionModule m_module;
-    db::Connection m_connection;
-    widgets::SkinTheme m_theme =
-        widgets::SkinTheme::fromFile(widgets::SkinTheme::defaultThemePath());
-    widgets::SkinTheme m_embeddedTheme =
-        widgets::SkinTheme::fromFile(widgets::SkinTheme::embeddedThemePath());
-    // A dialog the report raises is recorded and closed, so that no test waits on it.
-    QStringList m_dialogs;
-    widgets::ScopedModalResponder m_responder{[this](QDialog& dialog) {
-        m_dialogs << dialog.objectName();
-        dialog.reject();
-    }};
-};
 
 // commission-host offscreen on the suite database as staff member 1001, its files in
 // `dir`, with these further options; it must end with status 0.

@@ -104,13 +104,14 @@ protected:
         QTest::mouseRelease(button, Qt::LeftButton, {}, grab);
     }
 
+    // The caption's width in the form's font, and no narrower than a finger.
     int width(const QString& caption) const
     {
-        return QFontMetrics(form.font()).horizontalAdvance(caption);
+        return std::max(QFontMetrics(form.font()).horizontalAdvance(caption), 30);
     }
 };
 
-TEST_F(FormulaTokenButtonsTest, KeysMakeNamedButtonsMeasuredWithTheFormsFont)
+TEST_F(FormulaTokenButtonsTest, KeysMakeNamedButtonsMeasuredWithTheFormsFontAndAFingerWide)
 {
     click("[A] * 0 . 0 5");
     TsuiButton* item = tokenButton("SuiBtton0");

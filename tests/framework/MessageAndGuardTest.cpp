@@ -27,6 +27,7 @@ TEST(ShowMessageDialog, ButtonsAndResultsByKind)
     const QStringList ok{"确定(&O)"};
     const QStringList noYes{"否(&N)", "是(&Y)"};
     const QStringList cancelYesNo{"取消(&C)", "是(&Y)", "否(&N)"};
+    const QStringList cancelSaveDiscard{"取消(&C)", "保存(&S)", "不保存(&N)"};
     const Case cases[] = {
         {0, 1, ok, 1},
         {1, 1, ok, 1},
@@ -36,6 +37,9 @@ TEST(ShowMessageDialog, ButtonsAndResultsByKind)
         {3, 1, cancelYesNo, 2},
         {3, 2, cancelYesNo, 6},
         {3, 3, cancelYesNo, 7},
+        {4, 2, cancelSaveDiscard, 6},
+        {4, 3, cancelSaveDiscard, 7},
+        {4, DialogResponder::closeBox, cancelSaveDiscard, 0}, // closing is no answer
     };
     TestHost host;
     for (const Case& c : cases) {

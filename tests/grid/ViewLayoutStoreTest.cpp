@@ -94,3 +94,44 @@ TEST(ViewLayoutStore, ColumnsTheViewNoLongerHasArePassedOverAndOtherSectionsKept
     EXPECT_FALSE(
         ViewLayoutStore::restore(fresh.view, dir.filePath(QStringLiteral("none.ini")), {}));
 }
+
+// The report's layout moved a column to another band after the user stored his layout
+// (bands added or renamed): the column stands in the band the report gives it now, with
+// the width the user gave it; the file's band widths are passed over. A layout stored
+// before the bands were named cannot tell its bands apart and is read alike.
+TEST(ViewLayoutStore, AColumnTakesTheBandOfAChangedReportLayout)
+{
+    struct Case
+    {
+        const char* name;
+        bool bandsNamed; // the file was stored with its bands' captions
+        QString newCaption; // of the band the column moved out of
+    };
+    const Case cases[] = {{"a band renamed", true, QStringLiteral("开台")},
+                          {"stored before bands were named", false, QStringLiteral("人员")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("form_cx.ini"));
+        {
+            SalesView s;
+            s.staff->setWidth(150);
+            s.view.band(2)->setWidth(444);
+            ViewLayoutStore::store(s.view, file, {});
+        }
+        if (!c.bandsNamed) {
+            QSettings stored(file, QSettings::IniFormat);
+            stored.setValue(QStringLiteral("tvSales/Version"), 1);
+            for (int band = 0; band < 3; ++band)
+                stored.remove(QStringLiteral("tvSales/Bands/%1/Caption").arg(band));
+        }
+        SalesView fresh;
+        fresh.view.band(2)->setCaption(c.newCaption);
+        fresh.staff->setBand(1);
+        ASSERT_TRUE(ViewLayoutStore::restore(fresh.view, file, {}));
+        EXPECT_EQ(fresh.staff->band(), 1);
+        EXPECT_EQ(fresh.dept->band(), 2);
+        EXPECT_EQ(fresh.staff->width(), 150);
+        EXPECT_NE(fresh.view.band(2)->width(), 444);
+    }
+}

@@ -13,11 +13,15 @@
 #include "platform/widgets/TsuiPopupMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -247,6 +251,96 @@ TEST_F(CommissionTrace, AChangedSettingIsNamedInRedBesideTheFigure)
     });
     database().exec(QStringLiteral("UPDATE kq_tbl_winecommisionset SET formula = :formula WHERE commisionsign = 99"),
                     {{QStringLiteral("formula"), formula}});
+    EXPECT_EQ(windows, 1);
+}
+
+// An approved row whose deduction formula changed since: the window shows what it was
+// approved with first (its figures, its lines' deductions adding up to its deduction, its
+// calculation items), today's beside them only where they differ, every formula in the
+// display text the user reads, money with two decimals, item values with the four the
+// computation keeps (the grids' captions say so), and a formula too long for its column whole in
+// a tooltip.
+TEST_F(CommissionTrace, AnApprovedRowShowsWhatItWasApprovedWithAndTodaysWhereItDiffers)
+{
+    openReport();
+    const int row = report().rowWhere([&](int r) {
+        return report().field(r, "CheckStatusName").toString() == u"已审核" &&
+               !exactDecimal(report().field(r, "WineCommisionMoney")).isZero();
+    });
+    ASSERT_GE(row, 0);
+    const db::Decimal approved = exactDecimal(report().field(row, "WineCommisionMoney"));
+    const QString longFormula = QStringLiteral("[酒水金额] - [商品扣减项] - [赠送金额] - [折扣金额] + [服务费] * 0");
+    const auto settings = [&](const QString& deduction, const QString& displayed, const QString& drinks) {
+        database().exec(QStringLiteral("UPDATE kq_tbl_winecommisionset SET formula = :formula, cformula = :cformula"
+                                       " WHERE commisionsign = 99"),
+                        {{QStringLiteral("formula"), deduction}, {QStringLiteral("cformula"), displayed}});
+        database().exec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems SET cformula = :cformula"
+                                       " WHERE udfitemname = '酒水业绩'"),
+                        {{QStringLiteral("cformula"), drinks}});
+    };
+    settings(QStringLiteral("[CostMoney]+[Money]*0.1"), QStringLiteral("[成本金额] + [金额] * 0.1"), longFormula);
+    const auto restore = qScopeGuard([&] {
+        settings(QStringLiteral("[CostMoney]+[Money]*0.05"), QStringLiteral("[成本金额] + [金额] *  0.05 "),
+                 QStringLiteral("[酒水金额] - [商品扣减项]"));
+    });
+    const QRegularExpression money(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{2}$"));
+    const QRegularExpression itemValue(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{4}$"));
+    const int windows = inTrace([&] { traceFromMenu(row); }, [&](QDialog& trace) {
+        EXPECT_EQ(shownAmount(labelText(trace, QStringLiteral("lblWineCommisionMoney"))), approved);
+        const QString note = labelText(trace, QStringLiteral("lblDeductionCheck"));
+        EXPECT_TRUE(isRed(trace, QStringLiteral("lblDeductionCheck")));
+        for (const QString& part : {QStringLiteral("按现设置扣减商品合计为"), QStringLiteral("“[成本金额]+[金额]*0.05”"),
+                                    QStringLiteral("“[成本金额] + [金额] * 0.1”")})
+            EXPECT_TRUE(note.contains(part)) << note.toStdString();
+        EXPECT_FALSE(note.contains(u"CostMoney") || note.contains(u"WineCommision")) << note.toStdString();
+
+        const Grid lines = section(trace, "Lines");
+        EXPECT_EQ(exactDecimal(QString(lines.view->footerText(lines.column("LinesDeductionMoney"))).remove(u',')),
+                  approved);
+        int deducted = 0;
+        for (int line = 0; line < lines.view->rowCount(); ++line) {
+            const QString then = lines.view->displayText(line, lines.column("LinesDeductionMoney"));
+            const QString today = lines.view->displayText(line, lines.column("LinesCurrentDeductionMoney"));
+            if (lines.field(line, "Deducted").toInt() != 1)
+                continue;
+            ++deducted;
+            EXPECT_TRUE(money.match(then).hasMatch()) << then.toStdString();
+            EXPECT_TRUE(money.match(today).hasMatch()) << today.toStdString();
+        }
+        EXPECT_GT(deducted, 0);
+
+        const Grid items = section(trace, "Items");
+        for (const Grid& values : {items, section(trace, "Performance")})
+            EXPECT_TRUE(values.view->band(0)->caption().contains(u"4位小数"));
+        EXPECT_EQ(items.field(0, "ItemName").toString(), u"商品扣减项");
+        EXPECT_EQ(exactDecimal(items.field(0, "ItemValue")), approved);
+        EXPECT_TRUE(itemValue.match(items.view->displayText(0, items.column("ItemsItemValue"))).hasMatch());
+        EXPECT_FALSE(items.field(0, "CurrentItemValue").isNull());
+        EXPECT_TRUE(items.field(1, "CurrentItemValue").isNull()) << "a checkout field is the same today";
+
+        const Grid performance = section(trace, "Performance");
+        const int drinks =
+            performance.rowWhere([&](int r) { return performance.field(r, "UDFItemName").toString() == u"酒水业绩"; });
+        ASSERT_GE(drinks, 0);
+        EXPECT_EQ(performance.field(drinks, "CFormula").toString(), longFormula);
+        EXPECT_EQ(performance.field(drinks, "CurrentCFormula").toString(), QString());
+        EXPECT_TRUE(itemValue.match(performance.view->displayText(drinks, performance.column("PerformanceStoredValue"))).hasMatch());
+        EXPECT_TRUE(itemValue.match(performance.view->displayText(drinks, performance.column("PerformanceCurrentValue"))).hasMatch());
+        const int room =
+            performance.rowWhere([&](int r) { return performance.field(r, "UDFItemName").toString() == u"房费业绩"; });
+        EXPECT_TRUE(performance.field(room, "CurrentValue").isNull()) << "the room fee's value is the same today";
+
+        // The formula column is narrower than the long formula: resting on it shows it whole.
+        QTableView* table = performance.grid->table();
+        const QModelIndex cell =
+            table->model()->index(drinks, performance.view->visibleColumns().indexOf(performance.column("PerformanceCFormula")));
+        table->scrollTo(cell);
+        const QPoint centre = table->visualRect(cell).center();
+        QHelpEvent rest(QEvent::ToolTip, centre, table->viewport()->mapToGlobal(centre));
+        QApplication::sendEvent(table->viewport(), &rest);
+        EXPECT_TRUE(QToolTip::text().contains(longFormula.toHtmlEscaped())) << QToolTip::text().toStdString();
+        QToolTip::hideText();
+    });
     EXPECT_EQ(windows, 1);
 }
 

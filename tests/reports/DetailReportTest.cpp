@@ -6,6 +6,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Decimal.h"
 #include "platform/grid/BandedTableView.h"
+#include "platform/grid/DisplayFormat.h"
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/ComponentPrinter.h"
 #include "platform/widgets/DatePicker.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -178,6 +180,11 @@ TEST_F(DetailReport, ACorrectionIsWrittenOnceWhenCommittedAndRefusedWhereTheRowF
          QStringLiteral("55"), Qt::Key_Return, QStringLiteral("已审核，无法更改"), false},
         {"no rate", [this](int row) { return !hasRate(row); }, QStringLiteral("88"), Qt::Key_Return,
          QStringLiteral("请先设置该人员的提成比例！"), false},
+        // The column is numeric(14,2): its largest amount is written, a larger one is refused
+        // before it is sent, with the limit.
+        {"the largest amount", open, QStringLiteral("999999999999.99"), Qt::Key_Return, {}, true},
+        {"beyond the column", open, QStringLiteral("1000000000000"), Qt::Key_Return,
+         QStringLiteral("实际提成超出范围，最大为999,999,999,999.99"), false},
     };
     QList<int> used;
     for (const Case& c : cases) {
@@ -200,6 +207,9 @@ TEST_F(DetailReport, ACorrectionIsWrittenOnceWhenCommittedAndRefusedWhereTheRowF
             EXPECT_EQ(storedAmount(id), typed);
             EXPECT_EQ(corrections(id), correctionsBefore + 1); // once, not per keystroke
             EXPECT_EQ(inGrid, typed);
+            // The count of corrections shows at once, as the database counted it.
+            EXPECT_EQ(report().view->displayText(row, report().column("CorrectionCount")),
+                      QString::number(correctionsBefore + 1));
         } else {
             EXPECT_EQ(storedAmount(id), before);
             EXPECT_EQ(corrections(id), correctionsBefore);
@@ -320,13 +330,10 @@ TEST_F(DetailReport, ApprovesOnlyTheUnapprovedSelectedRowsInSelectionOrder)
     host->click("btnCheck");
 
     ASSERT_EQ(messages->messages().size(), 1);
-    QString expectedTotal = total.toString();
-    while (expectedTotal.contains(u'.') &&
-           (expectedTotal.endsWith(u'0') || expectedTotal.endsWith(u'.')))
-        expectedTotal.chop(1);
-    EXPECT_EQ(messages->messages()[0].text, QStringLiteral("本次共审核3笔，实际提成总额") +
-                                                expectedTotal +
-                                                QStringLiteral("元，审核后将自动打款，请确认！"));
+    EXPECT_EQ(messages->messages()[0].text,
+              QStringLiteral("本次共审核3笔，实际提成总额") +
+                  grid::NumberFormat(QStringLiteral("###,###0.00")).format(total) +
+                  QStringLiteral("元，审核后将自动打款，请确认！"));
     const QVector<QJsonObject> approvals = callsOf(approvalProcedure);
     ASSERT_EQ(approvals.size(), 1);
     EXPECT_EQ(approvals[0].value(u"openbarcheckoutidstr").toString(), ids);
@@ -344,6 +351,101 @@ TEST_F(DetailReport, ApprovesOnlyTheUnapprovedSelectedRowsInSelectionOrder)
         ASSERT_GE(row, 0);
         EXPECT_TRUE(approved(row)) << id.toStdString();
     }
+}
+
+// Rows are selected whole, as in the other grids: a click on a row number selects its
+// row, Shift extends the selection to another row number, Ctrl on any cell adds that
+// cell's row. What is highlighted is what the approval counts.
+TEST_F(DetailReport, RowNumbersShiftAndCtrlSelectWholeRowsAndTheApprovalCountsThem)
+{
+    openOn(29);
+    const auto open = [this](int r) { return hasRate(r) && !approved(r); };
+    const int first =
+        report().rowWhere([&](int r) { return open(r) && open(r + 1) && open(r + 2); });
+    ASSERT_GE(first, 0);
+    const int apart = report().rowWhere(open, {first - 1, first, first + 1, first + 2, first + 3});
+    ASSERT_GE(apart, 0);
+
+    // Scrolled to the right end, as to correct an amount: row numbers leave it there.
+    QScrollBar* sideways = report().grid->table()->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    const int scrolled = sideways->value();
+    ASSERT_GT(scrolled, 0);
+    report().clickRowNumber(first);
+    report().clickRowNumber(first + 2, Qt::ShiftModifier);
+    EXPECT_EQ(sideways->value(), scrolled);
+    report().clickRow(apart, "BusinessDate", Qt::ControlModifier);
+
+    const QList<int> highlighted = {first, first + 1, first + 2, apart};
+    for (int row = 0; row < report().view->rowCount(); ++row)
+        EXPECT_EQ(report().view->selectionModel()->isRowSelected(row, QModelIndex()),
+                  highlighted.contains(row))
+            << "row " << row;
+    EXPECT_TRUE(host->component<TsuiButton>("btnCheck")->isEnabled());
+    messages->answerQuestionsYes(false);
+    host->click("btnCheck");
+    ASSERT_EQ(messages->messages().size(), 1);
+    EXPECT_TRUE(messages->messages()[0].text.startsWith(QStringLiteral("本次共审核4笔，")))
+        << messages->messages()[0].text.toStdString();
+    EXPECT_TRUE(callsOf(approvalProcedure).isEmpty());
+}
+
+// On a screen of 1024 pixels, whoever corrects a real commission sees whose it is: with
+// the rows scrolled to the amount, the manager's name shows in the same row, in the part
+// that stays at the left.
+TEST_F(DetailReport, TheManagerStaysBesideTheRealCommissionOnA1024Screen)
+{
+    host->window()->resize(1024, 768);
+    openOn(3);
+    const int row = report().view->rowCount() - 1;
+    report().clickRow(row, "RealCommissionMoney");
+    QApplication::processEvents();
+
+    QTableView* rows = report().grid->table();
+    const auto columnOf = [this](const char* field) {
+        return int(report().view->visibleColumns().indexOf(report().column(field)));
+    };
+    const int amountColumn = columnOf("RealCommissionMoney");
+    const int managerColumn = columnOf("StaffName");
+    QTableView* fixed = report().grid->fixedTable();
+    ASSERT_TRUE(fixed->isVisible());
+    ASSERT_FALSE(fixed->isColumnHidden(managerColumn));
+    const QRect amount = rows->visualRect(rows->model()->index(row, amountColumn));
+    const QRect manager = fixed->visualRect(fixed->model()->index(row, managerColumn));
+    // The amount is whole in view right of the fixed part, the manager whole in that part.
+    EXPECT_GE(amount.left(), fixed->width() - 1);
+    EXPECT_LE(amount.right(), rows->viewport()->width());
+    EXPECT_GE(manager.left(), 0);
+    EXPECT_LE(manager.right(), fixed->viewport()->width());
+    EXPECT_EQ(manager.top(), amount.top());
+    EXPECT_EQ(fixed->model()->index(row, managerColumn).data().toString(),
+              report().field(row, "StaffName").toString());
+}
+
+// The approval stops at any selected manager without a rate and says who they are.
+TEST_F(DetailReport, TheRateRefusalNamesEveryManagerWithoutRate)
+{
+    openOn(29);
+    QList<int> rows;
+    QStringList managers;
+    for (int row = 0; row < report().view->rowCount() && managers.size() < 2; ++row) {
+        const QString manager = report().field(row, "StaffName").toString();
+        if (!hasRate(row) && !managers.contains(manager)) {
+            rows.append(row);
+            managers.append(manager);
+        }
+    }
+    ASSERT_EQ(managers.size(), 2) << "the demo data has two managers without rate";
+    const int withRate = report().rowWhere([this](int r) { return hasRate(r) && !approved(r); });
+    report().clickRow(withRate, "StaffName");
+    for (int row : rows)
+        report().clickRow(row, "StaffName", Qt::ControlModifier);
+
+    host->click("btnCheck");
+
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("存在未设置提成比例的人员（%1），不允许审核！")
+                                                 .arg(managers.join(QStringLiteral("、")))});
+    EXPECT_TRUE(callsOf(approvalProcedure).isEmpty());
 }
 
 TEST_F(DetailReport, SelectionsThatApproveNothingAskNothingAndCallNothing)

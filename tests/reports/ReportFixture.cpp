@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Decimal.h"
 #include "platform/grid/BandedTableView.h"
+#include "platform/grid/IndicatorHeader.h"
 #include "platform/grid/TcxGrid.h"
 #include "platform/print/ComponentPrinter.h"
 
@@ -97,6 +98,16 @@ void ReportFixture::Grid::clickRow(int row, const char* fieldName, Qt::KeyboardM
         table->model()->index(row, view->visibleColumns().indexOf(column(fieldName)));
     table->scrollTo(index);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, keys, table->visualRect(index).center());
+}
+
+void ReportFixture::Grid::clickRowNumber(int row, Qt::KeyboardModifiers keys) const
+{
+    QTableView* table = grid->table();
+    table->scrollTo(table->model()->index(row, 0));
+    grid::IndicatorHeader* numbers = grid->indicator();
+    const QPoint middle(numbers->width() / 2, numbers->sectionViewportPosition(row) +
+                                                  numbers->sectionSize(row) / 2);
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, keys, middle);
 }
 
 void ReportFixture::Grid::typeIntoCell(int row, const char* fieldName, const QString& text,

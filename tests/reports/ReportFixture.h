@@ -61,6 +61,8 @@ protected:
                      const QList<int>& skipped = {}) const;
         // A left click on the row's cell of that field; Ctrl adds it to the selection.
         void clickRow(int row, const char* fieldName, Qt::KeyboardModifiers keys = {}) const;
+        // A left click on the row's number in the indicator.
+        void clickRowNumber(int row, Qt::KeyboardModifiers keys = {}) const;
         // Opens the cell's editor with F2, types the text over its value and commits
         // with the key.
         void typeIntoCell(int row, const char* fieldName, const QString& text,

@@ -181,7 +181,8 @@ TEST_F(UploadFailures, TheDialogFitsOnAScreenNarrowerThanItsDesign)
     });
 }
 
-TEST_F(UploadFailures, ConfirmingWithNoRowSelectedShowsTheDatabasesAnswer)
+// Nothing selected: the dialog says so before it asks anything, and nothing is sent.
+TEST_F(UploadFailures, ReUploadWithNoRowSelectedSaysSoWithoutAsking)
 {
     messages->answerQuestionsYes(true);
     inUploadDialog([&](QDialog& dialog) {
@@ -189,11 +190,8 @@ TEST_F(UploadFailures, ConfirmingWithNoRowSelectedShowsTheDatabasesAnswer)
         QTest::mouseClick(part<TsuiButton>(dialog, "btnReUpload"), Qt::LeftButton);
         EXPECT_EQ(failures(dialog).view->rowCount(), 12);
     });
-    const QVector<QJsonObject> calls = database().spy(reUploadProcedure).calls();
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].value(u"openbarcheckoutidstr").toString(), QString());
-    EXPECT_EQ(messages->texts(), (QStringList{QStringLiteral("确认要将选中的记录重新上传吗"),
-                                              QStringLiteral("请选择要重新上传的记录")}));
+    EXPECT_TRUE(database().spy(reUploadProcedure).calls().isEmpty());
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("请选择要重新上传的记录")});
 }
 
 TEST_F(UploadFailures, ReUploadsTheSelectedRowsInSelectionOrderOnce)

@@ -149,6 +149,70 @@ TEST_F(OpenBarCommissionSetFormTest, SaveStoresBothTextsLocksAndStaysOnTheSavedI
     EXPECT_TRUE(editorUnlocked());
 }
 
+// An edit is never lost without a word: moving to another item (下条) or closing (the close
+// box) asks "是否保存修改？". 保存 stores it, and after a move the editing goes on at the
+// next item; 不保存 gives it up; 取消, or a save the check refuses, stays with the edit.
+// The form names the item it holds.
+TEST_F(OpenBarCommissionSetFormTest, MovingOffOrClosingWithAnUnsavedEditAsksToSaveIt)
+{
+    enum Answer { cancel = 1, save = 2, discard = 3 };
+    struct Case
+    {
+        const char* name;
+        bool close; // the close box, else 下条
+        const char* keys;
+        int answer;
+        bool leaves;
+        bool stored;
+        QStringList messages;
+    };
+    const QString question = QStringLiteral("是否保存修改？");
+    const Case cases[] = {
+        {"move, 取消", false, "btnForMul btnForNum2", cancel, false, false, {question}},
+        {"move, 保存", false, "btnForMul btnForNum2", save, true, true, {question}},
+        {"move, 不保存", false, "btnForMul btnForNum2", discard, true, false, {question}},
+        {"move, 保存 refused by the check", false, "btnForAdd", save, false, false,
+         {question, QStringLiteral("算式不完整！请检查公式")}},
+        {"close, 取消", true, "btnForMul btnForNum2", cancel, false, false, {question}},
+        {"close, 保存", true, "btnForMul btnForNum2", save, true, true, {question}},
+        {"close, 不保存", true, "btnForMul btnForNum2", discard, true, false, {question}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        responder.reset(); // responders nest: the case's own replaces the fixture's
+        responder = std::make_unique<DialogResponder>(std::vector<int>{c.answer, 1});
+        TOpenBarCommissionSetForm& shown = openForm();
+        EXPECT_EQ(shown.lblUDFItemName->text(), QStringLiteral("业绩项目：酒水业绩"));
+        const QString before = storedDisplay(1);
+        press(QString::fromLatin1(c.keys));
+        const QString edited = shown.editor().displayText();
+
+        if (c.close)
+            QTest::mouseClick(shown.suiForm1->closeButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(shown.zrvnvgtrButton->button(TZorvanNavigateBtn::Next), Qt::LeftButton);
+
+        EXPECT_EQ(responder->messages(), c.messages);
+        ASSERT_FALSE(responder->shown().empty());
+        EXPECT_EQ(responder->shown()[0].buttons,
+                  (QStringList{"取消(&C)", "保存(&S)", "不保存(&N)"}));
+        EXPECT_EQ(storedDisplay(1), c.stored ? edited : before);
+        if (c.close) {
+            EXPECT_EQ(shown.isVisible(), !c.leaves);
+        } else if (c.leaves) {
+            EXPECT_EQ(shown.FUDFItemID, 2);
+            EXPECT_EQ(shown.lblUDFItemName->text(), QStringLiteral("业绩项目：房费业绩"));
+            EXPECT_EQ(shown.editor().displayText(), storedDisplay(2));
+            EXPECT_TRUE(editorUnlocked());
+        }
+        if (!c.leaves) {
+            EXPECT_EQ(shown.FUDFItemID, 1);
+            EXPECT_EQ(shown.editor().displayText(), edited);
+            EXPECT_TRUE(shown.isVisible());
+        }
+    }
+}
+
 TEST_F(OpenBarCommissionSetFormTest, FailedCheckKeepsTheTokensAndDropsTheNavigatorsSave)
 {
     TOpenBarCommissionSetForm& shown = openForm();

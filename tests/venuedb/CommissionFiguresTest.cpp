@@ -347,6 +347,37 @@ TEST_F(CommissionFigures, AValueIsJudgedAsItsColumnKeepsIt)
     }
 }
 
+// A row's deduction is the sum of its sets' deductions: a sum that its column cannot keep is
+// refused as an overflow naming the checkout, though each set's deduction fits. It was the
+// server's raw "numeric field overflow".
+TEST_F(CommissionFigures, ADeductionOfSeveralSetsIsJudgedAsTheirSum)
+{
+    addCheckout(97, "2031-07-07", 1001, "0", "0", 2);
+    ownerExec(QStringLiteral(
+        "INSERT INTO kq_tbl_openbarcheckoutdetail (openbarcheckoutid, materialid, quantity, price,"
+        " money) SELECT 97, min(materialid), 1, 0, 0 FROM kq_tbl_material WHERE materialsortid = 111;"
+        " INSERT INTO kq_tbl_winecommisionset (commisionsetname, formula, cformula, commisionsign)"
+        " VALUES ('第二扣减', '[Money]*0+6000000000', '[金额]*0+6000000000', 1);"
+        " INSERT INTO kq_tbl_winecommisionsetdetail (commisionsetid, commisionsign, winetype, materialid,"
+        " materialsortid) SELECT commisionsetid, 1, 1, -1, 111 FROM kq_tbl_winecommisionset"
+        " WHERE commisionsign = 1;"
+        " UPDATE kq_tbl_winecommisionset SET formula = '[Money]*0+6000000000' WHERE commisionsign = 99;"
+        " INSERT INTO kq_tbl_qmx7_openbarcommissionuserdefineitems (udfitemname, formula)"
+        " SELECT '两项扣减', string_agg('[WineCommision_' || commisionsetid || ']*0', '+') || '+[RoomFee]'"
+        "   FROM kq_tbl_winecommisionset"));
+    const QString before = commissionChecksum();
+    const ProcedureCall report = detail(businessDay("2031-07-07"), businessDay("2031-07-07"));
+    EXPECT_EQ(report.outcome.errorCode, 6) << report.outcome.errorMessage.toStdString();
+    for (const QString& part : {QStringLiteral("开台单T97"), QStringLiteral("商品扣减")})
+        EXPECT_TRUE(report.outcome.errorMessage.contains(part)) << report.outcome.errorMessage.toStdString();
+    EXPECT_EQ(commissionChecksum(), before);
+    ownerExec(QStringLiteral(
+        "DELETE FROM kq_tbl_qmx7_openbarcommissionuserdefineitems WHERE udfitemname = '两项扣减';"
+        " DELETE FROM kq_tbl_winecommisionsetdetail WHERE commisionsign = 1;"
+        " DELETE FROM kq_tbl_winecommisionset WHERE commisionsign = 1;"
+        " UPDATE kq_tbl_winecommisionset SET formula = '[CostMoney]+[Money]*0.05' WHERE commisionsign = 99"));
+}
+
 // A setting the computation needs, broken one at a time: the validity check, the two
 // reports and the approval all refuse, with a message naming what to set, and nothing
 // is computed or paid meanwhile. The first case is the one that once answered 0 and

@@ -9,6 +9,7 @@
 // ("1,2,3", the default, or a range "1-200"), COMMISSION_DIFFERENTIAL_STEPS the changes
 // per seed (20 unless set).
 
+#include "support/BackgroundComputation.h"
 #include "Recomputation.h"
 
 #include "platform/db/Error.h"
@@ -75,6 +76,7 @@ protected:
         owner.close();
         connection.open(database.connectionString());
         owner.open(database.ownerConnectionString());
+        seedDatabase = database.connectionString();
         connection.setSessionSetting(QStringLiteral("commission.staff_id"),
                                      QString::number(staffId));
         random.seed(seed);
@@ -125,10 +127,24 @@ protected:
     // The days' reports as the module reads them against the same from scratch: first
     // the summary of each day the change touched as the first report after it reads it,
     // then every report, each day's summary in a random order, sometimes after a report
-    // of all of them at once (which computes them together).
+    // of all of them at once (which computes them together). Sometimes the days of a
+    // random range are computed first as the report forms compute them, on their own and
+    // committed a few days at a time, or the recent days as commission-computer computes
+    // them after a settings change, several sessions side by side.
     void expectReportsAsComputedAfresh()
     {
         const QStringList afresh = reportsAfresh(days);
+        switch (below(6)) {
+        case 0:
+        case 1:
+            computeDaysBeforeReports();
+            break;
+        case 2:
+            testsupport::runBackgroundPass(seedDatabase);
+            break;
+        default:
+            break;
+        }
         touched.removeDuplicates();
         QStringList firstSummaries;
         QStringList firstSummariesAfresh;
@@ -145,6 +161,13 @@ protected:
     }
 
 private:
+    void computeDaysBeforeReports()
+    {
+        const int first = below(int(days.size()));
+        const int last = first + below(int(days.size()) - first);
+        exec("CALL kq_hv_qmx7_computedays('" + days.at(first) + "', '" + days.at(last) + "')");
+    }
+
     int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); }
     template <typename List> auto anyOf(const List& list) -> decltype(list[0])
     {
@@ -473,6 +496,7 @@ private:
     }
 
     std::mt19937 random;
+    QString seedDatabase;
     QStringList days;
     // The days whose checkouts the last change changed.
     QStringList touched;

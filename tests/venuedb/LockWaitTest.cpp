@@ -86,5 +86,50 @@ TEST_F(LockWait, AReportThatWaitedTooLongAsksToQueryAgain)
     }
 }
 
+// The days of a range computed on their own (as the report forms compute them first): a day
+// another workstation is computing is skipped while the free ones are computed and committed
+// a few at a time, each readable at once; the day held is then waited for a bounded time.
+TEST_F(LockWait, DaysComputedOnTheirOwnSkipADayAnotherWorkstationComputes)
+{
+    const QString first = scalar("SELECT (kq_fn_businessdateof(kq_fn_now()) - 12)::text").toString();
+    const QString last = scalar("SELECT (kq_fn_businessdateof(kq_fn_now()) - 1)::text").toString();
+    const QString held = scalar("SELECT (kq_fn_businessdateof(kq_fn_now()) - 6)::text").toString();
+    const QString staleDays =
+        QStringLiteral("SELECT string_agg(y.businessdate::text, ',' ORDER BY y.businessdate)"
+                       "  FROM kq_tbl_qmx7_commissionday y, kq_tbl_qmx7_commissionstate s"
+                       " WHERE y.businessdate BETWEEN $1::date AND $2::date"
+                       "   AND y.settingsversion < s.settingsversion");
+    ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems"
+                             " SET formula = formula || '+1' WHERE udfitemname = '房费业绩'"));
+    ASSERT_EQ(rows(staleDays, {first, last}).rows.first().first().toString().count(u',') + 1, 12);
+
+    owner.run(QStringLiteral("BEGIN"));
+    owner.run(QStringLiteral("SELECT pg_advisory_xact_lock(kq_fn_qmx7_daylockkey(), $1::date - date '2000-01-01')"),
+              {held});
+    QVector<int> claims;
+    for (;;) {
+        const db::ResultSet claim = rows(QStringLiteral("CALL kq_hv_qmx7_computefreedays($1::date, $2::date)"),
+                                         {first, last});
+        ASSERT_EQ(claim.rows.first().at(1).toInt(), 0) << claim.rows.first().at(2).toString().toStdString();
+        if (claim.rows.first().first().toInt() == 0)
+            break;
+        claims.append(claim.rows.first().first().toInt());
+    }
+    EXPECT_EQ(claims, (QVector<int>{3, 3, 3, 2}));
+    // Read by another session: every day but the one held is committed.
+    EXPECT_EQ(owner.run(staleDays, {first, last}).first().rows.first().first().toString(), held);
+
+    exec(QStringLiteral("SET lock_timeout = '1s'"));
+    const db::ResultSet waited =
+        rows(QStringLiteral("CALL kq_hv_qmx7_computedays($1::date, $2::date)"), {first, last});
+    EXPECT_EQ(waited.rows.first().first().toInt(), 7);
+    owner.run(QStringLiteral("ROLLBACK"));
+
+    const db::ResultSet computed =
+        rows(QStringLiteral("CALL kq_hv_qmx7_computedays($1::date, $2::date)"), {first, last});
+    EXPECT_EQ(computed.rows.first().first().toInt(), 0) << computed.rows.first().at(1).toString().toStdString();
+    EXPECT_TRUE(rows(staleDays, {first, last}).rows.first().first().isNull());
+}
+
 } // namespace
 } // namespace venuedb

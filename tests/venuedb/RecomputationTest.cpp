@@ -174,6 +174,26 @@ TEST_F(Recomputation, ARateChangeWritesOnlyThatManagersUnapprovedRows)
         0);
 }
 
+// A row kept under a day that no version says it was computed under (the day's record
+// reset) is evaluated whole: its kept sum of item values is where an evaluation in part
+// starts from, and a whole one starts from nothing. It had the same figures as when its
+// checkout was new (drinks 2000 less one dozen 科罗娜 deducted, 1874 under the demo's
+// formulas), not twice its performance.
+TEST_F(Recomputation, ARowEvaluatedWholeStartsFromNoKeptSum)
+{
+    const QString day = QStringLiteral("2031-06-20");
+    addCheckout(6201, day, 1001, "2000", "0", 2);
+    addLine(6201, scalar("SELECT materialid FROM kq_tbl_material WHERE materialpy = 'KLNYD'").toInt(), 1);
+    const QString figures = QStringLiteral("SELECT format('%s/%s/%s', performancemoney, itemvaluesum, commissionmoney)"
+                                           "  FROM kq_tbl_sellmanagercommissiondetail WHERE openbarcheckoutid = 6201");
+    queryDetail(day);
+    const QString asNew = scalar(figures).toString();
+    ownerExec(QStringLiteral("UPDATE kq_tbl_qmx7_commissionday SET settingsversion = 0 WHERE businessdate = $1::date"),
+              {day});
+    queryDetail(day);
+    EXPECT_EQ(scalar(figures).toString().toStdString(), asNew.toStdString());
+}
+
 TEST_F(Recomputation, AFormulaChangeEvaluatesAndWritesOnlyTheValuesOfItsItem)
 {
     queryDetail(first, last);

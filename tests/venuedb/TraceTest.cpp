@@ -176,7 +176,8 @@ TEST_F(Trace, CorrectionsAreListedInOrderWithOldAndNewAmounts)
 }
 
 // Settings changed after the row was computed (and before anyone queried again): the
-// figure that no longer adds up is named with the change behind it.
+// figure that no longer adds up is named with the change behind it, the formulas of then
+// and of today in the display text the user reads (the one composed for today's).
 TEST_F(Trace, SettingsChangedAfterTheComputationAreNamedBesideTheFigure)
 {
     const int deductionSet =
@@ -195,17 +196,21 @@ TEST_F(Trace, SettingsChangedAfterTheComputationAreNamedBesideTheFigure)
         QString itemChange;
     } cases[] = {
         {"the deduction formula",
-         "UPDATE kq_tbl_winecommisionset SET formula = '[CostMoney]+[Money]*0.1' WHERE commisionsetid = " +
+         "UPDATE kq_tbl_winecommisionset SET formula = '[CostMoney]+[Money]*0.1',"
+         " cformula = '[成本金额] + [金额] * 0.1' WHERE commisionsetid = " +
              QString::number(deductionSet),
-         91, "DeductionChange", "扣减公式已修改：计算时为“WineCommision_", "酒水业绩", "计算项的值已变更"},
+         91, "DeductionChange",
+         "扣减公式已修改：“商品扣减项”计算时为“[成本金额]+[金额]*0.05”，现为“[成本金额] + [金额] * 0.1”",
+         "酒水业绩", "计算项的值已变更"},
         {"an entry of the deduction set",
          "DELETE FROM kq_tbl_winecommisionsetdetail WHERE winetype = 1 AND commisionsetid = " +
              QString::number(deductionSet),
          92, "DeductionChange", "计算后商品扣减项的商品或类别已变更", "酒水业绩", "计算项的值已变更"},
         {"a performance formula",
-         "UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems SET formula = '[RoomFee]*0.6'"
-         " WHERE udfitemid = " + QString::number(roomItem),
-         93, "PerformanceChange", "业绩公式已修改", "房费业绩", "公式已修改：计算时为“[RoomFee]*0.5”"},
+         "UPDATE kq_tbl_qmx7_openbarcommissionuserdefineitems SET formula = '[RoomFee]*0.6',"
+         " cformula = '[房费] * 0.6' WHERE udfitemid = " + QString::number(roomItem),
+         93, "PerformanceChange", "业绩公式已修改：“房费业绩”计算时为“[房费]*0.5”，现为“[房费] * 0.6”", "房费业绩",
+         "公式已修改：计算时为“[房费]*0.5”，现为“[房费] * 0.6”"},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.what);

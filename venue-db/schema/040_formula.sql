@@ -54,6 +54,8 @@ END $$;
 -- The translation of a formula: its SQL expression and the deduction sets it uses, or
 -- the error message that says what is wrong where. One pass over the tokens, so the time
 -- grows with the length of the formula and no more.
+-- It stays one function: the loop carries the parser's state (what is expected next, the
+-- open groups, the divisor guard) from token to token, which pieces would hand around.
 CREATE FUNCTION kq_fn_qmx7_translateformula(formula text, scope text)
 RETURNS TABLE (sqlexpr text, errormessage text, deductionsets int[])
 LANGUAGE plpgsql STABLE AS $$

@@ -9,13 +9,21 @@ CREATE FUNCTION kq_fn_qmx7_usesdeduction(formula text) RETURNS boolean
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   RETURN coalesce(formula, '') ~* 'WineCommision';
 
+-- The channel on which a new settings version is announced when its change commits:
+-- commission-computer listens on it and computes the recent days at once, in the
+-- background, so that the next report finds them up to date.
+CREATE FUNCTION kq_fn_qmx7_settingschannel() RETURNS text
+  LANGUAGE sql IMMUTABLE RETURN 'kq_commission_settings';
+
 -- A new settings version, taken as their changed version by the performance items
--- `items`, and by the deduction sums when `deductions`. Called by the triggers below.
+-- `items`, and by the deduction sums when `deductions`, and announced (delivered when the
+-- change commits, once per transaction). Called by the triggers below.
 CREATE FUNCTION kq_fn_qmx7_newsettingsversion(items int[], deductions boolean) RETURNS void
 LANGUAGE plpgsql SET search_path = dbo, pg_temp AS $$
 DECLARE
   v_version bigint;
 BEGIN
+  PERFORM pg_notify(kq_fn_qmx7_settingschannel(), '');
   UPDATE kq_tbl_qmx7_commissionstate
      SET settingsversion = settingsversion + 1,
          deductionversion = CASE WHEN deductions THEN settingsversion + 1 ELSE deductionversion END
@@ -240,12 +248,6 @@ CREATE TRIGGER stale_update AFTER UPDATE ON kq_tbl_openbarcheckoutdetail
 CREATE TRIGGER stale_delete AFTER DELETE ON kq_tbl_openbarcheckoutdetail REFERENCING OLD TABLE AS changed_rows
   FOR EACH STATEMENT EXECUTE FUNCTION kq_tr_linechanged();
 
--- Commission of a performance at a rate in percent: rounded to cents, never below 0,
--- and 0 without a rate.
-CREATE FUNCTION kq_fn_qmx7_commission(performance numeric, rate numeric) RETURNS numeric
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  RETURN CASE WHEN rate IS NULL THEN 0::numeric ELSE greatest(0, round(performance * rate / 100, 2)) END;
-
 -- The computation and a rate change exclude each other: a computation reads the rates
 -- once they are applied, and a rate change waits until no computation is writing rows
 -- computed with the rate before it. Reports with nothing to compute take neither lock.
@@ -377,27 +379,455 @@ END $$;
 -- 10^10 once rounded to the column's four places (numeric(14,4); 9999999999.99995 rounds
 -- to 10^10), a performance below 10^12 (numeric(14,2), rounded already).
 -- The first value of the computation's work tables that exceeds them, as a message
--- naming the checkout and the item; null when every value fits.
+-- naming the checkout and the item; null when every value fits. A row's deduction, the sum
+-- of its sets' deductions, is judged as well as each set's.
 -- Called by the computation only (the work tables are its session's).
 CREATE FUNCTION kq_fn_qmx7_outofrange() RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
+  -- The first value out of range is found in the work tables before its checkout is read.
   RETURN (SELECT format('开台单%s（流水号%s）的%s计算结果超出金额范围，请检查%s的公式',
                 c.openbarcheckoutvoucher, c.openbarcheckoutid, x.what, x.what)
-    FROM (SELECT v.openbarcheckoutid, 1 AS rank, format('业绩项目“%s”', left(i.udfitemname, 50)) AS what
+    FROM (SELECT v.openbarcheckoutid, 2 AS rank, format('业绩项目“%s”', left(i.udfitemname, 50)) AS what
             FROM kq_itemvalue v JOIN kq_tbl_qmx7_openbarcommissionuserdefineitems i USING (udfitemid)
-           WHERE abs(round(v.itemvalue, 4)) >= 1e10
+           WHERE abs(v.itemvalue) >= 1e10
           UNION ALL
           SELECT d.openbarcheckoutid, 0, format('“%s”', left(s.commisionsetname, 50))
             FROM kq_deduction d JOIN kq_tbl_winecommisionset s USING (commisionsetid)
            WHERE abs(round(d.money, 4)) >= 1e10
           UNION ALL
-          SELECT p.openbarcheckoutid, 2, '业绩金额（各业绩项目之和）'
+          SELECT p.openbarcheckoutid, 1, '商品扣减（各扣减项之和）'
             FROM kq_computed p
-           WHERE abs(p.performance) >= 1e12) x
-    JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid
-   ORDER BY x.openbarcheckoutid, x.rank, x.what
-   LIMIT 1);
+           WHERE abs(p.money) >= 1e10
+          UNION ALL
+          SELECT p.openbarcheckoutid, 3, '业绩金额（各业绩项目之和）'
+            FROM kq_computed p
+           WHERE abs(p.performance) >= 1e12
+           ORDER BY 1, 2, 3
+           LIMIT 1) x
+    JOIN kq_tbl_openbarcheckout c ON c.openbarcheckoutid = x.openbarcheckoutid);
+END $$;
+
+-- The computation of the commission rows of a range of business days
+-- (kq_hv_qmx7_computecommission, below) runs these steps in this order, each one
+-- set-based statement over the range (the deductions one per deduction set), never one
+-- per checkout; the evaluation itself is that of schema/045_evaluation.sql:
+--   kq_fn_qmx7_daystale            which days are to be computed
+--   kq_fn_qmx7_prepareworktables   the session's work tables, empty
+--   kq_fn_qmx7_holdsettings        the rates and the settings versions, held
+--   kq_fn_qmx7_claimdays           the days to compute, locked in date order (kq_day), or
+--   kq_fn_qmx7_claimfreedays       a few of those no other transaction is computing
+--   kq_fn_qmx7_picktargets         the rows to evaluate, whole or in part (kq_target)
+--   kq_fn_qmx7_evaluatedeductions  each deduction set per checkout (kq_deduction)
+--   kq_fn_qmx7_evaluateitems       the items changed since, per checkout (kq_itemvalue)
+--   kq_fn_qmx7_computefigures      each row's deduction, performance, commission (kq_computed)
+--   kq_fn_qmx7_outofrange          what the money columns cannot hold, refused
+--   kq_fn_qmx7_writekeptrows       the rows kept under the days, where they change
+--   kq_fn_qmx7_writenewrows        the new rows, and those a moved checkout brings
+--   kq_fn_qmx7_markdays            the days up to date
+-- The steps are the computation's: they read and write its session's work tables, and
+-- those that write the commission tables need the owner's rights it runs with.
+
+-- A business day whose unapproved rows are to be computed under settings version
+-- `version`: computed under an older one, or a checkout of it changed since.
+CREATE FUNCTION kq_fn_qmx7_daystale(settingsversion bigint, checkoutchanges bigint,
+                                    computedchanges bigint, version bigint) RETURNS boolean
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN settingsversion < version OR checkoutchanges <> computedchanges;
+
+-- The computation's work tables, empty: temporary tables of the session, created at its
+-- first computation and emptied at the end of each transaction. A session that already
+-- holds tables of these names that the owner did not create is refused: their triggers
+-- would run as the owner.
+CREATE FUNCTION kq_fn_qmx7_prepareworktables() RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF to_regclass('pg_temp.kq_target') IS NULL THEN
+    CREATE TEMP TABLE kq_day (
+      businessdate date PRIMARY KEY, settingschanged boolean, checkoutchanges bigint,
+      computedversion bigint) ON COMMIT DELETE ROWS;
+    -- FromVersion: the version the row is up to date with, 0 for a row evaluated whole.
+    -- Kept: the row is kept under one of the days computed (else it is new, or kept under
+    -- another day). ItemValueSum: the kept sum of item values the evaluation starts from.
+    CREATE TEMP TABLE kq_target (
+      openbarcheckoutid bigint, sellmanagerid int, businessdate date, fromversion bigint,
+      kept boolean, itemvaluesum numeric) ON COMMIT DELETE ROWS;
+    CREATE TEMP TABLE kq_deduction (
+      openbarcheckoutid bigint, commisionsetid int, money numeric,
+      PRIMARY KEY (openbarcheckoutid, commisionsetid)) ON COMMIT DELETE ROWS;
+    -- An evaluated item value (as kept, four places) beside the one kept (Stored) and the
+    -- part of the target's sum it replaces; Changed when it is to be written.
+    CREATE TEMP TABLE kq_itemvalue (
+      openbarcheckoutid bigint, udfitemid int, itemvalue numeric, stored boolean,
+      replaced numeric, changed boolean) ON COMMIT DELETE ROWS;
+    -- A target's figures as the row keeps them; MoneyEvaluated false when the row keeps
+    -- its own deduction.
+    CREATE TEMP TABLE kq_computed (
+      openbarcheckoutid bigint, sellmanagerid int, businessdate date, money numeric,
+      moneyevaluated boolean, performance numeric, itemvaluesum numeric, kept boolean,
+      commissionrate numeric, commission numeric) ON COMMIT DELETE ROWS;
+  ELSIF EXISTS (SELECT 1 FROM pg_class c
+                 WHERE c.oid IN (to_regclass('pg_temp.kq_day'), to_regclass('pg_temp.kq_target'),
+                                 to_regclass('pg_temp.kq_deduction'), to_regclass('pg_temp.kq_itemvalue'),
+                                 to_regclass('pg_temp.kq_computed'))
+                   AND pg_get_userbyid(c.relowner) <> current_user) THEN
+    RAISE EXCEPTION '会话中已有同名的临时表，提成计算不能使用' USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  DELETE FROM kq_day; DELETE FROM kq_target; DELETE FROM kq_deduction;
+  DELETE FROM kq_itemvalue; DELETE FROM kq_computed;
+END $$;
+
+-- Holds what the computation reads to the end of its transaction: the rates as applied (a
+-- shared lock, which a rate change takes exclusively, so that no computation writes a rate
+-- older than the one just applied) and the settings versions (the state row, shared): a
+-- settings change waits to record its version until the computation ends, so that every
+-- formula, entry and item version read afterwards belongs to these versions. Taken before
+-- the days, so that a settings change that goes on to compute the same days in its own
+-- transaction cannot wait for them in turn.
+CREATE FUNCTION kq_fn_qmx7_holdsettings(OUT settingsversion bigint, OUT deductionversion bigint)
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock_shared(kq_fn_qmx7_ratelockkey(), 0);
+  SELECT s.settingsversion, s.deductionversion INTO settingsversion, deductionversion
+    FROM kq_tbl_qmx7_commissionstate s FOR SHARE;
+END $$;
+
+-- Claims the days of begindate..enddate that are to be computed under settings version
+-- `version` (kq_day): an advisory lock per day, taken in date order, then the days read
+-- again and their rows locked, in date order, to the end of the transaction. A day another
+-- workstation computed while this one waited for it is up to date when read after the
+-- lock, and is not claimed: no two workstations compute the same rows. A change of a
+-- day's checkouts or lines that the host has made but not committed holds the day's row:
+-- it is waited for here, so that every statement after reads it; one the host makes from
+-- now on waits at the day's row until the computation is over, and then marks its row
+-- stale. So no row is written with figures older than its checkout. False when no day is
+-- left to compute.
+CREATE FUNCTION kq_fn_qmx7_claimdays(begindate date, enddate date, version bigint) RETURNS boolean
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(kq_fn_qmx7_daylockkey(), y.businessdate - date '2000-01-01')
+     FROM (SELECT y.businessdate FROM kq_tbl_qmx7_commissionday y
+            WHERE y.businessdate BETWEEN begindate AND enddate
+              AND kq_fn_qmx7_daystale(y.settingsversion, y.checkoutchanges, y.computedchanges, version)
+            ORDER BY y.businessdate) y;
+  INSERT INTO kq_day
+  SELECT y.businessdate, y.settingsversion < version, y.checkoutchanges, y.settingsversion
+    FROM kq_tbl_qmx7_commissionday y
+   WHERE y.businessdate BETWEEN begindate AND enddate
+     AND kq_fn_qmx7_daystale(y.settingsversion, y.checkoutchanges, y.computedchanges, version)
+   ORDER BY y.businessdate
+     FOR NO KEY UPDATE;
+  RETURN FOUND;
+END $$;
+
+-- The rows to evaluate (kq_target), of the checkouts of the claimed days: a new checkout's
+-- (no row yet), a row marked stale (SettingsVersion 0) and, after a settings change, every
+-- unapproved row of the day. FromVersion is the version the row's kept values are up to
+-- date with: the day's computed version for a row kept under the day, 0 for a row
+-- evaluated whole (new, stale, or kept under a day computed under no version). Only a row
+-- evaluated in part starts from its kept sum of item values; a row evaluated whole starts
+-- from 0, whatever sum it keeps.
+-- A row kept under another day (its checkout moved into the range) counts as missing here:
+-- the upsert of new rows finds it, and computes it unless it is approved. A checkout whose
+-- approved row stays under the day it was paid for, having moved after the approval, is no
+-- target.
+CREATE FUNCTION kq_fn_qmx7_picktargets(begindate date, enddate date) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO kq_target
+  SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate, f.fromversion,
+         d.openbarcheckoutid IS NOT NULL,
+         CASE WHEN f.fromversion > 0 THEN d.itemvaluesum ELSE 0 END
+    FROM kq_tbl_openbarcheckout c
+    JOIN kq_day y ON y.businessdate = c.businessdate
+    LEFT JOIN kq_tbl_sellmanagercommissiondetail d
+      ON d.openbarcheckoutid = c.openbarcheckoutid AND d.businessdate BETWEEN begindate AND enddate
+   CROSS JOIN LATERAL (SELECT CASE WHEN d.openbarcheckoutid IS NULL OR d.settingsversion = 0 THEN 0
+                                   ELSE y.computedversion END AS fromversion) f
+   WHERE c.businessdate BETWEEN begindate AND enddate
+     AND ((d.openbarcheckoutid IS NULL
+           AND NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionchangedafterapproval a
+                            WHERE a.openbarcheckoutid = c.openbarcheckoutid AND a.moved))
+          OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0)));
+  ANALYZE kq_target;
+END $$;
+
+-- The deduction per checkout of every set that the performance formulas use (kq_deduction),
+-- for the targets whose deductions changed since they were computed (FromVersion below the
+-- deduction version), read by the targets' id range: the ids of a range of days lie close
+-- together. One statement per set.
+CREATE FUNCTION kq_fn_qmx7_evaluatedeductions(firstid bigint, lastid bigint, deductionversion bigint)
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_set record;
+BEGIN
+  FOR v_set IN
+    SELECT s.commisionsetid, s.formula FROM kq_tbl_winecommisionset s
+     WHERE s.commisionsetid = ANY (kq_fn_qmx7_useddeductionsets())
+     ORDER BY s.commisionsetid
+  LOOP
+    EXECUTE 'INSERT INTO kq_deduction ' || kq_fn_qmx7_deductionsql(v_set.commisionsetid, v_set.formula,
+      'l.openbarcheckoutid BETWEEN $1 AND $2 AND l.openbarcheckoutid IN'
+      ' (SELECT t.openbarcheckoutid FROM kq_target t WHERE t.fromversion < $3)')
+    USING firstid, lastid, deductionversion;
+  END LOOP;
+END $$;
+
+-- The values of the performance items changed since each target's values were computed
+-- (kq_itemvalue), in one pass over the targets' checkouts: a row per item evaluated, beside
+-- the value kept (read by the targets' id range). An item never marked counts as changed.
+-- A value is compared as the column keeps it, and replaces its kept part of the target's
+-- sum only for a row evaluated in part. Returns the items evaluated for any target: none
+-- when no item changed since `oldest`, the oldest version of the targets.
+CREATE FUNCTION kq_fn_qmx7_evaluateitems(begindate date, enddate date, firstid bigint, lastid bigint,
+                                         oldest bigint) RETURNS int[]
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_values text;
+  v_items int[];
+BEGIN
+  SELECT string_agg(format('(%s, t.fromversion < %s, CASE WHEN t.fromversion < %s THEN %s END)',
+                           i.udfitemid, i.changedversion, i.changedversion,
+                           kq_fn_qmx7_itemvaluesql(i.formula)), ', ' ORDER BY i.udfitemid),
+         array_agg(i.udfitemid ORDER BY i.udfitemid)
+    INTO v_values, v_items
+    FROM (SELECT i.udfitemid, i.formula, coalesce(s.changedversion, 9223372036854775807) AS changedversion
+            FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
+            LEFT JOIN kq_tbl_qmx7_commissionitemstate s ON s.udfitemid = i.udfitemid) i
+   WHERE i.changedversion > oldest;
+  IF v_values IS NULL THEN
+    RETURN '{}';
+  END IF;
+  EXECUTE format($q$
+    INSERT INTO kq_itemvalue
+    SELECT c.openbarcheckoutid, v.udfitemid, v.itemvalue, k.openbarcheckoutid IS NOT NULL,
+           CASE WHEN t.fromversion > 0 THEN coalesce(k.itemvalue, 0) ELSE 0 END,
+           k.openbarcheckoutid IS NULL OR k.itemvalue IS DISTINCT FROM v.itemvalue
+      FROM kq_tbl_openbarcheckout c
+      JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
+     CROSS JOIN LATERAL (VALUES %s) v(udfitemid, evaluated, itemvalue)
+      LEFT JOIN kq_tbl_sellmanagercommissionitemvalue k
+        ON k.openbarcheckoutid = c.openbarcheckoutid AND k.udfitemid = v.udfitemid
+       AND k.openbarcheckoutid BETWEEN $3 AND $4
+     WHERE c.businessdate BETWEEN $1 AND $2 AND v.evaluated$q$, v_values)
+  USING begindate, enddate, firstid, lastid;
+  ANALYZE kq_itemvalue;
+  RETURN v_items;
+END $$;
+
+-- The figures of every target (kq_computed), as the row keeps them: its kept sum of item
+-- values changed by the differences of the values just evaluated (for a row evaluated whole,
+-- which starts from 0, the sum of its values); the performance, that sum in cents, and its
+-- commission at the manager's rate; the deduction, the sum of its sets' deductions to four
+-- places, unless the row's deductions did not change (MoneyEvaluated false: the row keeps
+-- its own).
+CREATE FUNCTION kq_fn_qmx7_computefigures(deductionversion bigint) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO kq_computed
+  SELECT t.openbarcheckoutid, t.sellmanagerid, t.businessdate, round(w.money, 4),
+         t.fromversion < deductionversion, f.performance, s.itemvaluesum, t.kept, r.commissionrate,
+         kq_fn_qmx7_commission(f.performance, r.commissionrate)
+    FROM kq_target t
+    LEFT JOIN (SELECT v.openbarcheckoutid, sum(coalesce(v.itemvalue, 0) - v.replaced) AS difference
+                 FROM kq_itemvalue v GROUP BY v.openbarcheckoutid) p ON p.openbarcheckoutid = t.openbarcheckoutid
+    LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
+                 FROM kq_deduction e GROUP BY e.openbarcheckoutid) w ON w.openbarcheckoutid = t.openbarcheckoutid
+    LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = t.sellmanagerid
+   CROSS JOIN LATERAL (SELECT t.itemvaluesum + coalesce(p.difference, 0) AS itemvaluesum) s
+   CROSS JOIN LATERAL (SELECT kq_fn_qmx7_performance(s.itemvaluesum) AS performance) f;
+  ANALYZE kq_computed;
+END $$;
+
+-- Writes the rows kept under the days computed whose figures, formula texts or item values
+-- change, in place, and the changed values of the rows written; a row another workstation
+-- approved meanwhile is left alone, with its values. The planner expects few of the rows to
+-- change (it cannot know how many figures a settings change moves), which makes one index
+-- probe per changed value look cheaper than one pass over the range's values; it is not,
+-- so nested loops are off here.
+CREATE FUNCTION kq_fn_qmx7_writekeptrows(begindate date, enddate date, version bigint,
+                                         itemformulas text, setformulas text, firstid bigint,
+                                         lastid bigint, items int[]) RETURNS void
+LANGUAGE plpgsql SET enable_nestloop = off AS $$
+BEGIN
+  WITH written AS (
+    UPDATE kq_tbl_sellmanagercommissiondetail d
+       SET sellmanagerid = x.sellmanagerid, businessdate = x.businessdate,
+           winecommisionmoney = CASE WHEN x.moneyevaluated THEN x.money ELSE d.winecommisionmoney END,
+           performancemoney = x.performance, itemvaluesum = x.itemvaluesum,
+           commissionrate = x.commissionrate, commissionmoney = x.commission,
+           realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
+                                      ELSE x.commission END,
+           performanceformula = itemformulas, deductformula = setformulas,
+           settingsversion = version, computedat = localtimestamp
+      FROM kq_computed x
+     WHERE x.kept AND d.openbarcheckoutid = x.openbarcheckoutid AND d.checkstatus = 0
+       AND d.businessdate BETWEEN begindate AND enddate
+       AND (d.settingsversion = 0
+            OR (d.sellmanagerid, d.businessdate, d.winecommisionmoney, d.performancemoney, d.itemvaluesum,
+                d.commissionrate, d.commissionmoney, d.performanceformula, d.deductformula)
+               IS DISTINCT FROM
+               (x.sellmanagerid, x.businessdate,
+                CASE WHEN x.moneyevaluated THEN x.money ELSE d.winecommisionmoney END,
+                x.performance, x.itemvaluesum, x.commissionrate, x.commission, itemformulas, setformulas)
+            OR (NOT d.realcommissioncorrected AND d.realcommissionmoney <> x.commission)
+            OR EXISTS (SELECT 1 FROM kq_itemvalue k WHERE k.openbarcheckoutid = d.openbarcheckoutid AND k.changed))
+    RETURNING d.openbarcheckoutid
+  ), keptvalues AS (
+    UPDATE kq_tbl_sellmanagercommissionitemvalue v SET itemvalue = k.itemvalue
+      FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
+     WHERE k.changed AND k.stored AND v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
+       AND v.openbarcheckoutid BETWEEN firstid AND lastid AND v.udfitemid = ANY (items)
+  )
+  INSERT INTO kq_tbl_sellmanagercommissionitemvalue (openbarcheckoutid, udfitemid, itemvalue)
+  SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
+    FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
+   WHERE k.changed AND NOT k.stored;
+END $$;
+
+-- Writes the new rows, and the rows kept under another day (a checkout moved into the
+-- range), with their values; a row approved meanwhile is left alone.
+CREATE FUNCTION kq_fn_qmx7_writenewrows(version bigint, itemformulas text, setformulas text)
+RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  WITH written AS (
+    INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
+           (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
+            itemvaluesum, commissionrate, commissionmoney, realcommissionmoney, performanceformula,
+            deductformula, settingsversion, computedat)
+    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money, x.performance,
+           x.itemvaluesum, x.commissionrate, x.commission, x.commission, itemformulas, setformulas,
+           version, localtimestamp
+      FROM kq_computed x
+     WHERE NOT x.kept
+    ON CONFLICT (openbarcheckoutid) DO UPDATE
+       SET sellmanagerid = EXCLUDED.sellmanagerid, businessdate = EXCLUDED.businessdate,
+           winecommisionmoney = EXCLUDED.winecommisionmoney, performancemoney = EXCLUDED.performancemoney,
+           itemvaluesum = EXCLUDED.itemvaluesum,
+           commissionrate = EXCLUDED.commissionrate, commissionmoney = EXCLUDED.commissionmoney,
+           realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
+                                      ELSE EXCLUDED.realcommissionmoney END,
+           performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
+           settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
+     WHERE d.checkstatus = 0
+    RETURNING d.openbarcheckoutid
+  )
+  INSERT INTO kq_tbl_sellmanagercommissionitemvalue AS v (openbarcheckoutid, udfitemid, itemvalue)
+  SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
+    FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
+   WHERE k.changed
+  ON CONFLICT (openbarcheckoutid, udfitemid) DO UPDATE SET itemvalue = EXCLUDED.itemvalue;
+END $$;
+
+-- The days claimed are up to date with settings version `version` and with the changes of
+-- their checkouts counted when they were claimed.
+CREATE FUNCTION kq_fn_qmx7_markdays(version bigint) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  UPDATE kq_tbl_qmx7_commissionday y
+     SET settingsversion = version, computedchanges = k.checkoutchanges
+    FROM kq_day k
+   WHERE y.businessdate = k.businessdate;
+END $$;
+
+-- Computes the days claimed (kq_day, within begindate..enddate) under the settings held:
+-- picks the rows, evaluates what changed, refuses what the money columns cannot hold and
+-- writes what changes. The steps of the computation after its claim, shared by the
+-- computation of a range and by that of the free days of a range.
+CREATE FUNCTION kq_fn_qmx7_computeclaimed(begindate date, enddate date, settingsversion bigint,
+                                          deductionversion bigint, OUT errorcode int,
+                                          OUT errormessage text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_targets record;
+  v_formulas record;
+  v_items int[];
+BEGIN
+  errorcode := 0; errormessage := '';
+  PERFORM kq_fn_qmx7_picktargets(begindate, enddate);
+  SELECT min(t.openbarcheckoutid) AS firstid, max(t.openbarcheckoutid) AS lastid,
+         min(t.fromversion) AS oldest, bool_or(NOT t.kept) AS newrows
+    INTO v_targets FROM kq_target t;
+  -- The settings are valid: every formula translates, every set in use has entries.
+  IF v_targets.oldest < deductionversion THEN
+    PERFORM kq_fn_qmx7_evaluatedeductions(v_targets.firstid, v_targets.lastid, deductionversion);
+  END IF;
+  v_items := kq_fn_qmx7_evaluateitems(begindate, enddate, v_targets.firstid, v_targets.lastid,
+                                      v_targets.oldest);
+  PERFORM kq_fn_qmx7_computefigures(deductionversion);
+  -- The work tables hold any value a formula of the grammar's length can reach; what does
+  -- not fit the money columns is refused before the first write.
+  errormessage := kq_fn_qmx7_outofrange();
+  IF errormessage IS NOT NULL THEN
+    errorcode := 6; RETURN;
+  END IF;
+  errormessage := '';
+  SELECT * INTO v_formulas FROM kq_fn_qmx7_formulatexts();
+  PERFORM kq_fn_qmx7_writekeptrows(begindate, enddate, settingsversion,
+                                   v_formulas.performanceformula, v_formulas.deductformula,
+                                   v_targets.firstid, v_targets.lastid, v_items);
+  IF v_targets.newrows THEN
+    PERFORM kq_fn_qmx7_writenewrows(settingsversion, v_formulas.performanceformula,
+                                    v_formulas.deductformula);
+  END IF;
+  PERFORM kq_fn_qmx7_markdays(settingsversion);
+END $$;
+
+-- Whether a day of begindate..enddate is to be computed under the settings version of now.
+CREATE FUNCTION kq_fn_qmx7_rangestale(begindate date, enddate date) RETURNS boolean
+  LANGUAGE sql STABLE
+  RETURN EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y, kq_tbl_qmx7_commissionstate s
+                  WHERE y.businessdate BETWEEN begindate AND enddate
+                    AND kq_fn_qmx7_daystale(y.settingsversion, y.checkoutchanges, y.computedchanges,
+                                            s.settingsversion));
+
+-- The computation of the days of begindate..enddate that are to be computed: every one of
+-- them, waited for in date order (`freedays` null), or at most `freedays` of those no other
+-- transaction is computing (kq_fn_qmx7_claimfreedays). Checks the settings first (code 5),
+-- then holds them, claims the days and computes them (kq_fn_qmx7_computeclaimed, code 6).
+-- Claimed is the number of days computed. The body of the two procedures below, which run
+-- it as the owner with the computation's planner settings.
+CREATE FUNCTION kq_fn_qmx7_computerange(begindate date, enddate date, freedays int,
+                                       OUT claimed int, OUT errorcode int, OUT errormessage text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_settings record;
+  v_versions record;
+  v_days record;
+  v_outcome record;
+BEGIN
+  claimed := 0; errorcode := 0; errormessage := '';
+  IF NOT kq_fn_qmx7_rangestale(begindate, enddate) THEN
+    RETURN;
+  END IF;
+  -- Days to compute need every setting: none is computed without one.
+  SELECT * INTO v_settings FROM kq_fn_qmx7_commissionsettingserror();
+  IF v_settings.code <> 0 THEN
+    errorcode := 5; errormessage := v_settings.message; RETURN;
+  END IF;
+  PERFORM kq_fn_qmx7_prepareworktables();
+  SELECT * INTO v_versions FROM kq_fn_qmx7_holdsettings();
+  IF freedays IS NULL THEN
+    IF NOT kq_fn_qmx7_claimdays(begindate, enddate, v_versions.settingsversion) THEN
+      RETURN;
+    END IF;
+    SELECT begindate AS firstday, enddate AS lastday INTO v_days;
+  ELSE
+    SELECT * INTO v_days FROM kq_fn_qmx7_claimfreedays(begindate, enddate, v_versions.settingsversion,
+                                                       freedays);
+    IF v_days.firstday IS NULL THEN
+      RETURN;
+    END IF;
+  END IF;
+  SELECT * INTO v_outcome
+    FROM kq_fn_qmx7_computeclaimed(v_days.firstday, v_days.lastday, v_versions.settingsversion,
+                                   v_versions.deductionversion);
+  errorcode := v_outcome.errorcode; errormessage := v_outcome.errormessage;
+  IF errorcode = 0 THEN
+    claimed := (SELECT count(*) FROM kq_day);
+  END IF;
 END $$;
 
 -- Computes the commission of the business days begindate to enddate that are not up to
@@ -433,321 +863,76 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
 -- Each statement planned for the days and ids at hand, not once for any; the sums per
 -- checkout of a month fit in memory. The work tables' statistics need their sizes and
 -- the shares of their flags only: a small sample gives them (the default one sorts
--- every row of a month's work table once per column). Nested loops are set here so that
--- turning them off for one statement below ends with the procedure.
-SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 1 SET enable_nestloop = on AS $$
-DECLARE
-  v_version bigint := (SELECT settingsversion FROM kq_tbl_qmx7_commissionstate);
-  v_deductionversion bigint;
-  v_oldest bigint;
-  v_item record;
-  v_set record;
-  v_performanceformula text;
-  v_deductformula text;
-  v_settings record;
-  v_firstid bigint;
-  v_lastid bigint;
-  v_itemvalues text;
-  v_evaluateditems int[] := '{}';
-  v_newrows boolean;
+-- every row of a month's work table once per column).
+SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 1 AS $$
 BEGIN
-  errorcode := 0; errormessage := '';
-  IF NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionday y
-                  WHERE y.businessdate BETWEEN begindate AND enddate
-                    AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)) THEN
-    RETURN;
-  END IF;
-  -- Days to compute need every setting: none is computed without one.
-  SELECT * INTO v_settings FROM kq_fn_qmx7_commissionsettingserror();
-  IF v_settings.code <> 0 THEN
-    errorcode := 5; errormessage := v_settings.message; RETURN;
-  END IF;
-  -- Work tables of the session, emptied at the end of each transaction.
-  IF to_regclass('pg_temp.kq_target') IS NULL THEN
-    CREATE TEMP TABLE kq_day (
-      businessdate date PRIMARY KEY, settingschanged boolean, checkoutchanges bigint,
-      computedversion bigint) ON COMMIT DELETE ROWS;
-    -- FromVersion: the version the row is up to date with, 0 for a row evaluated whole.
-    -- Kept: the row is kept under one of the days computed (else it is new, or kept under
-    -- another day). ItemValueSum: the kept sum of item values the evaluation starts from.
-    CREATE TEMP TABLE kq_target (
-      openbarcheckoutid bigint, sellmanagerid int, businessdate date, fromversion bigint,
-      kept boolean, itemvaluesum numeric) ON COMMIT DELETE ROWS;
-    CREATE TEMP TABLE kq_deduction (
-      openbarcheckoutid bigint, commisionsetid int, money numeric,
-      PRIMARY KEY (openbarcheckoutid, commisionsetid)) ON COMMIT DELETE ROWS;
-    -- An evaluated item value beside the one kept (Stored) and the part of the target's
-    -- sum it replaces; Changed when it is to be written.
-    CREATE TEMP TABLE kq_itemvalue (
-      openbarcheckoutid bigint, udfitemid int, itemvalue numeric, stored boolean,
-      replaced numeric, changed boolean) ON COMMIT DELETE ROWS;
-    CREATE TEMP TABLE kq_computed (
-      openbarcheckoutid bigint, sellmanagerid int, businessdate date, money numeric,
-      moneyevaluated boolean, performance numeric, itemvaluesum numeric, kept boolean)
-      ON COMMIT DELETE ROWS;
-  ELSIF EXISTS (SELECT 1 FROM pg_class c
-                 WHERE c.oid IN (to_regclass('pg_temp.kq_day'), to_regclass('pg_temp.kq_target'),
-                                 to_regclass('pg_temp.kq_deduction'), to_regclass('pg_temp.kq_itemvalue'),
-                                 to_regclass('pg_temp.kq_computed'))
-                   AND pg_get_userbyid(c.relowner) <> current_user) THEN
-    -- The session's own tables of these names would run its triggers as the owner.
-    RAISE EXCEPTION '会话中已有同名的临时表，提成计算不能使用' USING ERRCODE = 'insufficient_privilege';
-  END IF;
-  DELETE FROM kq_day; DELETE FROM kq_target; DELETE FROM kq_deduction;
-  DELETE FROM kq_itemvalue; DELETE FROM kq_computed;
+  SELECT c.errorcode, c.errormessage INTO errorcode, errormessage
+    FROM kq_fn_qmx7_computerange(begindate, enddate, NULL) c;
+END $$;
 
-  -- Rates as applied, then the days to compute; a day another workstation computed
-  -- while this one waited for it is up to date when read after the lock.
-  -- The versions are held: a settings change waits to record its version until this
-  -- computation ends, so that every formula, entry and item version read below is the
-  -- one of these versions. Held before the days, so that a settings change that goes on
-  -- to compute the same days in its own transaction cannot wait for them in turn.
-  PERFORM pg_advisory_xact_lock_shared(kq_fn_qmx7_ratelockkey(), 0);
-  SELECT s.settingsversion, s.deductionversion INTO v_version, v_deductionversion
-    FROM kq_tbl_qmx7_commissionstate s FOR SHARE;
-  PERFORM pg_advisory_xact_lock(kq_fn_qmx7_daylockkey(), y.businessdate - date '2000-01-01')
-     FROM (SELECT y.businessdate FROM kq_tbl_qmx7_commissionday y
-            WHERE y.businessdate BETWEEN begindate AND enddate
-              AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)
-            ORDER BY y.businessdate) y;
-  -- The rows of the days are held as well, in date order, to the end of the transaction:
-  -- a change of their checkouts or lines that the host has made but not committed holds
-  -- its day's row and is waited for here, so that every statement below reads it; one
-  -- the host makes from now on waits at the day's row until this computation is over,
-  -- and then marks its row stale. So no row is written with figures older than its
-  -- checkout.
+-- Claims up to `most` of the days of begindate..enddate that are to be computed under
+-- settings version `version` and that no other transaction is computing (kq_day), in date
+-- order: a day another one holds is skipped, not waited for. The days claimed are read
+-- again after their lock and their rows locked, as the computation of a range claims
+-- them. Returns the first and the last day claimed, null when none is free.
+CREATE FUNCTION kq_fn_qmx7_claimfreedays(begindate date, enddate date, version bigint, most int,
+                                         OUT firstday date, OUT lastday date)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_day date;
+  v_claimed date[] := '{}';
+BEGIN
+  FOR v_day IN
+    SELECT y.businessdate FROM kq_tbl_qmx7_commissionday y
+     WHERE y.businessdate BETWEEN begindate AND enddate
+       AND kq_fn_qmx7_daystale(y.settingsversion, y.checkoutchanges, y.computedchanges, version)
+     ORDER BY y.businessdate
+  LOOP
+    IF pg_try_advisory_xact_lock(kq_fn_qmx7_daylockkey(), v_day - date '2000-01-01') THEN
+      v_claimed := v_claimed || v_day;
+      EXIT WHEN cardinality(v_claimed) >= most;
+    END IF;
+  END LOOP;
   INSERT INTO kq_day
-  SELECT y.businessdate, y.settingsversion < v_version, y.checkoutchanges, y.settingsversion
+  SELECT y.businessdate, y.settingsversion < version, y.checkoutchanges, y.settingsversion
     FROM kq_tbl_qmx7_commissionday y
-   WHERE y.businessdate BETWEEN begindate AND enddate
-     AND (y.settingsversion < v_version OR y.checkoutchanges <> y.computedchanges)
+   WHERE y.businessdate = ANY (v_claimed)
+     AND kq_fn_qmx7_daystale(y.settingsversion, y.checkoutchanges, y.computedchanges, version)
    ORDER BY y.businessdate
      FOR NO KEY UPDATE;
-  IF NOT FOUND THEN
-    RETURN;
-  END IF;
+  SELECT min(k.businessdate), max(k.businessdate) INTO firstday, lastday FROM kq_day k;
+END $$;
 
-  -- A row kept under another day (its checkout moved into the range) counts as missing
-  -- here: the upsert below finds it, and computes it unless it is approved. A checkout
-  -- whose approved row stays under the day it was paid for, having moved after the
-  -- approval, is no target.
-  INSERT INTO kq_target
-  SELECT c.openbarcheckoutid, c.sellmanagerid, c.businessdate,
-         CASE WHEN d.openbarcheckoutid IS NULL OR d.settingsversion = 0 THEN 0 ELSE y.computedversion END,
-         d.openbarcheckoutid IS NOT NULL,
-         CASE WHEN d.openbarcheckoutid IS NULL OR d.settingsversion = 0 THEN 0 ELSE d.itemvaluesum END
-    FROM kq_tbl_openbarcheckout c
-    JOIN kq_day y ON y.businessdate = c.businessdate
-    LEFT JOIN kq_tbl_sellmanagercommissiondetail d
-      ON d.openbarcheckoutid = c.openbarcheckoutid AND d.businessdate BETWEEN begindate AND enddate
-   WHERE c.businessdate BETWEEN begindate AND enddate
-     AND ((d.openbarcheckoutid IS NULL
-           AND NOT EXISTS (SELECT 1 FROM kq_tbl_qmx7_commissionchangedafterapproval a
-                            WHERE a.openbarcheckoutid = c.openbarcheckoutid AND a.moved))
-          OR (d.checkstatus = 0 AND (y.settingschanged OR d.settingsversion = 0)));
-  ANALYZE kq_target;
-  -- The ids of a range of days lie close together: the lines and item values of the
-  -- targets are read by that id range, not over the whole tables.
-  SELECT min(t.openbarcheckoutid), max(t.openbarcheckoutid), min(t.fromversion), bool_or(NOT t.kept)
-    INTO v_firstid, v_lastid, v_oldest, v_newrows FROM kq_target t;
+-- The days of a computation of free days: as many as one transaction takes before the
+-- others may read them.
+CREATE FUNCTION kq_fn_qmx7_freedayspertransaction() RETURNS int
+  LANGUAGE sql IMMUTABLE RETURN 3;
 
-  -- The settings are valid: every formula translates, every set in use has entries.
-  -- Deductions of the rows whose deductions changed since they were computed.
-  IF v_oldest < v_deductionversion THEN
-    FOR v_set IN
-      SELECT s.commisionsetid, t.sqlexpr
-        FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
-       WHERE s.commisionsetid IN (SELECT unnest(u.deductionsets)
-                                    FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i,
-                                         kq_fn_qmx7_translateformula(i.formula, 'checkout') u)
-    LOOP
-      EXECUTE format($q$
-        WITH RECURSIVE sorts AS (
-          SELECT e.materialsortid FROM kq_tbl_winecommisionsetdetail e
-           WHERE e.commisionsetid = $1 AND e.winetype = 1
-          UNION
-          SELECT s.materialsortid FROM kq_tbl_materialsort s JOIN sorts ON s.fathermaterialsortid = sorts.materialsortid
-        ), products AS (
-          SELECT m.materialid FROM kq_tbl_material m WHERE m.materialsortid IN (SELECT materialsortid FROM sorts)
-          UNION
-          SELECT e.materialid FROM kq_tbl_winecommisionsetdetail e WHERE e.commisionsetid = $1 AND e.winetype = 0
-        )
-        INSERT INTO kq_deduction
-        SELECT l.openbarcheckoutid, $1, sum(%s)
-          FROM kq_tbl_openbarcheckoutdetail l
-          JOIN kq_target t ON t.openbarcheckoutid = l.openbarcheckoutid AND t.fromversion < $4
-         WHERE l.materialid IN (SELECT materialid FROM products)
-           AND l.openbarcheckoutid BETWEEN $2 AND $3
-         GROUP BY l.openbarcheckoutid$q$, v_set.sqlexpr)
-      USING v_set.commisionsetid, v_firstid, v_lastid, v_deductionversion;
-    END LOOP;
-  END IF;
+-- What a computation answers (code 7) when it waited for another workstation's days, rows,
+-- rates or settings as long as the session's lock_timeout.
+CREATE FUNCTION kq_fn_qmx7_lockwaitmessage() RETURNS text
+  LANGUAGE sql STABLE
+  RETURN format('其他工作站正在计算这些营业日的提成或修改提成设置，等待%s仍未完成，请稍后再查询',
+                current_setting('lock_timeout'));
 
-  -- The performance items changed since each row was computed, in one pass over the
-  -- checkouts: one row of values per item evaluated, beside the value kept. An item
-  -- never marked counts as changed.
-  v_performanceformula := '';
-  v_itemvalues := '';
-  FOR v_item IN
-    SELECT i.udfitemid, i.udfitemname, i.formula, t.sqlexpr,
-           coalesce(s.changedversion, 9223372036854775807) AS changedversion
-      FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i
-      CROSS JOIN kq_fn_qmx7_translateformula(i.formula, 'checkout') t
-      LEFT JOIN kq_tbl_qmx7_commissionitemstate s ON s.udfitemid = i.udfitemid
-     WHERE t.sqlexpr IS NOT NULL
-     ORDER BY i.udfitemid
-  LOOP
-    IF v_item.changedversion > v_oldest THEN
-      v_itemvalues := v_itemvalues || CASE WHEN v_itemvalues = '' THEN '' ELSE ', ' END
-        || format('(%s, t.fromversion < %s, CASE WHEN t.fromversion < %s THEN (%s)::numeric END)',
-                  v_item.udfitemid, v_item.changedversion, v_item.changedversion, v_item.sqlexpr);
-      v_evaluateditems := v_evaluateditems || v_item.udfitemid;
-    END IF;
-    v_performanceformula := v_performanceformula
-      || CASE WHEN v_performanceformula = '' THEN '' ELSE '; ' END
-      || v_item.udfitemname || '=' || v_item.formula;
-  END LOOP;
-  IF v_itemvalues <> '' THEN
-    -- A value is compared as the column keeps it (four places): a value too large for
-    -- the column is refused below, before anything is written.
-    EXECUTE format($q$
-      INSERT INTO kq_itemvalue
-      SELECT c.openbarcheckoutid, v.udfitemid, v.itemvalue, k.openbarcheckoutid IS NOT NULL,
-             CASE WHEN t.fromversion > 0 THEN coalesce(k.itemvalue, 0) ELSE 0 END,
-             k.openbarcheckoutid IS NULL OR k.itemvalue IS DISTINCT FROM round(v.itemvalue, 4)
-        FROM kq_tbl_openbarcheckout c
-        JOIN kq_target t ON t.openbarcheckoutid = c.openbarcheckoutid
-       CROSS JOIN LATERAL (VALUES %s) v(udfitemid, evaluated, itemvalue)
-        LEFT JOIN kq_tbl_sellmanagercommissionitemvalue k
-          ON k.openbarcheckoutid = c.openbarcheckoutid AND k.udfitemid = v.udfitemid
-         AND k.openbarcheckoutid BETWEEN $3 AND $4
-       WHERE c.businessdate BETWEEN $1 AND $2 AND v.evaluated$q$, v_itemvalues)
-    USING begindate, enddate, v_firstid, v_lastid;
-    ANALYZE kq_itemvalue;
-  END IF;
-
-  -- The figures of every target: its kept sum of item values changed by the values just
-  -- evaluated (rounded to four places, as kept); the deduction evaluated, unless the row's
-  -- deductions did not change (MoneyEvaluated false: the row keeps its own).
-  INSERT INTO kq_computed
-  SELECT t.openbarcheckoutid, t.sellmanagerid, t.businessdate, w.money,
-         t.fromversion < v_deductionversion, round(s.itemvaluesum, 2), s.itemvaluesum, t.kept
-    FROM kq_target t
-    LEFT JOIN (SELECT v.openbarcheckoutid, sum(coalesce(round(v.itemvalue, 4), 0) - v.replaced) AS difference
-                 FROM kq_itemvalue v GROUP BY v.openbarcheckoutid) p ON p.openbarcheckoutid = t.openbarcheckoutid
-    LEFT JOIN (SELECT e.openbarcheckoutid, sum(e.money) AS money
-                 FROM kq_deduction e GROUP BY e.openbarcheckoutid) w ON w.openbarcheckoutid = t.openbarcheckoutid
-   CROSS JOIN LATERAL (SELECT t.itemvaluesum + coalesce(p.difference, 0) AS itemvaluesum) s;
-  ANALYZE kq_computed;
-
-  -- The work tables hold any value a formula of the grammar's length can reach; what does
-  -- not fit the money columns is refused before the first write.
-  errormessage := kq_fn_qmx7_outofrange();
-  IF errormessage IS NOT NULL THEN
-    errorcode := 6; RETURN;
-  END IF;
-  errormessage := '';
-
-  SELECT coalesce(string_agg('WineCommision_' || s.commisionsetid || '=' || s.formula, '; ' ORDER BY s.commisionsetid), '')
-    INTO v_deductformula
-    FROM kq_tbl_winecommisionset s
-   WHERE v_performanceformula ~* ('\[WineCommision_' || s.commisionsetid || '\]');
-
-  -- The rows whose figures, formulas or item values change, in place, and the changed
-  -- values of the rows written; a row another workstation approved meanwhile is left
-  -- alone, with its values. The planner expects few of the rows to change (it cannot
-  -- know how many figures a settings change moves), which makes one index probe per
-  -- changed value look cheaper than one pass over the range's values; it is not.
-  PERFORM set_config('enable_nestloop', 'off', true);
-  WITH computed AS (
-    SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.moneyevaluated,
-           x.money::numeric(14,4) AS money,
-           x.performance::numeric(14,2) AS performance, x.itemvaluesum::numeric(16,4) AS itemvaluesum,
-           r.commissionrate,
-           kq_fn_qmx7_commission(x.performance, r.commissionrate)::numeric(14,2) AS commission
-      FROM kq_computed x
-      LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = x.sellmanagerid
-     WHERE x.kept
-  ), written AS (
-    UPDATE kq_tbl_sellmanagercommissiondetail d
-       SET sellmanagerid = x.sellmanagerid, businessdate = x.businessdate,
-           winecommisionmoney = CASE WHEN x.moneyevaluated THEN x.money ELSE d.winecommisionmoney END,
-           performancemoney = x.performance, itemvaluesum = x.itemvaluesum,
-           commissionrate = x.commissionrate, commissionmoney = x.commission,
-           realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
-                                      ELSE x.commission END,
-           performanceformula = v_performanceformula, deductformula = v_deductformula,
-           settingsversion = v_version, computedat = localtimestamp
-      FROM computed x
-     WHERE d.openbarcheckoutid = x.openbarcheckoutid AND d.checkstatus = 0
-       AND d.businessdate BETWEEN begindate AND enddate
-       AND (d.settingsversion = 0
-            OR (d.sellmanagerid, d.businessdate, d.winecommisionmoney, d.performancemoney, d.itemvaluesum,
-                d.commissionrate, d.commissionmoney, d.performanceformula, d.deductformula)
-               IS DISTINCT FROM
-               (x.sellmanagerid, x.businessdate,
-                CASE WHEN x.moneyevaluated THEN x.money ELSE d.winecommisionmoney END,
-                x.performance, x.itemvaluesum, x.commissionrate, x.commission, v_performanceformula,
-                v_deductformula)
-            OR (NOT d.realcommissioncorrected AND d.realcommissionmoney <> x.commission)
-            OR EXISTS (SELECT 1 FROM kq_itemvalue k WHERE k.openbarcheckoutid = d.openbarcheckoutid AND k.changed))
-    RETURNING d.openbarcheckoutid
-  ), keptvalues AS (
-    UPDATE kq_tbl_sellmanagercommissionitemvalue v SET itemvalue = k.itemvalue
-      FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
-     WHERE k.changed AND k.stored AND v.openbarcheckoutid = k.openbarcheckoutid AND v.udfitemid = k.udfitemid
-       AND v.openbarcheckoutid BETWEEN v_firstid AND v_lastid AND v.udfitemid = ANY (v_evaluateditems)
-  )
-  INSERT INTO kq_tbl_sellmanagercommissionitemvalue (openbarcheckoutid, udfitemid, itemvalue)
-  SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
-    FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
-   WHERE k.changed AND NOT k.stored;
-  PERFORM set_config('enable_nestloop', 'on', true);
-
-  -- New rows, and rows kept under another day (a checkout moved into the range), with
-  -- their values.
-  IF v_newrows THEN
-    WITH computed AS (
-      SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money::numeric(14,4) AS money,
-             x.performance::numeric(14,2) AS performance, x.itemvaluesum::numeric(16,4) AS itemvaluesum,
-             r.commissionrate,
-             kq_fn_qmx7_commission(x.performance, r.commissionrate)::numeric(14,2) AS commission
-        FROM kq_computed x
-        LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = x.sellmanagerid
-       WHERE NOT x.kept
-    ), written AS (
-      INSERT INTO kq_tbl_sellmanagercommissiondetail AS d
-             (openbarcheckoutid, sellmanagerid, businessdate, winecommisionmoney, performancemoney,
-              itemvaluesum, commissionrate, commissionmoney, realcommissionmoney, performanceformula,
-              deductformula, settingsversion, computedat)
-      SELECT x.openbarcheckoutid, x.sellmanagerid, x.businessdate, x.money, x.performance,
-             x.itemvaluesum, x.commissionrate, x.commission, x.commission, v_performanceformula, v_deductformula,
-             v_version, localtimestamp
-        FROM computed x
-      ON CONFLICT (openbarcheckoutid) DO UPDATE
-         SET sellmanagerid = EXCLUDED.sellmanagerid, businessdate = EXCLUDED.businessdate,
-             winecommisionmoney = EXCLUDED.winecommisionmoney, performancemoney = EXCLUDED.performancemoney,
-             itemvaluesum = EXCLUDED.itemvaluesum,
-             commissionrate = EXCLUDED.commissionrate, commissionmoney = EXCLUDED.commissionmoney,
-             realcommissionmoney = CASE WHEN d.realcommissioncorrected THEN d.realcommissionmoney
-                                        ELSE EXCLUDED.realcommissionmoney END,
-             performanceformula = EXCLUDED.performanceformula, deductformula = EXCLUDED.deductformula,
-             settingsversion = EXCLUDED.settingsversion, computedat = EXCLUDED.computedat
-       WHERE d.checkstatus = 0
-      RETURNING d.openbarcheckoutid
-    )
-    INSERT INTO kq_tbl_sellmanagercommissionitemvalue AS v (openbarcheckoutid, udfitemid, itemvalue)
-    SELECT k.openbarcheckoutid, k.udfitemid, k.itemvalue
-      FROM kq_itemvalue k JOIN written w ON w.openbarcheckoutid = k.openbarcheckoutid
-     WHERE k.changed
-    ON CONFLICT (openbarcheckoutid, udfitemid) DO UPDATE SET itemvalue = EXCLUDED.itemvalue;
-  END IF;
-
-  -- The days are up to date, unless a checkout of theirs changed meanwhile.
-  UPDATE kq_tbl_qmx7_commissionday y
-     SET settingsversion = v_version, computedchanges = k.checkoutchanges
-    FROM kq_day k
-   WHERE y.businessdate = k.businessdate;
+-- Computes up to kq_fn_qmx7_freedayspertransaction() days of begindate..enddate that are
+-- to be computed and that no other transaction is computing, as kq_hv_qmx7_computecommission
+-- computes them (the same checks, codes and messages; code 7 when a lock wait ran out).
+-- Claimed is the number of days computed, 0 when no day was free.
+CREATE PROCEDURE kq_hv_qmx7_computefreedays(
+  begindate date, enddate date,
+  INOUT claimed int DEFAULT NULL,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = dbo, pg_temp
+SET plan_cache_mode = force_custom_plan SET work_mem = '64MB' SET default_statistics_target = 1 AS $$
+BEGIN
+  SELECT c.claimed, c.errorcode, c.errormessage INTO claimed, errorcode, errormessage
+    FROM kq_fn_qmx7_computerange(begindate, enddate, kq_fn_qmx7_freedayspertransaction()) c;
+EXCEPTION WHEN lock_not_available THEN
+  claimed := 0;
+  errorcode := 7;
+  errormessage := kq_fn_qmx7_lockwaitmessage();
 END $$;
 
 -- An approved row has been paid: no one changes any of its columns, takes the approval

@@ -87,15 +87,17 @@ CALL kq_hv_qmx7_addreportcolumn('summary', 15, 3, 'UncheckedMoney', '未审核�
 UPDATE kq_tbl_qmx7_reportcolumn SET footerformat = '0', groupfooterformat = '0'
  WHERE reportname = 'summary' AND fieldname = 'CheckoutCount';
 
-CALL kq_hv_qmx7_addreportband('detail', 1, '开台信息', 540, 1, -1, 1);
-CALL kq_hv_qmx7_addreportcolumn('detail', 2, 1, 'OpenBarCheckoutID', '流水号', 70, 'number');
-CALL kq_hv_qmx7_addreportcolumn('detail', 3, 1, 'OpenBarCheckoutVoucher', '开台单号', 150, 'count');
-CALL kq_hv_qmx7_addreportcolumn('detail', 4, 1, 'BusinessDate', '营业日', 90, 'centre');
-CALL kq_hv_qmx7_addreportcolumn('detail', 5, 1, 'RoomName', '房台', 70, 'centre');
-CALL kq_hv_qmx7_addreportcolumn('detail', 6, 1, 'CheckoutTime', '结账时间', 160, 'centre');
-CALL kq_hv_qmx7_addreportband('detail', 7, '销售经理', 190, 2, -1, 0);
-CALL kq_hv_qmx7_addreportcolumn('detail', 8, 2, 'DeptName', '部门', 90, 'text');
-CALL kq_hv_qmx7_addreportcolumn('detail', 9, 2, 'StaffName', '销售经理', 100, 'centre');
+-- The voucher and its manager are fixed at the left: whoever corrects a real commission
+-- far to the right sees whose checkout it is, on a screen of 1024 pixels too.
+CALL kq_hv_qmx7_addreportband('detail', 1, '开台', 250, 1, -1, 1);
+CALL kq_hv_qmx7_addreportcolumn('detail', 2, 1, 'OpenBarCheckoutVoucher', '开台单号', 150, 'count');
+CALL kq_hv_qmx7_addreportcolumn('detail', 3, 1, 'StaffName', '销售经理', 100, 'centre');
+CALL kq_hv_qmx7_addreportband('detail', 4, '开台信息', 480, 2, -1, 0);
+CALL kq_hv_qmx7_addreportcolumn('detail', 5, 2, 'OpenBarCheckoutID', '流水号', 70, 'number');
+CALL kq_hv_qmx7_addreportcolumn('detail', 6, 2, 'BusinessDate', '营业日', 90, 'centre');
+CALL kq_hv_qmx7_addreportcolumn('detail', 7, 2, 'RoomName', '房台', 70, 'centre');
+CALL kq_hv_qmx7_addreportcolumn('detail', 8, 2, 'CheckoutTime', '结账时间', 160, 'centre');
+CALL kq_hv_qmx7_addreportcolumn('detail', 9, 2, 'DeptName', '部门', 90, 'text');
 CALL kq_hv_qmx7_addreportband('detail', 10, '业绩', 380, 3, -1, 0);
 CALL kq_hv_qmx7_addreportcolumn('detail', 11, 3, 'ConsumeMoney', '消费金额', 100, 'money');
 CALL kq_hv_qmx7_addreportcolumn('detail', 12, 3, 'ReceivedMoney', '实收金额', 100, 'money');
@@ -230,11 +232,45 @@ BEGIN
   CALL kq_hv_qmx7_computecommission(begindate, enddate, errorcode, errormessage);
 EXCEPTION WHEN lock_not_available THEN
   errorcode := 7;
-  errormessage := format('其他工作站正在计算这些营业日的提成或修改提成设置，等待%s仍未完成，请稍后再查询',
-                         current_setting('lock_timeout'));
+  errormessage := kq_fn_qmx7_lockwaitmessage();
+END $$;
+
+-- The days of a report computed before the report, called on its own (not inside a
+-- transaction block: it commits): the days no one else is computing, a few per
+-- transaction, each transaction committed at once so that every workstation reads them;
+-- then the days others were computing, waited for and read, and whatever is still to
+-- compute, as the report would (kq_hv_qmx7_computeforreport). Workstations that ask
+-- overlapping ranges at the same moment so compute the days between them side by side,
+-- each day once, instead of one after the other. The codes and messages are the report's.
+CREATE PROCEDURE kq_hv_qmx7_computedays(
+  begindate date, enddate date,
+  INOUT errorcode int DEFAULT NULL,
+  INOUT errormessage text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_claimed int;
+BEGIN
+  errorcode := 0; errormessage := '';
+  -- Days all up to date: nothing to claim or wait for (the report reads them as they are).
+  IF NOT kq_fn_qmx7_rangestale(begindate, enddate) THEN
+    RETURN;
+  END IF;
+  LOOP
+    CALL kq_hv_qmx7_computefreedays(begindate, enddate, v_claimed, errorcode, errormessage);
+    COMMIT;
+    IF errorcode <> 0 THEN
+      RETURN;
+    END IF;
+    EXIT WHEN v_claimed = 0;
+  END LOOP;
+  CALL kq_hv_qmx7_computeforreport(begindate, enddate, errorcode, errormessage);
+  COMMIT;
 END $$;
 
 -- Commission per sales manager for the business days BeginDateTime to EndDateTime.
+-- Longer than a step of the computation, as it holds the host's parameters, the checks
+-- that answer its error codes, two lookups kept apart from the planning of its query (the
+-- departments, the moved paid rows) and that one query, each commented where it stands.
 CREATE PROCEDURE kq_hv_qmx7_querysellmanagercommisionsum(
   resulttype int DEFAULT NULL,
   begindatetime timestamp DEFAULT NULL,
@@ -355,6 +391,8 @@ END $$;
 
 -- One row per checkout of the business days BeginDateTime to EndDateTime.
 -- CheckStatus -1 all, 0 not approved, 1 approved; StaffID 0 or below all managers.
+-- Longer than a step of the computation, as the summary is: the host's parameters, the
+-- checks of its error codes, the moved paid rows looked up apart, and its one query.
 CREATE PROCEDURE kq_hv_qmx7_querysellmanagercommisiondetail(
   resulttype int DEFAULT NULL,
   begindatetime timestamp DEFAULT NULL,

@@ -3,51 +3,64 @@
 -- its stored formula and under an edited executable formula, side by side, with the
 -- commission each would give at the manager's rate. Nothing is stored.
 --
--- The formulas are evaluated the way kq_hv_qmx7_computecommission evaluates them:
--- translated by kq_fn_qmx7_translateformula (scope 'checkout', so the edited formula
--- is checked by the same grammar as a saved one and nothing of its text reaches SQL
--- otherwise), each checkout's value rounded as the item values are stored, a null
--- value (a divisor of 0) counted as 0, and the commodity deduction items computed from
--- the deduction sets' own formulas and entries, refused as the computation refuses
--- them (kq_fn_qmx7_deductionsetserror). A value that the computation could not keep (an
--- item value of 10^10 or more once rounded to four places) is refused as the computation
--- refuses it, naming the checkout and the formula, instead of summed into the result.
+-- The formulas are evaluated by the computation's own functions (schema/045_evaluation.sql):
+-- each checkout's value is kq_fn_qmx7_itemvaluesql of the formula (translated by
+-- kq_fn_qmx7_translateformula, scope 'checkout', so the edited formula is checked by the
+-- same grammar as a saved one and nothing of its text reaches SQL otherwise; rounded as the
+-- item values are kept), a null value (a divisor of 0) counted as 0, and the commodity
+-- deduction items are kq_fn_qmx7_deductionssql of the deduction sets' own formulas and
+-- entries, refused as the computation refuses them (kq_fn_qmx7_deductionsetserror). A
+-- value that the computation could not keep (an item value of 10^10 or more once rounded
+-- to four places) is refused as the computation refuses it, naming the checkout and the
+-- formula, instead of summed into the result.
 
--- The products a deduction set deducts: its product entries and every product of its
--- category entries and of every category below them.
-CREATE FUNCTION kq_fn_qmx7_deductionproducts(setid int) RETURNS int[]
-LANGUAGE sql STABLE AS $$
-  SELECT coalesce(array_agg(DISTINCT p.materialid), '{}')
-    FROM (SELECT m.materialid
-            FROM kq_tbl_winecommisionsetdetail e
-            CROSS JOIN LATERAL kq_fn_getmaterialsortsubtree(e.materialsortid) t
-            JOIN kq_tbl_material m ON m.materialsortid = t.materialsortid
-           WHERE e.commisionsetid = setid AND e.winetype = 1
-          UNION ALL
-          SELECT e.materialid FROM kq_tbl_winecommisionsetdetail e
-           WHERE e.commisionsetid = setid AND e.winetype = 0) p
-$$;
-
--- The deduction money per checkout of the deduction sets `sets`, as a query for the WITH
--- list of the evaluation: the translated checkout formulas read it under the name
--- kq_deduction (openbarcheckoutid, commisionsetid, money). Not materialized, so that each
--- checkout's lookup reads only that checkout's lines; the set's products are a constant
--- list of ids in the query, which the server looks lines up in by hash whatever its
--- statistics. The sets have passed kq_fn_qmx7_deductionsetserror.
-CREATE FUNCTION kq_fn_qmx7_trialdeductionsql(sets int[]) RETURNS text
-LANGUAGE sql STABLE AS $$
-  SELECT coalesce(
-           string_agg(format('SELECT l.openbarcheckoutid, %s AS commisionsetid, sum(%s) AS money'
-                             ' FROM kq_tbl_openbarcheckoutdetail l'
-                             ' WHERE l.materialid = ANY (%L::int[])'
-                             ' GROUP BY l.openbarcheckoutid', s.commisionsetid, t.sqlexpr,
-                             kq_fn_qmx7_deductionproducts(s.commisionsetid)),
-                      ' UNION ALL ' ORDER BY s.commisionsetid),
-           'SELECT NULL::bigint AS openbarcheckoutid, NULL::int AS commisionsetid,'
-           ' NULL::numeric AS money WHERE false')
-    FROM kq_tbl_winecommisionset s, kq_fn_qmx7_translateformula(s.formula, 'line') t
-   WHERE s.commisionsetid = ANY (sets)
-$$;
+-- The trial run's evaluation over the checkouts of the business days $1 to $2, as one query:
+-- each checkout's value under the stored and under the edited formula (the expressions
+-- `storedvalue` and `editedvalue` of the checkout c, reading `deductions` as kq_deduction),
+-- evaluated once (kept, not inlined into every aggregate that reads them); the result rows
+-- per manager and the total row, as one jsonb array, beside the first checkout whose stored
+-- and whose edited value is out of range.
+CREATE FUNCTION kq_fn_qmx7_trialrunquery(deductions text, storedvalue text, editedvalue text) RETURNS text
+  LANGUAGE sql STABLE
+  RETURN format($q$
+  WITH kq_deduction AS NOT MATERIALIZED (%s),
+  checkoutvalues AS MATERIALIZED (
+    SELECT c.openbarcheckoutid, c.sellmanagerid,
+           coalesce(%s, 0) AS storedvalue,
+           coalesce(%s, 0) AS editedvalue
+      FROM kq_tbl_openbarcheckout c
+     WHERE c.businessdate BETWEEN $1 AND $2
+  ), managers AS (
+    SELECT v.sellmanagerid AS staffid, s.staffname, r.commissionrate, count(*) AS checkoutcount,
+           sum(v.storedvalue) AS storedsum, sum(v.editedvalue) AS editedsum,
+           min(v.openbarcheckoutid) FILTER (WHERE abs(v.storedvalue) >= 1e10) AS storedoutofrange,
+           min(v.openbarcheckoutid) FILTER (WHERE abs(v.editedvalue) >= 1e10) AS editedoutofrange
+      FROM checkoutvalues v
+      JOIN kq_tbl_staff s ON s.staffid = v.sellmanagerid
+      LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = v.sellmanagerid
+     GROUP BY v.sellmanagerid, s.staffname, r.commissionrate
+  ), managerrows AS (
+    SELECT m.staffid, m.staffname, m.commissionrate, m.checkoutcount,
+           round(m.storedsum, 2) AS storedvalue, round(m.editedsum, 2) AS editedvalue,
+           round(coalesce(m.storedsum * m.commissionrate / 100, 0), 2) AS storedcommission,
+           round(coalesce(m.editedsum * m.commissionrate / 100, 0), 2) AS editedcommission
+      FROM managers m
+  ), resultrows AS (
+    SELECT staffid, staffname, commissionrate, checkoutcount, storedvalue, editedvalue,
+           editedvalue - storedvalue AS differencevalue, storedcommission, editedcommission,
+           editedcommission - storedcommission AS differencecommission, 0 AS istotalrow
+      FROM managerrows
+    UNION ALL
+    SELECT NULL, '合计', NULL, coalesce(sum(checkoutcount), 0)::bigint, coalesce(sum(storedvalue), 0),
+           coalesce(sum(editedvalue), 0), coalesce(sum(editedvalue - storedvalue), 0),
+           coalesce(sum(storedcommission), 0), coalesce(sum(editedcommission), 0),
+           coalesce(sum(editedcommission - storedcommission), 0), 1
+      FROM managerrows
+  )
+  SELECT (SELECT min(m.storedoutofrange) FROM managers m) AS stored,
+         (SELECT min(m.editedoutofrange) FROM managers m) AS edited,
+         (SELECT jsonb_agg(to_jsonb(r)) FROM resultrows r) AS resultrows$q$,
+    deductions, storedvalue, editedvalue);
 
 -- UDFItemID the performance item, Formula its edited executable formula, the business
 -- days BeginDateTime to EndDateTime. The result: one row per sales manager with
@@ -110,45 +123,8 @@ BEGIN
   -- instead of spilling to disk; the setting ends with the caller's transaction.
   PERFORM set_config('work_mem', '64MB', true);
   IF v_ok THEN
-    EXECUTE format($q$
-      WITH kq_deduction AS NOT MATERIALIZED (%s),
-      checkoutvalues AS MATERIALIZED (
-        SELECT c.openbarcheckoutid, c.sellmanagerid,
-               round(coalesce(%s, 0), 4) AS storedvalue,
-               round(coalesce(%s, 0), 4) AS editedvalue
-          FROM kq_tbl_openbarcheckout c
-         WHERE c.businessdate BETWEEN $1 AND $2
-      ), managers AS (
-        SELECT v.sellmanagerid AS staffid, s.staffname, r.commissionrate, count(*) AS checkoutcount,
-               sum(v.storedvalue) AS storedsum, sum(v.editedvalue) AS editedsum,
-               min(v.openbarcheckoutid) FILTER (WHERE abs(v.storedvalue) >= 1e10) AS storedoutofrange,
-               min(v.openbarcheckoutid) FILTER (WHERE abs(v.editedvalue) >= 1e10) AS editedoutofrange
-          FROM checkoutvalues v
-          JOIN kq_tbl_staff s ON s.staffid = v.sellmanagerid
-          LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = v.sellmanagerid
-         GROUP BY v.sellmanagerid, s.staffname, r.commissionrate
-      ), managerrows AS (
-        SELECT m.staffid, m.staffname, m.commissionrate, m.checkoutcount,
-               round(m.storedsum, 2) AS storedvalue, round(m.editedsum, 2) AS editedvalue,
-               round(coalesce(m.storedsum * m.commissionrate / 100, 0), 2) AS storedcommission,
-               round(coalesce(m.editedsum * m.commissionrate / 100, 0), 2) AS editedcommission
-          FROM managers m
-      ), resultrows AS (
-        SELECT staffid, staffname, commissionrate, checkoutcount, storedvalue, editedvalue,
-               editedvalue - storedvalue AS differencevalue, storedcommission, editedcommission,
-               editedcommission - storedcommission AS differencecommission, 0 AS istotalrow
-          FROM managerrows
-        UNION ALL
-        SELECT NULL, '合计', NULL, coalesce(sum(checkoutcount), 0)::bigint, coalesce(sum(storedvalue), 0),
-               coalesce(sum(editedvalue), 0), coalesce(sum(editedvalue - storedvalue), 0),
-               coalesce(sum(storedcommission), 0), coalesce(sum(editedcommission), 0),
-               coalesce(sum(editedcommission - storedcommission), 0), 1
-          FROM managerrows
-      )
-      SELECT (SELECT min(m.storedoutofrange) FROM managers m) AS stored,
-             (SELECT min(m.editedoutofrange) FROM managers m) AS edited,
-             (SELECT jsonb_agg(to_jsonb(r)) FROM resultrows r) AS resultrows$q$,
-      kq_fn_qmx7_trialdeductionsql(v_sets), coalesce(v_storedtrans.sqlexpr, '0'), v_edited.sqlexpr)
+    EXECUTE kq_fn_qmx7_trialrunquery(kq_fn_qmx7_deductionssql(v_sets, 'true'), kq_fn_qmx7_itemvaluesql(v_stored),
+                                     kq_fn_qmx7_itemvaluesql(formula))
     INTO v_outofrange USING begindatetime::date, enddatetime::date;
     -- The first checkout out of range, under the edited formula before the stored one.
     SELECT format('开台单%s（流水号%s）的业绩项目“%s”按%s计算结果超出金额范围，请检查%s',

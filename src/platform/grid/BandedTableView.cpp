@@ -553,9 +553,8 @@ void BandedTableView::setFocusedRow(int row)
     const QModelIndex current = m_selection->currentIndex();
     const QModelIndex target = m_model->index(row, current.isValid() ? current.column() : 0);
     const QItemSelectionModel::SelectionFlags flags =
-        m_optionsSelection->multiSelect() ? QItemSelectionModel::NoUpdate
-        : m_optionsSelection->cellSelect()
-            ? QItemSelectionModel::ClearAndSelect
+        m_optionsSelection->multiSelect()
+            ? QItemSelectionModel::NoUpdate
             : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     m_selection->setCurrentIndex(target, flags);
 }

@@ -2,13 +2,17 @@
 
 #include "platform/grid/BandedTableView.h"
 
+#include <QAbstractScrollArea>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace grid {
 
 IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
 {
-    setSectionsClickable(false);
+    // A click on a row number selects its row as the table does: Shift extends the
+    // selection to it, Ctrl adds or removes it.
+    setSectionsClickable(true);
     setHighlightSections(false);
 }
 
@@ -45,6 +49,25 @@ void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int log
     header.borders = HeaderPainter::Borders(HeaderPainter::LeftBorder | HeaderPainter::RightBorder |
                                             HeaderPainter::BottomBorder);
     m_view->lookAndFeelPainter()->drawHeader(painter, header);
+}
+
+template <typename Handle> void IndicatorHeader::keepingSidewaysScroll(Handle handle)
+{
+    auto* rows = qobject_cast<QAbstractScrollArea*>(parentWidget());
+    const int sideways = rows != nullptr ? rows->horizontalScrollBar()->value() : 0;
+    handle();
+    if (rows != nullptr)
+        rows->horizontalScrollBar()->setValue(sideways);
+}
+
+void IndicatorHeader::mousePressEvent(QMouseEvent* event)
+{
+    keepingSidewaysScroll([&] { QHeaderView::mousePressEvent(event); });
+}
+
+void IndicatorHeader::mouseMoveEvent(QMouseEvent* event)
+{
+    keepingSidewaysScroll([&] { QHeaderView::mouseMoveEvent(event); });
 }
 
 void IndicatorHeader::paintCorner(QPainter* painter, const QRect& bounds) const

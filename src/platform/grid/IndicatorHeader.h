@@ -23,8 +23,14 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    // A row number pressed, or dragged over, selects its row; the rows stay where they
+    // were scrolled sideways (the table would bring the column at its left edge into view).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    template <typename Handle> void keepingSidewaysScroll(Handle handle);
+
     BandedTableView* m_view = nullptr;
 };
 

@@ -189,9 +189,10 @@ void TcxGrid::applyOptions()
         return;
     const grid::OptionsView* options = m_view->optionsView();
     const grid::OptionsSelection* selection = m_view->optionsSelection();
+    // Records are selected whole, a row-number click and Shift or Ctrl included; cell
+    // selection only lets a single cell take the focus (the one that is edited).
     for (QTableView* table : std::initializer_list<QTableView*>{m_table, m_fixed}) {
-        table->setSelectionBehavior(selection->cellSelect() ? QAbstractItemView::SelectItems
-                                                            : QAbstractItemView::SelectRows);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->setSelectionMode(selection->multiSelect() ? QAbstractItemView::ExtendedSelection
                                                          : QAbstractItemView::SingleSelection);
         table->setShowGrid(options->gridLines() == grid::OptionsView::glBoth);

@@ -10,7 +10,8 @@ namespace grid {
 
 namespace {
 
-constexpr int layoutVersion = 1;
+// 2: each band's caption is kept, so that a layout names the bands it was stored with.
+constexpr int layoutVersion = 2;
 
 QString sortName(BandedColumn::SortOrder order)
 {
@@ -61,10 +62,36 @@ void storeColumn(QSettings& settings, const BandedColumn& column, int position,
     settings.endGroup();
 }
 
+// The file's bands are the view's: as many, with the same captions in the same order. A
+// layout stored before the bands were named (version 1) cannot say which bands it knew.
+bool storedBandsAreTheView(QSettings& settings, const BandedTableView& view)
+{
+    settings.beginGroup(QStringLiteral("Bands"));
+    bool same = settings.childGroups().size() == view.bandCount();
+    for (int b = 0; same && b < view.bandCount(); ++b) {
+        const QString key = QStringLiteral("%1/Caption").arg(b);
+        same = settings.contains(key) && settings.value(key).toString() == view.band(b)->caption();
+    }
+    settings.endGroup();
+    return same;
+}
+
+void restoreBands(QSettings& settings, BandedTableView& view)
+{
+    settings.beginGroup(QStringLiteral("Bands"));
+    for (int b = 0; b < view.bandCount(); ++b) {
+        GridBand* band = view.band(b);
+        band->setWidth(settings.value(QStringLiteral("%1/Width").arg(b), band->width()).toInt());
+        band->setVisible(
+            settings.value(QStringLiteral("%1/Visible").arg(b), band->isVisible()).toBool());
+    }
+    settings.endGroup();
+}
+
 // Reads one column's settings; returns its stored position, or -1 when the file does not
-// know the column.
+// know the column. Its band is the file's only where the file's bands are the view's.
 int restoreColumn(QSettings& settings, BandedTableView& view, BandedColumn& column,
-                  ViewLayoutStore::Parts parts)
+                  ViewLayoutStore::Parts parts, bool sameBands)
 {
     if (!settings.childGroups().contains(column.objectName()))
         return -1;
@@ -72,7 +99,7 @@ int restoreColumn(QSettings& settings, BandedTableView& view, BandedColumn& colu
     column.setWidth(settings.value(QStringLiteral("Width"), column.width()).toInt());
     column.setVisible(settings.value(QStringLiteral("Visible"), column.isVisible()).toBool());
     const int band = settings.value(QStringLiteral("Band"), column.band()).toInt();
-    if (band >= 0 && band < view.bandCount())
+    if (sameBands && band >= 0 && band < view.bandCount())
         column.setBand(band);
     if (parts.filters && settings.contains(QStringLiteral("Filter")))
         column.setFilterValues(settings.value(QStringLiteral("Filter")).toStringList());
@@ -102,6 +129,7 @@ void ViewLayoutStore::store(const BandedTableView& view, const QString& fileName
     settings.setValue(QStringLiteral("Version"), layoutVersion);
     settings.beginGroup(QStringLiteral("Bands"));
     for (int b = 0; b < view.bandCount(); ++b) {
+        settings.setValue(QStringLiteral("%1/Caption").arg(b), view.band(b)->caption());
         settings.setValue(QStringLiteral("%1/Width").arg(b), view.band(b)->width());
         settings.setValue(QStringLiteral("%1/Visible").arg(b), view.band(b)->isVisible());
     }
@@ -122,14 +150,11 @@ bool ViewLayoutStore::restore(BandedTableView& view, const QString& fileName, Pa
         return false;
     settings.beginGroup(view.objectName());
     view.beginUpdate();
-    settings.beginGroup(QStringLiteral("Bands"));
-    for (int b = 0; b < view.bandCount(); ++b) {
-        GridBand* band = view.band(b);
-        band->setWidth(settings.value(QStringLiteral("%1/Width").arg(b), band->width()).toInt());
-        band->setVisible(
-            settings.value(QStringLiteral("%1/Visible").arg(b), band->isVisible()).toBool());
-    }
-    settings.endGroup();
+    // Bands the report's layout has changed since (a column moved to another band, bands
+    // added or renamed) keep the layout's own placement, widths and visibility.
+    const bool sameBands = storedBandsAreTheView(settings, view);
+    if (sameBands)
+        restoreBands(settings, view);
     settings.beginGroup(QStringLiteral("Columns"));
     struct Placed
     {
@@ -143,7 +168,7 @@ bool ViewLayoutStore::restore(BandedTableView& view, const QString& fileName, Pa
     const QList<BandedColumn*> order = view.columnOrder();
     for (int current = 0; current < int(order.size()); ++current) {
         BandedColumn* column = order.at(current);
-        const int stored = restoreColumn(settings, view, *column, parts);
+        const int stored = restoreColumn(settings, view, *column, parts, sameBands);
         placed.append({column, stored >= 0 ? stored : 1'000'000LL + current});
         if (stored < 0)
             continue;

@@ -21,7 +21,10 @@ public:
 
     static void store(const BandedTableView& view, const QString& fileName, Parts parts);
     // Applies what the file holds to the columns and bands the file and the view share;
-    // columns of the file that the view no longer has are passed over. False when the file
+    // columns of the file that the view no longer has are passed over. The bands' widths
+    // and visibility and the columns' bands are taken only from a file whose bands are the
+    // view's (the same captions in the same order): bands are the report's own, and a
+    // column stays in the band the view gives it when they changed. False when the file
     // has no section for the view.
     static bool restore(BandedTableView& view, const QString& fileName, Parts parts);
 };
