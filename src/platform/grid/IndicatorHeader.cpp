@@ -16,12 +16,14 @@ IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, pa
     setHighlightSections(false);
 }
 
+// The table reads only the width of its rows' header, and that is the view's option:
+// nothing is measured (the header's own hint reads up to 200 row numbers' texts, anew
+// after every change of the rows).
 QSize IndicatorHeader::sizeHint() const
 {
-    QSize size = QHeaderView::sizeHint();
-    if (m_view)
-        size.setWidth(std::max(8, m_view->optionsView()->indicatorWidth()));
-    return size;
+    const int width = m_view ? std::max(8, m_view->optionsView()->indicatorWidth())
+                             : QHeaderView::sizeHint().width();
+    return QSize(width, defaultSectionSize());
 }
 
 void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
