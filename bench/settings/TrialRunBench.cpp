@@ -54,8 +54,8 @@ QString plainAggregate(db::Connection& connection, const FormulaTrial& trial)
     const db::ResultSet translated =
         connection
             .run(QStringLiteral(
-                     "SELECT s.sqlexpr, e.sqlexpr, kq_fn_qmx7_trialdeductionsql("
-                     "  coalesce(e.deductionsets, '{}') || coalesce(s.deductionsets, '{}'))"
+                     "SELECT s.sqlexpr, e.sqlexpr, kq_fn_qmx7_deductionssql("
+                     "  coalesce(e.deductionsets, '{}') || coalesce(s.deductionsets, '{}'), 'true')"
                      "  FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i"
                      " CROSS JOIN LATERAL kq_fn_qmx7_translateformula(i.formula, 'checkout') s"
                      " CROSS JOIN LATERAL kq_fn_qmx7_translateformula($2, 'checkout') e"
