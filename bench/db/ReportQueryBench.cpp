@@ -20,7 +20,7 @@
 
 #include "ReportQueryBench.h"
 
-#include "RawSession.h"
+#include "support/RawSession.h"
 #include "support/BackgroundComputation.h"
 #include "support/Measure.h"
 #include "support/TestDatabase.h"

@@ -1,8 +1,10 @@
 // The report grid at 100,000 rows: showing them, the footer sums, the export to .xlsx
 // (against a plain libxlsxwriter loop over the same cells in this run), the print to PDF,
-// the cost of one scroll frame at 1,000 and at 100,000 rows, and a title-click sort of a
+// the cost of one scroll frame at 1,000 and at 100,000 rows, a title-click sort of a
 // money column (against a proxy-model sort that orders the same decimals numerically, and
-// at 100,000 rows against 10,000).
+// at 100,000 rows against 10,000), and a title-click sort of the voucher texts, 100,000
+// distinct ones in the order of the Chinese collation (against the proxy model ordering
+// the same texts by the same collation).
 #include "platform/db/DataSet.h"
 #include "platform/db/Decimal.h"
 #include "platform/grid/BandedHeader.h"
@@ -33,6 +35,7 @@ constexpr int smallRows = 1'000;
 constexpr int sortRows = 10'000;
 constexpr int sortRepeats = 5;
 const QString sortField = QStringLiteral("ConsumeMoney");
+const QString voucherField = QStringLiteral("OpenBarCheckoutVoucher");
 constexpr int scrollFrames = 60;
 
 void report(const char* name, double value)
@@ -73,23 +76,52 @@ QVector<QVector<QVariant>> commissionRows(int count)
     return rows;
 }
 
+QList<db::Field> commissionFields()
+{
+    return {{QStringLiteral("OpenBarCheckoutID"), db::FieldType::BigInteger},
+            {QStringLiteral("TableNo"), db::FieldType::Text},
+            {QStringLiteral("StaffName"), db::FieldType::Text},
+            {QStringLiteral("DeptName"), db::FieldType::Text},
+            {QStringLiteral("ConsumeMoney"), db::FieldType::Numeric},
+            {QStringLiteral("RealCommissionMoney"), db::FieldType::Numeric},
+            {QStringLiteral("CheckStatus"), db::FieldType::Integer},
+            {QStringLiteral("CheckoutTime"), db::FieldType::DateTime}};
+}
+
+// The same rows with the voucher of each checkout in front, as the venue writes them
+// ("KT" with the business day and a number of the day), in no order of their own.
+QVector<QVector<QVariant>> voucherRows(int count)
+{
+    QVector<QVector<QVariant>> rows = commissionRows(count);
+    const QDate firstDay(2026, 8, 21);
+    for (int i = 0; i < count; ++i) {
+        const int checkout = int((qint64(i) * 7919) % count);
+        rows[i].prepend(QStringLiteral("KT%1%2")
+                            .arg(firstDay.addDays(checkout / 850).toString(QStringLiteral("yyyyMMdd")))
+                            .arg(1000000 + checkout % 850));
+    }
+    return rows;
+}
+
+QList<db::Field> voucherFields()
+{
+    QList<db::Field> fields = commissionFields();
+    fields.prepend({voucherField, db::FieldType::Text});
+    return fields;
+}
+
 struct Report
 {
     db::DataSet data;
     grid::BandedTableView view;
     TcxGrid grid;
 
-    explicit Report(int rows)
+    explicit Report(int rows, bool withVouchers = false)
     {
-        data.open({{QStringLiteral("OpenBarCheckoutID"), db::FieldType::BigInteger},
-                   {QStringLiteral("TableNo"), db::FieldType::Text},
-                   {QStringLiteral("StaffName"), db::FieldType::Text},
-                   {QStringLiteral("DeptName"), db::FieldType::Text},
-                   {QStringLiteral("ConsumeMoney"), db::FieldType::Numeric},
-                   {QStringLiteral("RealCommissionMoney"), db::FieldType::Numeric},
-                   {QStringLiteral("CheckStatus"), db::FieldType::Integer},
-                   {QStringLiteral("CheckoutTime"), db::FieldType::DateTime}},
-                  commissionRows(rows));
+        if (withVouchers)
+            data.open(voucherFields(), voucherRows(rows));
+        else
+            data.open(commissionFields(), commissionRows(rows));
         view.setObjectName(QStringLiteral("cxgrdTableView1"));
         grid::GridBand* top = view.addBand();
         top->setCaption(QStringLiteral("开台信息"));
@@ -144,12 +176,17 @@ struct Report
         });
     }
 
-    double medianTitleClickMs(const QString& fieldName)
+    QVector<qint64> titleClicks(const QString& fieldName)
     {
         QVector<qint64> times;
         for (int i = 0; i < sortRepeats; ++i)
             times.append(titleClickNanoseconds(fieldName));
-        return bench::median(times) / 1e6;
+        return times;
+    }
+
+    double medianTitleClickMs(const QString& fieldName)
+    {
+        return bench::median(titleClicks(fieldName)) / 1e6;
     }
 
     // One frame of scrolling: move the rows by a page and paint the grid.
@@ -216,7 +253,8 @@ struct ProxySort
     bench::TypedOrderProxy proxy;
     QTableView table;
 
-    explicit ProxySort(db::DataSet& data) : source(&data)
+    explicit ProxySort(db::DataSet& data, const QLocale& locale = QLocale())
+        : source(&data), proxy(locale)
     {
         model.setDataSource(&source);
         QStringList names;
@@ -243,14 +281,16 @@ struct ProxySort
 };
 
 // Both sorts give the same order of the column's values (ties may differ in their rows).
-bool sameOrder(Report& report, ProxySort& baseline, int field)
+bool sameOrder(Report& report, ProxySort& baseline, const QString& fieldName)
 {
-    report.view.sortBy(report.view.columnByName(QStringLiteral("cxgcol") + sortField), grid::BandedColumn::soAscending);
+    const int field = report.data.fieldIndex(fieldName);
+    report.view.sortBy(report.view.columnByName(QStringLiteral("cxgcol") + fieldName),
+                       grid::BandedColumn::soAscending);
     baseline.proxy.sort(field, Qt::AscendingOrder);
     for (int row = 0; row < report.data.rowCount(); ++row) {
         const QVariant ours = report.data.value(report.view.recordOfRow(row), field);
         const QVariant theirs = baseline.proxy.index(row, field).data(Qt::EditRole);
-        if (ours.value<db::Decimal>() != theirs.value<db::Decimal>())
+        if (db::compareValues(ours, theirs) != 0)
             return false;
     }
     return true;
@@ -267,13 +307,40 @@ void reportSorts(Report& large)
     proxyData.open(large.data.fields(), commissionRows(largeRows));
     ProxySort baseline(proxyData);
     const double proxySort = baseline.medianSortMs(field);
-    if (!sameOrder(large, baseline, field))
+    if (!sameOrder(large, baseline, sortField))
         std::fprintf(stderr, "bench grid: the two sorts disagree\n");
     report("report_sort_10k_ms", smallClick);
     report("report_sort_100k_ms", largeClick);
     report("proxy_sort_100k_ms", proxySort);
     report("report_sort_ratio", largeClick / proxySort);
     report("report_sort_growth", largeClick / smallClick);
+}
+
+// The voucher texts sorted as a Chinese workstation sorts them. The first click collates
+// each distinct text once; the clicks after it (the other way, and back) reuse those
+// keys. The figure is the median click, against the median proxy sort, which compares
+// the texts with the collator at every comparison.
+void reportTextSorts()
+{
+    const QLocale workstation = QLocale();
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    {
+        Report vouchers(largeRows, true);
+        vouchers.showSeconds();
+        const QVector<qint64> clicks = vouchers.titleClicks(voucherField);
+        db::DataSet proxyData;
+        proxyData.open(voucherFields(), voucherRows(largeRows));
+        ProxySort baseline(proxyData, QLocale());
+        const double proxySort = baseline.medianSortMs(proxyData.fieldIndex(voucherField));
+        if (!sameOrder(vouchers, baseline, voucherField))
+            std::fprintf(stderr, "bench grid: the two text sorts disagree\n");
+        const double medianClick = bench::median(clicks) / 1e6;
+        report("report_sort_text_first_click_ms", clicks.first() / 1e6);
+        report("report_sort_text_100k_ms", medianClick);
+        report("proxy_sort_text_100k_ms", proxySort);
+        report("report_sort_text_ratio", medianClick / proxySort);
+    }
+    QLocale::setDefault(workstation);
 }
 
 } // namespace
@@ -296,6 +363,7 @@ int main(int argc, char** argv)
     report("scroll_frame_100k_us", largeFrame);
     report("scroll_frame_ratio", largeFrame / smallFrame);
     reportSorts(large);
+    reportTextSorts();
 
     QElapsedTimer timer;
     timer.start();

@@ -1,35 +1,39 @@
 // The detail report as a user meets it on the large venue, through the plug-in's export:
 //
-//   reports.detail_open_ratio      opening the report, querying the last 30 business
-//                                  days and painting its rows, over the detail
-//                                  procedure's own call for the same days (medians);
-//   reports.approve_round_trips    approving 1,000 selected rows: the approval call and
-//                                  the query again;
-//   reports.statement_ratio        the commission statements of every manager of the same
-//                                  30 days, read and built, over the summary and the detail
-//                                  procedures' own calls for those days (medians of
-//                                  alternating rounds);
-//   reports.statement_round_trips  the round trips of those statements.
+//   reports.detail_open_ratio          opening the report, querying the last 30 business
+//                                      days and painting its rows, over the detail
+//                                      procedure's own call for the same days through
+//                                      the module's StoredProc (medians);
+//   reports.detail_open_vs_libpq_ratio the same opening over a plain libpq program's
+//                                      fetch of the same rows: the procedure's
+//                                      transaction, every row of it held in one result
+//                                      (medians, the two sides alternating);
+//   reports.rows_memory_ratio          see RowsMemory.h;
+//   reports.approve_round_trips        approving 1,000 selected rows: the approval call and
+//                                      the query again;
+//   reports.statement_ratio            the commission statements of every manager of the
+//                                      same 30 days, read and built, over the summary and
+//                                      the detail procedures' own calls for those days
+//                                      (medians of alternating rounds);
+//   reports.statement_round_trips      the round trips of those statements.
 
-#include "CommissionModule.h"
-#include "HostContextRecord.h"
+#include "ReportWindowHost.h"
+#include "RowsMemory.h"
 #include "platform/controls/TZorvanMessageDialog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/grid/BandedTableView.h"
-#include "platform/grid/TcxGrid.h"
-#include "platform/widgets/DatePicker.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/TsuiButton.h"
 #include "reports/StatementStore.h"
-#include "support/DetailReportCall.h"
 #include "support/Measure.h"
+#include "support/RawSession.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -38,65 +42,13 @@ using bench::BusinessDays;
 using bench::median;
 using bench::nanosecondsOf;
 
-constexpr int rounds = 5;
+constexpr int rounds = 9;
 constexpr int approvedRows = 1000;
-
-// A host window with its report panel and the record the host fills.
-struct ReportWindowHost
-{
-    QWidget window;
-    QWidget* panel = nullptr;
-    HostContextRecord record;
-    OpenReportExport openDetail = nullptr;
-
-    ReportWindowHost(db::Connection& connection, CommissionModule& module, const QString& baseDir)
-    {
-        auto* layout = new QVBoxLayout(&window);
-        panel = new QWidget(&window);
-        layout->addWidget(panel);
-        window.resize(1280, 800);
-        window.show();
-        // The host names its staff member to the venue database, as commission-host does.
-        connection.setSessionSetting(QStringLiteral("commission.staff_id"), QStringLiteral("2003"));
-        HostSession session;
-        session.connection = &connection;
-        session.mainWindow = &window;
-        session.parentControl = panel;
-        session.staffId = 2003;
-        session.userName = QStringLiteral("郑浩");
-        session.machineIp = QStringLiteral("10.0.0.9");
-        session.appTag = 1;
-        session.baseDir = baseDir;
-        record.fill(session);
-        openDetail = module.entry(ReportKind::Detail);
-    }
-};
-
-template <typename T> T* part(QWidget* report, const char* name)
-{
-    T* found = report->findChild<T*>(QString::fromUtf8(name));
-    if (found == nullptr)
-        throw std::runtime_error(std::string("the detail report has no ") + name);
-    return found;
-}
-
-// Opens the report, queries the days and paints the grid; the report is returned open.
-std::unique_ptr<QWidget> openOnDays(ReportWindowHost& host, const BusinessDays& days)
-{
-    std::unique_ptr<QWidget> report(host.openDetail(host.record.record(), 0));
-    if (!report)
-        throw std::runtime_error("the detail report did not open");
-    part<widgets::DatePicker>(report.get(), "dtp_BeginDate")->setDate(days.first.date());
-    part<widgets::DatePicker>(report.get(), "dtp_EndDate")->setDate(days.last.date());
-    part<TsuiButton>(report.get(), "btn_Query")->click();
-    part<TcxGrid>(report.get(), "cxgrdPMCommisionReport")->repaint();
-    return report;
-}
 
 // Selects the first unapproved rows with a rate, up to `count`; their number.
 int selectUnapproved(QWidget* report, int count)
 {
-    auto* view = part<grid::BandedTableView>(report, "cxgrdTableView1");
+    auto* view = bench::reportPart<grid::BandedTableView>(report, "cxgrdTableView1");
     const db::DataSet* data = view->dataSet();
     const int status = data->requireField(u"CheckStatus");
     const int rate = data->requireField(u"CommissionRate");
@@ -110,6 +62,41 @@ int selectUnapproved(QWidget* report, int count)
         ++selected;
     }
     return selected;
+}
+
+// The rows of the first FETCH of the transaction, fetched by raw libpq.
+int libpqRows(bench::RawSession& session, const BusinessDays& days)
+{
+    const std::string statements = bench::detailReportTransaction(days);
+    const std::size_t fetch = statements.find("FETCH ALL FROM r1");
+    session.run(statements.substr(0, fetch));
+    const int rows = session.rowCount("FETCH ALL FROM r1");
+    session.run("COMMIT");
+    return rows;
+}
+
+struct OpenTimes
+{
+    QVector<qint64> report;
+    QVector<qint64> procedure;
+    QVector<qint64> libpq;
+};
+
+// Closing the report (its layouts saved, its page visit closed) is not part of opening
+// it: each round's report is closed after its time is taken.
+OpenTimes timeOpenings(bench::ReportWindowHost& host, db::Connection& connection,
+                       bench::RawSession& raw, const BusinessDays& days)
+{
+    const std::string transaction = bench::detailReportTransaction(days);
+    OpenTimes times;
+    for (int round = 0; round < rounds; ++round) {
+        std::unique_ptr<QWidget> opened;
+        times.report.append(nanosecondsOf([&] { opened = bench::openDetailOnDays(host, days); }));
+        opened.reset();
+        times.procedure.append(nanosecondsOf([&] { bench::detailRows(connection, days); }));
+        times.libpq.append(nanosecondsOf([&] { raw.run(transaction); }));
+    }
+    return times;
 }
 
 // The statements of the managers over the days, read and built; their number of lines.
@@ -156,11 +143,13 @@ StatementFigures measureStatements(db::Connection& connection, const BusinessDay
     return figures;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+double ratioOfMedians(const QVector<qint64>& ours, const QVector<qint64>& baseline)
 {
-    QApplication app(argc, argv);
+    return double(median(ours)) / double(median(baseline));
+}
+
+int runOpeningAndApproval()
+{
     try {
         CommissionModule module;
         if (!module.load())
@@ -168,41 +157,38 @@ int main(int argc, char** argv)
         testsupport::TestDatabase database(testsupport::TestDatabase::Kind::Large);
         db::Connection connection;
         connection.open(database.connectionString());
+        bench::RawSession raw(database.connectionString().toStdString());
         QTemporaryDir baseDir;
-        ReportWindowHost host(connection, module, baseDir.path() + u'/');
+        bench::ReportWindowHost host(connection, module, baseDir.path() + u'/');
         const BusinessDays days = bench::lastThirtyDays(connection);
         // What the load left to compute is computed once, before either side is timed.
         const int rows = bench::detailRows(connection, days);
+        if (libpqRows(raw, days) != rows)
+            throw std::runtime_error("libpq fetches other rows than the procedure returns");
 
-        QVector<qint64> openTimes;
-        QVector<qint64> procedureTimes;
-        // Closing the report (its layouts saved, its page visit closed) is not part of
-        // opening it: each round's report is closed after its time is taken.
-        for (int round = 0; round < rounds; ++round) {
-            std::unique_ptr<QWidget> opened;
-            openTimes.append(nanosecondsOf([&] { opened = openOnDays(host, days); }));
-            opened.reset();
-            procedureTimes.append(nanosecondsOf([&] { bench::detailRows(connection, days); }));
-        }
-        std::unique_ptr<QWidget> report = openOnDays(host, days);
-        const int shown = part<grid::BandedTableView>(report.get(), "cxgrdTableView1")->rowCount();
+        const OpenTimes times = timeOpenings(host, connection, raw, days);
+        std::unique_ptr<QWidget> report = bench::openDetailOnDays(host, days);
+        const int shown = bench::shownRows(report.get());
         if (shown != rows)
             throw std::runtime_error("the report shows " + std::to_string(shown) +
-                                     " rows, the "
-                                     "procedure returns " +
-                                     std::to_string(rows));
+                                     " rows, the procedure returns " + std::to_string(rows));
 
         const int selected = selectUnapproved(report.get(), approvedRows);
         widgets::ScopedModalResponder yes([](QDialog& dialog) {
             if (auto* question = qobject_cast<TZorvanMessageDialog*>(&dialog))
                 question->button(2)->click(); // "是(&Y)"
         });
-        const qint64 approveTrips = bench::roundTripsOf(
-            connection, [&] { part<TsuiButton>(report.get(), "btnCheck")->click(); });
+        const qint64 approveTrips = bench::roundTripsOf(connection, [&] {
+            bench::reportPart<TsuiButton>(report.get(), "btnCheck")->click();
+        });
 
         std::printf("reports.detail_open_rows: %d\n", rows);
+        std::printf("reports.detail_open_ms: %.1f\n", double(median(times.report)) / 1e6);
+        std::printf("reports.detail_libpq_ms: %.1f\n", double(median(times.libpq)) / 1e6);
         std::printf("reports.detail_open_ratio: %.3f\n",
-                    double(median(openTimes)) / double(median(procedureTimes)));
+                    ratioOfMedians(times.report, times.procedure));
+        std::printf("reports.detail_open_vs_libpq_ratio: %.3f\n",
+                    ratioOfMedians(times.report, times.libpq));
         std::printf("reports.approve_selected_rows: %d\n", selected);
         std::printf("reports.approve_round_trips: %lld\n", approveTrips);
         // After the approval the approved rows' days are computed; the statements are
@@ -211,9 +197,23 @@ int main(int argc, char** argv)
             measureStatements(connection, days, bench::detailRows(connection, days));
         std::printf("reports.statement_ratio: %.3f\n", statements.ratio);
         std::printf("reports.statement_round_trips: %lld\n", statements.roundTrips);
+        std::fflush(stdout);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench reports: %s\n", error.what());
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], rowsMemoryHostArgument()) == 0)
+        return showRowsAndReportPeak(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]),
+                                     QString::fromLatin1(argv[4]));
+    const int opening = runOpeningAndApproval();
+    const int memory = runRowsMemoryBench();
+    return opening != 0 ? opening : memory;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The detail and the summary report's data calls as the report forms make them, over the
-// last 30 business days: the baselines of the benchmarks that compare an action with the
+// last business days: the baselines of the benchmarks that compare an action with the
 // reports a user opens for the same days.
 
 #include "platform/db/Connection.h"
@@ -11,6 +11,7 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace bench {
 
@@ -20,15 +21,36 @@ struct BusinessDays
     QDateTime last;
 };
 
-inline BusinessDays lastThirtyDays(db::Connection& connection)
+// The `count` business days before the current one.
+inline BusinessDays lastBusinessDays(db::Connection& connection, int count)
 {
     const db::ResultSet days =
         connection
-            .run(QStringLiteral("SELECT kq_fn_businessdateof(kq_fn_now()) - 30, "
-                                "kq_fn_businessdateof(kq_fn_now()) - 1"))
+            .run(QStringLiteral("SELECT kq_fn_businessdateof(kq_fn_now()) - $1, "
+                                "kq_fn_businessdateof(kq_fn_now()) - 1"),
+                 {count})
             .first();
     return {QDateTime(days.rows.first().at(0).toDate(), QTime(0, 0)),
             QDateTime(days.rows.first().at(1).toDate(), QTime(0, 0))};
+}
+
+inline BusinessDays lastThirtyDays(db::Connection& connection)
+{
+    return lastBusinessDays(connection, 30);
+}
+
+// The detail form's data call as one transaction of plain statements, the way a libpq
+// program fetches the report: the call with its two result cursors named, every row of
+// each fetched, the end of the transaction.
+inline std::string detailReportTransaction(const BusinessDays& days)
+{
+    const std::string first = days.first.date().toString(Qt::ISODate).toStdString();
+    const std::string last = days.last.date().toString(Qt::ISODate).toStdString();
+    return "BEGIN; CALL kq_hv_qmx7_querysellmanagercommisiondetail(resulttype => 1, "
+           "begindatetime => '" + first + "', enddatetime => '" + last +
+           "', checkstatus => -1, deptid => 0, staffid => -1, machineip => '10.0.0.9', "
+           "apptag => 1, result1 => 'r1', result2 => 'r2'); FETCH ALL FROM r1; "
+           "FETCH ALL FROM r2; COMMIT";
 }
 
 // A report procedure's data call over the days, as the report forms make it, every filter

@@ -80,11 +80,14 @@ void configure(TDBGridEh& grid)
 }
 
 // Creates a grid on the data set, shows it and draws its first screen.
-double openMs(const QVector<QVector<QVariant>>& rows)
+// The rows are held as a query leaves them before the clock starts (copies share them),
+// so that the figure is the grid's own work on them.
+double openMs(const QVector<QVector<QVariant>>& values)
 {
+    const db::Rows rows = db::Rows::fromValues(fields, values);
     return medianMs([&rows] {
         db::DataSet data;
-        data.open(fields, rows);
+        data.open(db::ResultSet{fields, rows});
         widgets::DataSource source(&data);
         TDBGridEh grid;
         configure(grid);

@@ -25,6 +25,7 @@ class TcxGrid;
 class TsuiArrowButton;
 class TsuiButton;
 class TsuiEdit;
+class TsuiForm;
 class TsuiGroupBox;
 class TsuiMemo;
 class TsuiPageControl;

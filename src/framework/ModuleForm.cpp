@@ -14,6 +14,7 @@
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/TDBGridEh.h"
 #include "platform/widgets/TsuiForm.h"
+#include "shell/UnitSysParameter.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -27,6 +28,10 @@ ModuleForm::ModuleForm(QWidget* owner, const FormResource& resource, bool hideTi
 {
     InstallDefaultErrorDisplay();
     suiForm1 = BuildBaseFormResource(this, resource);
+    // Themed before the controls are made: the theming of the whole form at its creation
+    // then finds the frame's look in place, and nothing is polished twice.
+    if (HostContext)
+        ApplyFrameTheme(this, suiForm1, hideTitle);
     m_keyPreview = new KeyPreview(
         this, [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); });
     m_keyPreview->setObjectName(QStringLiteral("keyPreview"));

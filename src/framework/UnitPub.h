@@ -23,6 +23,9 @@ int ShowMessageDialog(const QString& msg, const QString& detail, int kind, int c
 // --- forms ------------------------------------------------------------------------------
 void RelayoutForm(QWidget* form);
 void ApplyFormTheme(QWidget* form, bool hideTitle);
+// The part of ApplyFormTheme for the form's skin frame alone. A form gives its frame its
+// theme before its controls exist, so that they are polished once, under that theme.
+void ApplyFrameTheme(QWidget* form, TsuiForm* frame, bool hideTitle);
 bool CheckFuncRight(const QString& funcKey, int staffId);
 void ApplyFuncRights(QWidget* form, const QString& dllName);
 void ExportFuncList(QWidget* form, const QString& dllName);

@@ -28,18 +28,6 @@ void skin(widgets::Skinnable& component, const widgets::SkinTheme* theme)
     component.setUIStyle(widgets::UIStyle::FromThemeFile);
 }
 
-void skinFrame(QWidget* form, TsuiForm* frame, bool hideTitle)
-{
-    if (!hideTitle) {
-        skin(*frame, HostContext->Theme);
-        return;
-    }
-    form->setWindowFlag(Qt::FramelessWindowHint, true);
-    skin(*frame, HostContext->EmbeddedTheme);
-    frame->setTitleBarVisible(false);
-    frame->setBorderWidth(0);
-}
-
 // Classes in the order of the table; the first one a component is decides.
 template <typename... Classes> widgets::Skinnable* firstOf(QObject* component)
 {
@@ -55,7 +43,7 @@ void themeComponent(QWidget* form, QObject* component, bool hideTitle)
 {
     const widgets::SkinTheme* theme = HostContext->Theme;
     if (auto* frame = qobject_cast<TsuiForm*>(component)) {
-        skinFrame(form, frame, hideTitle);
+        ApplyFrameTheme(form, frame, hideTitle);
     } else if (widgets::Skinnable* plain = firstOf<TsuiButton, TsuiEdit>(component)) {
         skin(*plain, theme);
     } else if (auto* numberEdit = qobject_cast<TsuiNumberEdit*>(component)) {
@@ -72,6 +60,18 @@ void themeComponent(QWidget* form, QObject* component, bool hideTitle)
 }
 
 } // namespace
+
+void ApplyFrameTheme(QWidget* form, TsuiForm* frame, bool hideTitle)
+{
+    if (!hideTitle) {
+        skin(*frame, HostContext->Theme);
+        return;
+    }
+    form->setWindowFlag(Qt::FramelessWindowHint, true);
+    skin(*frame, HostContext->EmbeddedTheme);
+    frame->setTitleBarVisible(false);
+    frame->setBorderWidth(0);
+}
 
 void ApplyFormTheme(QWidget* form, bool hideTitle)
 {

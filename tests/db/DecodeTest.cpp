@@ -1,5 +1,5 @@
 // Values as the server writes them, read into data sets: each type by its own reader,
-// values that do not fit their type kept as text, and texts shared within a column.
+// values that do not fit their type kept as text, and texts kept once within a column.
 #include "platform/db/Connection.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
@@ -60,6 +60,7 @@ TEST_F(DecodeTest, EachTypeReadsAsItsValue)
          wallClock(QDate(2026, 3, 1), QTime(16, 45, 30, 250))},
         {"'销售经理 ''王'''::text", QStringLiteral("销售经理 '王'")},
         {"''::varchar", QString()},
+        {"'café 😀 ü'::text", QStringLiteral("café 😀 ü")},
     };
     QStringList columns;
     for (const ValueCase& c : cases)
@@ -148,8 +149,8 @@ TEST_F(DecodeTest, TimestampsKeepTheirWallClockTimeAcrossDaylightSavingChanges)
     }
 }
 
-// Texts repeated in a column share one copy, and a column with more distinct texts than
-// are remembered still reads every value right.
+// Texts repeated in a column are kept once, and a column of many distinct texts reads
+// every value right.
 TEST_F(DecodeTest, TextsOfManyAndOfFewDistinctValuesReadRight)
 {
     db::Query query(&connection);
@@ -166,7 +167,7 @@ TEST_F(DecodeTest, TextsOfManyAndOfFewDistinctValuesReadRight)
         else
             ASSERT_EQ(query.value(i, 2).toString(), QStringLiteral("部门%1").arg(i % 700)) << i;
     }
-    EXPECT_TRUE(query.value(0, 0).toString().isSharedWith(query.value(3, 0).toString()));
+    EXPECT_EQ(query.rows().column(0).texts().count(), 3);
 }
 
 } // namespace

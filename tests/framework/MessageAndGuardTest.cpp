@@ -6,6 +6,7 @@
 #include "framework/SilentAbort.h"
 #include "framework/UnitPub.h"
 #include "platform/controls/TZorvanNavigator.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DataSource.h"
 #include "support/TestDatabase.h"

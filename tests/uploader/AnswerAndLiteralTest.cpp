@@ -69,12 +69,14 @@ db::ResultSet answerOf(const QVector<QStringList>& rows, int columns = 3)
     db::ResultSet answer;
     for (int i = 0; i < columns; ++i)
         answer.fields.append(db::Field());
+    QVector<QVector<QVariant>> values;
     for (const QStringList& row : rows) {
-        QVector<QVariant> values;
+        QVector<QVariant> rowValues;
         for (const QString& value : row)
-            values.append(value);
-        answer.rows.append(values);
+            rowValues.append(value);
+        values.append(rowValues);
     }
+    answer.rows = db::Rows::fromValues(answer.fields, values);
     return answer;
 }
 

@@ -94,4 +94,27 @@ TEST(RowSorter, TextsOrderAsTheLocalesCollatorComparesThem)
     }
 }
 
+// A grid keeps the ranks of a column's distinct texts between sorts: they are taken anew
+// once the column has a text they do not rank, and a copy of the same rows that took
+// other texts than the original is ranked by its own.
+TEST(RowSorter, KeptTextRanksFollowTheColumnsTexts)
+{
+    const QLocale locale = QLocale::c();
+    const QVector<widgets::FieldSortKey> byName = {{0, Qt::AscendingOrder}};
+    db::DataSet original;
+    openTexts(original, {QStringLiteral("b"), QStringLiteral("a")});
+    db::DataSet copy;
+    copy.open(db::ResultSet{original.fields(), original.rows()});
+    widgets::TextRankCache cache;
+    EXPECT_EQ(widgets::sortedRowOrder(original, byName, locale, &cache), QVector<int>({1, 0}));
+
+    original.setValue(0, 0, QStringLiteral("c"));
+    EXPECT_EQ(widgets::sortedRowOrder(original, byName, locale, &cache), QVector<int>({1, 0}));
+    copy.setValue(1, 0, QStringLiteral("0"));
+    EXPECT_EQ(widgets::sortedRowOrder(copy, byName, locale, &cache), QVector<int>({1, 0}))
+        << "the copy's third text is \"0\", not the original's \"c\"";
+    original.setValue(1, 0, QStringLiteral("d"));
+    EXPECT_EQ(widgets::sortedRowOrder(original, byName, locale, &cache), QVector<int>({0, 1}));
+}
+
 } // namespace

@@ -79,6 +79,66 @@ TEST(SkinTheme, MalformedFilesNameTheirLine)
                  std::runtime_error);
 }
 
+// Two themes give the same look only when everything a control reads of them is the
+// same: the sheet, and the colours, fonts and metrics it paints with itself.
+TEST(SkinTheme, SameLookComparesEverythingAControlReads)
+{
+    const auto theme = [](const char* text) {
+        return widgets::SkinTheme::fromText(QString::fromUtf8(text), QStringLiteral("test"));
+    };
+    const char* base = "@name 测试;\n@color titleBar #102030;\n@font caption \"宋体\" 12;\n"
+                       "@metric titleHeight 26;\nTsuiButton { color: red; }\n";
+    const widgets::SkinTheme reference = theme(base);
+    const struct
+    {
+        const char* text;
+        bool same;
+    } cases[] = {
+        {base, true},
+        {"@name 测试;\n@color titleBar #102031;\n@font caption \"宋体\" 12;\n"
+         "@metric titleHeight 26;\nTsuiButton { color: red; }\n",
+         false},
+        {"@name 测试;\n@color titleBar #102030;\n@font caption \"宋体\" 12 bold;\n"
+         "@metric titleHeight 26;\nTsuiButton { color: red; }\n",
+         false},
+        {"@name 测试;\n@color titleBar #102030;\n@font caption \"宋体\" 12;\n"
+         "@metric titleHeight 28;\nTsuiButton { color: red; }\n",
+         false},
+        {"@name 测试;\n@color titleBar #102030;\n@font caption \"宋体\" 12;\n"
+         "@metric titleHeight 26;\nTsuiButton { color: blue; }\n",
+         false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(theme(c.text).sameLook(reference), c.same) << c.text;
+}
+
+// A control given a theme of another look takes it; given the same look again (another
+// object read from the same text) it keeps what it shows.
+TEST(Skinnable, TakesEachNewLook)
+{
+    const auto theme = [](const char* sheet) {
+        return widgets::SkinTheme::fromText(QString::fromUtf8(sheet), QStringLiteral("test"));
+    };
+    const widgets::SkinTheme red = theme("TsuiButton { color: red; }");
+    const widgets::SkinTheme blue = theme("TsuiButton { color: blue; }");
+    const widgets::SkinTheme redAgain = theme("TsuiButton { color: red; }");
+    TsuiButton button;
+    EXPECT_EQ(button.styleSheet(), widgets::SkinTheme::defaultTheme().styleSheet());
+    button.setFileTheme(&red);
+    EXPECT_EQ(button.styleSheet(), red.styleSheet());
+    button.setFileTheme(&blue);
+    EXPECT_EQ(button.styleSheet(), blue.styleSheet());
+    button.setFileTheme(&redAgain);
+    EXPECT_EQ(button.styleSheet(), red.styleSheet());
+    button.setUIStyle(widgets::UIStyle::WinXP);
+    EXPECT_EQ(button.styleSheet(), widgets::SkinTheme::builtIn(widgets::UIStyle::WinXP).styleSheet());
+    button.setFileTheme(&blue);
+    EXPECT_EQ(button.styleSheet(), widgets::SkinTheme::builtIn(widgets::UIStyle::WinXP).styleSheet())
+        << "a style other than the theme file's keeps its built-in look";
+    button.setUIStyle(widgets::UIStyle::FromThemeFile);
+    EXPECT_EQ(button.styleSheet(), blue.styleSheet());
+}
+
 TEST(TsuiButton, AWithdrawnRightOutlastsEveryEnabling)
 {
     QWidget parent;

@@ -45,13 +45,13 @@ ParamDirection directionOf(const QString& mode)
 ProcedureSignature signatureFromRows(const ResultSet& rows)
 {
     ProcedureSignature signature;
-    const QVector<QVariant>& first = rows.rows.first();
+    const QVector<QVariant> first = rows.rows.first();
     signature.name = first.at(1).toString() + u'.' + first.at(2).toString();
     signature.sqlName = sql::quoteIdentifier(first.at(1).toString()) + u'.' +
                         sql::quoteIdentifier(first.at(2).toString());
     QVector<ProcedureParameter> arguments;
     int inputs = 0;
-    for (const QVector<QVariant>& row : rows.rows) {
+    for (const QVector<QVariant> row : rows.rows) {
         if (row.at(0) != first.at(0) || !row.at(3).isValid())
             break;
         ProcedureParameter argument;
@@ -239,7 +239,8 @@ QVector<QVector<CommandOutcome>> Connection::exchange(const QVector<QVector<Comm
 ResultSet Connection::runOne(const QString& sql, const QVector<QVariant>& params,
                              int timeoutSeconds)
 {
-    CommandOutcome outcome = exchange({{Command{sql, params}}}, timeoutSeconds).first().first();
+    CommandOutcome outcome =
+        std::move(exchange({{Command{sql, params}}}, timeoutSeconds).first().first());
     if (outcome.error)
         throw *outcome.error;
     return std::move(outcome.rows);

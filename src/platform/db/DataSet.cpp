@@ -10,10 +10,15 @@ namespace db {
 
 DataSet::DataSet(QObject* parent) : QObject(parent) { Decimal::registerMetaType(); }
 
-void DataSet::open(QList<Field> fields, QVector<QVector<QVariant>> rows)
+void DataSet::open(QList<Field> fields, const QVector<QVector<QVariant>>& rows)
 {
-    m_fields = std::move(fields);
-    m_rows = std::move(rows);
+    open(ResultSet{fields, Rows::fromValues(fields, rows)});
+}
+
+void DataSet::open(ResultSet content)
+{
+    m_fields = std::move(content.fields);
+    m_rows = std::move(content.rows);
     m_open = true;
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
@@ -25,7 +30,7 @@ void DataSet::close()
 {
     if (!m_open && m_rows.isEmpty())
         return;
-    m_rows.clear();
+    m_rows = Rows(m_fields);
     m_open = false;
     m_current = -1;
     m_bof = m_eof = true;
@@ -51,7 +56,7 @@ int DataSet::requireField(QStringView name) const
 
 void DataSet::setValue(int row, int field, const QVariant& value)
 {
-    m_rows[row][field] = value;
+    m_rows.setValue(row, field, value);
     if (!controlsDisabled())
         emit valueChanged(row, field);
 }
@@ -116,7 +121,7 @@ bool DataSet::locate(QStringView fieldName, const QVariant& value)
 {
     const int field = requireField(fieldName);
     for (int row = 0; row < rowCount(); ++row) {
-        const QVariant& candidate = m_rows.at(row).at(field);
+        const QVariant candidate = m_rows.value(row, field);
         if (!candidate.isNull() && !value.isNull() && compareValues(candidate, value) == 0) {
             setCurrentRow(row);
             return true;
@@ -130,7 +135,7 @@ QVariant DataSet::fieldValue(QStringView name) const
     const int field = requireField(name);
     if (m_current < 0)
         throw Error(QStringLiteral("数据集没有当前记录: %1").arg(name));
-    return m_rows.at(m_current).at(field);
+    return m_rows.value(m_current, field);
 }
 
 QString DataSet::fieldText(QStringView name) const
@@ -150,15 +155,12 @@ void DataSet::setFieldValue(QStringView name, const QVariant& value)
 void DataSet::reorderRows(const QVector<int>& newOrder)
 {
     Q_ASSERT(newOrder.size() == m_rows.size());
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(m_rows.size());
     int current = -1;
     for (int i = 0; i < newOrder.size(); ++i) {
-        rows.push_back(std::move(m_rows[newOrder.at(i)]));
         if (newOrder.at(i) == m_current)
             current = i;
     }
-    m_rows = std::move(rows);
+    m_rows.reorder(newOrder);
     m_current = current;
     notifyReset();
 }

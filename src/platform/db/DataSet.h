@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ResultSet.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -8,17 +10,9 @@
 
 namespace db {
 
-// The type of a result column, from the server's type of the column.
-enum class FieldType { Integer, BigInteger, Numeric, Float, Text, Boolean, Date, DateTime, Other };
-
-struct Field
-{
-    QString name;
-    FieldType type = FieldType::Text;
-};
-
 // Rows of one result set held in memory, with a current row, as the data-aware
-// controls expect of a data set. Values are QVariants: an invalid QVariant is
+// controls expect of a data set. The rows are kept column by column in their types
+// (db::Rows); values are read and written as QVariants: an invalid QVariant is
 // null (distinct from 0 and from an empty text); integers are int or qlonglong,
 // numeric is db::Decimal, float is double, text is QString, date is QDate,
 // timestamps are QDateTime, booleans bool.
@@ -34,7 +28,8 @@ public:
     explicit DataSet(QObject* parent = nullptr);
 
     // Replaces the content and opens the data set on its first row.
-    void open(QList<Field> fields, QVector<QVector<QVariant>> rows);
+    void open(ResultSet content);
+    void open(QList<Field> fields, const QVector<QVector<QVariant>>& rows);
     // Keeps the fields and forgets the rows; the data set is closed.
     void close();
     bool isOpen() const { return m_open; }
@@ -48,10 +43,12 @@ public:
     // As fieldIndex, but an unknown name throws db::Error naming the field.
     int requireField(QStringView name) const;
 
-    int rowCount() const { return int(m_rows.size()); }
-    const QVariant& value(int row, int field) const { return m_rows.at(row).at(field); }
+    int rowCount() const { return m_rows.size(); }
+    QVariant value(int row, int field) const { return m_rows.value(row, field); }
     void setValue(int row, int field, const QVariant& value);
-    const QVector<QVariant>& row(int index) const { return m_rows.at(index); }
+    QVector<QVariant> row(int index) const { return m_rows.at(index).values(); }
+    // The rows in their columns, for reading values in their own types.
+    const Rows& rows() const { return m_rows; }
 
     // The current row: -1 when the data set is closed or empty.
     int currentRow() const { return m_current; }
@@ -96,7 +93,7 @@ private:
     void moveTo(int row);
 
     QList<Field> m_fields;
-    QVector<QVector<QVariant>> m_rows;
+    Rows m_rows;
     bool m_open = false;
     int m_current = -1;
     bool m_bof = true;

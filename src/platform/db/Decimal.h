@@ -26,6 +26,8 @@ public:
     // The same for text in one byte per character, as libpq delivers numeric values;
     // nothing is allocated.
     static std::optional<Decimal> parse(QLatin1StringView text);
+    // units / 10^scale, the scale from 0 to 30.
+    static Decimal fromUnits(Int128 units, int scale) { return Decimal(units, scale); }
     // The nearest decimal with at most 15 significant digits.
     static Decimal fromDouble(double value);
 
@@ -52,6 +54,12 @@ public:
     // none when that needs more than 38 digits. Values of one scale compare as these
     // numbers (a sort's keys).
     std::optional<Int128> unitsAtScale(int scale) const;
+    // The units when they fit in 64 bits (18 digits and more), as a column keeps them.
+    std::optional<qint64> smallUnits() const
+    {
+        const bool fits = m_high == (qint64(m_low) < 0 ? -1 : 0);
+        return fits ? std::optional<qint64>(qint64(m_low)) : std::nullopt;
+    }
     bool operator==(const Decimal& other) const { return compare(other) == 0; }
     bool operator!=(const Decimal& other) const { return compare(other) != 0; }
     bool operator<(const Decimal& other) const { return compare(other) < 0; }

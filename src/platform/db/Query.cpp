@@ -57,7 +57,7 @@ void Query::open()
     QVector<ResultSet> sets = runText();
     // A procedure's rows are those of its first result cursor, after its row of outputs.
     ResultSet& rows = sets.size() > 1 ? sets[1] : sets[0];
-    DataSet::open(std::move(rows.fields), std::move(rows.rows));
+    DataSet::open(std::move(rows));
 }
 
 void Query::execSql()

@@ -6,12 +6,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -44,59 +44,142 @@ private:
     int m_lastOffset = 0;
 };
 
-// Reads one non-null value of a column from libpq's text.
-using Reader = QVariant (*)(std::string_view text, LocalOffsets& offsets);
+// Appends one non-null value read from libpq's text to its column.
+struct Scratch;
+using Reader = void (*)(std::string_view text, Column& column, Scratch& scratch);
 
 constexpr std::size_t noPosition = std::string_view::npos;
 
-QVariant plainText(std::string_view text)
+QString plainText(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-QVariant textValue(std::string_view text, LocalOffsets&) { return plainText(text); }
+// A value that does not read as its column's type is kept as its text.
+void keepText(std::string_view text, Column& column) { column.append(plainText(text)); }
 
-// Numbers go through QVariant's own constructor of their type, which stores them
-// directly; QVariant::fromValue would copy them through their meta type.
-template <typename Number> QVariant numberValue(std::string_view text, LocalOffsets&)
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Decodes well-formed UTF-8 into `out`, which has room for one unit per byte; the
+// units written, or none at the first sequence that is not well formed (overlong,
+// a surrogate, cut short).
+std::optional<std::size_t> decodeWellFormedUtf8(std::string_view text, char16_t* out)
 {
-    Number value = 0;
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    std::size_t written = 0;
+    while (at < size) {
+        const unsigned lead = in[at];
+        if (lead < 0x80) {
+            out[written++] = char16_t(lead);
+            ++at;
+        } else if (lead >= 0xC2 && lead < 0xE0 && at + 1 < size && isContinuation(in[at + 1])) {
+            out[written++] = char16_t((lead & 0x1F) << 6 | (in[at + 1] & 0x3F));
+            at += 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && at + 2 < size && isContinuation(in[at + 1]) &&
+                   isContinuation(in[at + 2])) {
+            const unsigned unit = (lead & 0x0F) << 12 | (in[at + 1] & 0x3F) << 6 | (in[at + 2] & 0x3F);
+            if (unit < 0x800 || (unit >= 0xD800 && unit <= 0xDFFF))
+                return std::nullopt;
+            out[written++] = char16_t(unit);
+            at += 3;
+        } else if (lead >= 0xF0 && lead < 0xF5 && at + 3 < size && isContinuation(in[at + 1]) &&
+                   isContinuation(in[at + 2]) && isContinuation(in[at + 3])) {
+            const unsigned point = (lead & 0x07) << 18 | (in[at + 1] & 0x3F) << 12 |
+                                   (in[at + 2] & 0x3F) << 6 | (in[at + 3] & 0x3F);
+            if (point < 0x10000 || point > 0x10FFFF)
+                return std::nullopt;
+            out[written++] = char16_t(0xD800 + ((point - 0x10000) >> 10));
+            out[written++] = char16_t(0xDC00 + ((point - 0x10000) & 0x3FF));
+            at += 4;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return written;
+}
+
+// The UTF-16 code units of libpq's UTF-8 text, decoded into one buffer reused for
+// every value of the set. Text that is not well-formed UTF-8 is decoded by Qt, with
+// its replacement characters, as QString::fromUtf8 always decoded it.
+class Utf16Buffer
+{
+public:
+    QStringView decode(std::string_view text)
+    {
+        if (std::size_t(m_units.size()) < text.size())
+            m_units.resize(qsizetype(text.size()));
+        if (const std::optional<std::size_t> units = decodeWellFormedUtf8(text, m_units.data()))
+            return QStringView(m_units.data(), qsizetype(*units));
+        m_irregular = plainText(text);
+        return m_irregular;
+    }
+
+private:
+    QVarLengthArray<char16_t, 256> m_units;
+    QString m_irregular;
+};
+
+// What the readers of a set share: the local offsets of its times, the buffer of its texts.
+struct Scratch
+{
+    LocalOffsets offsets;
+    Utf16Buffer units;
+};
+
+void textValue(std::string_view text, Column& column, Scratch& scratch)
+{
+    column.appendText(scratch.units.decode(text));
+}
+
+template <typename Number> bool readNumber(std::string_view text, Number& value)
+{
     const char* end = text.data() + text.size();
     const auto [stop, failure] = std::from_chars(text.data(), end, value);
-    if (failure != std::errc() || stop != end)
-        return plainText(text);
-    return QVariant(value);
+    return failure == std::errc() && stop == end;
 }
 
-// A decimal is written into a copy of a variant that already holds one: copying a
-// variant of the type costs a fraction of constructing one from the meta type.
-QVariant decimalVariant(const Decimal& decimal)
+// A whole number appended in the column's width.
+template <typename Number, void (Column::*append)(Number)>
+void wholeNumberValue(std::string_view text, Column& column, Scratch&)
 {
-    static const QVariant holdsDecimal = QVariant::fromValue(Decimal());
-    QVariant variant(holdsDecimal);
-    *static_cast<Decimal*>(variant.data()) = decimal;
-    return variant;
+    Number value = 0;
+    if (readNumber(text, value))
+        (column.*append)(value);
+    else
+        keepText(text, column);
 }
 
-QVariant numericValue(std::string_view text, LocalOffsets&)
+void numericValue(std::string_view text, Column& column, Scratch&)
 {
     const std::optional<Decimal> decimal =
         Decimal::parse(QLatin1StringView(text.data(), qsizetype(text.size())));
-    return decimal ? decimalVariant(*decimal) : plainText(text);
+    if (decimal)
+        column.appendDecimal(*decimal);
+    else
+        keepText(text, column);
 }
 
-QVariant floatValue(std::string_view text, LocalOffsets& offsets)
+void floatValue(std::string_view text, Column& column, Scratch&)
 {
+    double value = 0;
     if (text == "NaN")
-        return std::nan("");
-    if (text == "Infinity")
-        return HUGE_VAL;
-    if (text == "-Infinity")
-        return -HUGE_VAL;
-    return numberValue<double>(text, offsets);
+        column.appendFloat(std::nan(""));
+    else if (text == "Infinity")
+        column.appendFloat(HUGE_VAL);
+    else if (text == "-Infinity")
+        column.appendFloat(-HUGE_VAL);
+    else if (readNumber(text, value))
+        column.appendFloat(value);
+    else
+        keepText(text, column);
 }
 
-QVariant booleanValue(std::string_view text, LocalOffsets&) { return text == "t"; }
+void booleanValue(std::string_view text, Column& column, Scratch&)
+{
+    column.appendBoolean(text == "t");
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -181,82 +264,47 @@ std::optional<int> zoneOffset(std::string_view text, std::size_t at)
     return text[at] == '-' ? -seconds : seconds;
 }
 
-QVariant dateValue(std::string_view text, LocalOffsets&)
+void dateValue(std::string_view text, Column& column, Scratch&)
 {
     const QDate date = text.size() == 10 ? isoDate(text) : QDate();
-    return date.isValid() ? QVariant(date) : plainText(text);
+    if (date.isValid())
+        column.appendDate(date);
+    else
+        keepText(text, column);
 }
 
-QVariant timestampValue(std::string_view text, LocalOffsets& offsets)
+void timestampValue(std::string_view text, Column& column, Scratch& scratch)
 {
     const QDate date = isoDate(text);
-    if (!date.isValid() || text.size() < 19 || text[10] != ' ')
-        return plainText(text);
-    const ClockTime clock = isoTime(text, 11);
+    const ClockTime clock = date.isValid() && text.size() >= 19 && text[10] == ' '
+                                ? isoTime(text, 11)
+                                : ClockTime{};
     if (clock.end != text.size())
-        return plainText(text);
-    return QDateTime(date, clock.time, Qt::OffsetFromUTC, offsets.at(date, clock.time.hour()));
+        return keepText(text, column);
+    column.appendDateTime(date, clock.time, scratch.offsets.at(date, clock.time.hour()));
 }
 
-QVariant timestampWithZoneValue(std::string_view text, LocalOffsets&)
+void timestampWithZoneValue(std::string_view text, Column& column, Scratch&)
 {
     const QDate date = isoDate(text);
-    if (!date.isValid() || text.size() < 19 || text[10] != ' ')
-        return plainText(text);
-    const ClockTime clock = isoTime(text, 11);
+    const ClockTime clock = date.isValid() && text.size() >= 19 && text[10] == ' '
+                                ? isoTime(text, 11)
+                                : ClockTime{};
     const std::optional<int> offset =
         clock.end == noPosition ? std::nullopt : zoneOffset(text, clock.end);
     if (!offset)
-        return plainText(text);
-    return QDateTime(date, clock.time, Qt::OffsetFromUTC, *offset);
+        return keepText(text, column);
+    column.appendDateTime(date, clock.time, *offset);
 }
-
-// The texts of one column. A text met before is shared (QString is implicitly shared),
-// so that a column of a few names (departments, managers, states) costs one allocation
-// per name, not one per row. A column that turns out to hold many distinct texts
-// (vouchers) stops being remembered. The texts are looked up by libpq's bytes, and kept
-// as their own copies: rows may come one result each, freed as soon as they are read.
-class TextColumn
-{
-public:
-    QVariant read(std::string_view text)
-    {
-        if (!m_remembering)
-            return plainText(text);
-        const auto known = m_texts.find(text);
-        if (known != m_texts.end())
-            return known->second;
-        if (m_texts.size() == distinctLimit) {
-            m_remembering = false;
-            m_texts.clear();
-            return plainText(text);
-        }
-        return m_texts.emplace(std::string(text), plainText(text).toString()).first->second;
-    }
-
-private:
-    struct BytesHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>()(text);
-        }
-    };
-
-    static constexpr std::size_t distinctLimit = 512;
-    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_texts;
-    bool m_remembering = true;
-};
 
 Reader readerOf(Oid type)
 {
     switch (type) {
     case Int2Oid:
     case Int4Oid:
-        return &numberValue<int>;
+        return &wholeNumberValue<int, &Column::appendInteger>;
     case Int8Oid:
-        return &numberValue<qlonglong>;
+        return &wholeNumberValue<qlonglong, &Column::appendBigInteger>;
     case NumericOid:
         return &numericValue;
     case Float4Oid:
@@ -311,8 +359,7 @@ FieldType fieldType(Oid type)
 struct RowDecoder::Columns
 {
     std::vector<Reader> readers;
-    std::vector<std::unique_ptr<TextColumn>> texts;
-    LocalOffsets offsets;
+    Scratch scratch;
 };
 
 RowDecoder::RowDecoder() = default;
@@ -323,16 +370,13 @@ void RowDecoder::describe(const PGresult* result)
     m_columns = std::make_unique<Columns>();
     const int columns = PQnfields(result);
     m_columns->readers.reserve(std::size_t(columns));
-    m_columns->texts.reserve(std::size_t(columns));
     m_set.fields.reserve(columns);
     for (int c = 0; c < columns; ++c) {
         const Oid type = PQftype(result, c);
-        const FieldType kind = fieldType(type);
-        m_set.fields.append({QString::fromUtf8(PQfname(result, c)), kind});
+        m_set.fields.append({QString::fromUtf8(PQfname(result, c)), fieldType(type)});
         m_columns->readers.push_back(readerOf(type));
-        m_columns->texts.push_back(kind == FieldType::Text ? std::make_unique<TextColumn>()
-                                                           : nullptr);
     }
+    m_set.rows = Rows(m_set.fields);
 }
 
 void RowDecoder::append(const PGresult* result)
@@ -341,26 +385,19 @@ void RowDecoder::append(const PGresult* result)
         describe(result);
     const int columns = int(m_set.fields.size());
     const int rows = PQntuples(result);
-    const qsizetype first = m_set.rows.size();
-    m_set.rows.resize(first + rows);
     for (int r = 0; r < rows; ++r) {
-        QVector<QVariant>& row = m_set.rows[first + r];
-        // The row's values start as nulls; each non-null one is built in its place, over
-        // the null (which holds nothing to release), with no temporary to move and destroy.
-        row.resize(columns);
-        QVariant* values = row.data();
         for (int c = 0; c < columns; ++c) {
+            Column& column = m_set.rows.column(c);
             const int length = PQgetlength(result, r, c);
             // Only an empty text can be null: the null check is skipped for the others.
-            if (length == 0 && PQgetisnull(result, r, c))
+            if (length == 0 && PQgetisnull(result, r, c)) {
+                column.appendNull();
                 continue;
+            }
             const std::string_view text(PQgetvalue(result, r, c), std::size_t(length));
-            TextColumn* texts = m_columns->texts[std::size_t(c)].get();
-            if (texts)
-                new (values + c) QVariant(texts->read(text));
-            else
-                new (values + c) QVariant(m_columns->readers[std::size_t(c)](text, m_columns->offsets));
+            m_columns->readers[std::size_t(c)](text, column, m_columns->scratch);
         }
+        m_set.rows.finishRow();
     }
 }
 

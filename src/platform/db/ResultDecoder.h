@@ -11,18 +11,19 @@ namespace db::pg {
 
 FieldType fieldType(Oid type);
 
-// The rows of a result set, each value as the QVariant of its column's type, as they
-// come from libpq: all in one result, or one row per result in single-row mode. The
-// first part gives the fields (a set without rows has only those).
+// The rows of a result set, each value appended to its column (db::Column) in the
+// column's own type, as they come from libpq: all in one result, or one row per result
+// in single-row mode. The first part gives the fields (a set without rows has only
+// those).
 //
 // Each column's conversion is chosen once, from its type, and reads libpq's text in
 // place: numbers and decimals without an allocation, dates and times by their fixed
-// ISO layout. A timestamp is the server's wall-clock time, as it was written; it carries
-// the local time zone's offset from UTC at that time, looked up once per hour of the
-// set, not once per value (a timestamp with time zone keeps the offset the server
-// wrote, so that it shows the server's wall-clock time too). A value that does not read
-// as its type (infinity, a date before the common era) is kept as its text. Repeated
-// texts of a column share one string across all parts.
+// ISO layout, texts decoded into one reused buffer and kept once per distinct text. A
+// timestamp is the server's wall-clock time, as it was written; it carries the local
+// time zone's offset from UTC at that time, looked up once per hour of the set, not
+// once per value (a timestamp with time zone keeps the offset the server wrote, so that
+// it shows the server's wall-clock time too). A value that does not read as its type
+// (infinity, a date before the common era) is kept as its text.
 class RowDecoder
 {
 public:

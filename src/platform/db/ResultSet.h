@@ -1,6 +1,9 @@
 #pragma once
 
-#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/Rows.h"
+
+#include <QList>
 
 namespace db {
 
@@ -8,7 +11,7 @@ namespace db {
 struct ResultSet
 {
     QList<Field> fields;
-    QVector<QVector<QVariant>> rows;
+    Rows rows;
 };
 
 } // namespace db

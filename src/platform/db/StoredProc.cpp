@@ -175,7 +175,7 @@ void StoredProc::open()
         throw Error(QStringLiteral("存储过程 %1 没有返回结果集").arg(m_procedureName));
     ResultSet first = sets.takeFirst();
     m_pending = std::move(sets);
-    DataSet::open(std::move(first.fields), std::move(first.rows));
+    DataSet::open(std::move(first));
 }
 
 void StoredProc::nextResultSet(DataSet& target)
@@ -183,7 +183,7 @@ void StoredProc::nextResultSet(DataSet& target)
     if (m_pending.isEmpty())
         throw Error(QStringLiteral("存储过程 %1 没有更多结果集").arg(m_procedureName));
     ResultSet next = m_pending.takeFirst();
-    target.open(std::move(next.fields), std::move(next.rows));
+    target.open(std::move(next));
 }
 
 void prepareErrorParameters(StoredProc& proc, int initialCode)

@@ -49,11 +49,11 @@ int BandedHeader::columnHeaderHeight() const
                                                      : fontMetrics().height() + 8;
 }
 
+// The table reads only the height of its column header: the captions' widths are not
+// measured (the header's own hint reads up to 200 captions, anew after every change).
 QSize BandedHeader::sizeHint() const
 {
-    QSize size = QHeaderView::sizeHint();
-    size.setHeight(std::max(1, bandAreaHeight() + columnHeaderHeight()));
-    return size;
+    return QSize(defaultSectionSize(), std::max(1, bandAreaHeight() + columnHeaderHeight()));
 }
 
 int BandedHeader::bandRowHeight() const

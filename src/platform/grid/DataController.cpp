@@ -6,6 +6,7 @@
 #include "platform/widgets/RowSorter.h"
 
 #include <algorithm>
+#include <array>
 
 namespace grid {
 
@@ -84,7 +85,7 @@ void DataController::buildOrder()
         sortKeys.append({fieldOf(column), column->sortOrder() == BandedColumn::soDescending
                                               ? Qt::DescendingOrder
                                               : Qt::AscendingOrder});
-    m_order = widgets::sortedRowOrder(*m_dataSet, m_order, sortKeys, m_rules.locale);
+    m_order = widgets::sortedRowOrder(*m_dataSet, m_order, sortKeys, m_rules.locale, &m_textRanks);
 }
 
 void DataController::buildGroups()
@@ -227,16 +228,65 @@ int DataController::rowOfRecord(int record) const
     return record < int(m_rowOfRecord.size()) ? m_rowOfRecord.at(record) : -1;
 }
 
+// Sums and averages of a decimal or whole-number column, added up as whole numbers of
+// the largest scale among the values: the same exact decimal as adding the values one by
+// one, without making a decimal of each. None for other columns, or scales too far apart
+// to add up that way.
+std::optional<QVariant> DataController::summarizeWholeUnits(SummaryKind kind, int field,
+                                                            int first, int last) const
+{
+    using Storage = db::Column::Storage;
+    if (kind != SummaryKind::Sum && kind != SummaryKind::Average)
+        return std::nullopt;
+    const db::Column& column = m_dataSet->rows().column(field);
+    const bool decimals = column.storage() == Storage::Decimal;
+    if (!decimals && column.storage() != Storage::Integer &&
+        column.storage() != Storage::BigInteger)
+        return std::nullopt;
+    constexpr int widestScale = 18;
+    int scale = 0;
+    long long count = 0;
+    for (int position = first; position <= last; ++position) {
+        const int record = recordAt(position);
+        if (column.isNull(record))
+            continue;
+        ++count;
+        if (decimals)
+            scale = std::max(scale, column.scale(record));
+    }
+    if (scale > widestScale)
+        return std::nullopt;
+    std::array<db::Int128, widestScale + 1> factors{};
+    factors[0] = 1;
+    for (std::size_t i = 1; i < factors.size(); ++i)
+        factors[i] = factors[i - 1] * 10;
+    db::Int128 units = 0;
+    for (int position = first; position <= last; ++position) {
+        const int record = recordAt(position);
+        if (column.isNull(record))
+            continue;
+        units += decimals ? db::Int128(column.units(record)) *
+                                factors[std::size_t(scale - column.scale(record))]
+                          : db::Int128(column.number(record));
+    }
+    const db::Decimal total = db::Decimal::fromUnits(units, scale);
+    if (kind == SummaryKind::Sum)
+        return QVariant::fromValue(total);
+    return count == 0 ? QVariant() : QVariant::fromValue(total.dividedBy(count, scale + 4));
+}
+
 QVariant DataController::summarize(SummaryKind kind, int field, int first, int last) const
 {
     if (kind == SummaryKind::None || field < 0)
         return QVariant();
+    if (std::optional<QVariant> whole = summarizeWholeUnits(kind, field, first, last))
+        return *whole;
     db::Decimal total;
     long long count = 0;
     QVariant extreme;
     int scale = 0;
     for (int position = first; position <= last; ++position) {
-        const QVariant& v = m_dataSet->value(recordAt(position), field);
+        const QVariant v = m_dataSet->value(recordAt(position), field);
         if (v.isNull())
             continue;
         ++count;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/grid/BandedColumn.h"
+#include "platform/widgets/RowSorter.h"
 
 #include <QHash>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QPair>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 namespace db {
 class DataSet;
@@ -99,6 +101,8 @@ private:
     void appendGroupRows(int group, int& nextGroup);
     QVariant cachedSummary(const SummaryKey& key, SummaryKind kind, const BandedColumn* column,
                            int first, int last);
+    std::optional<QVariant> summarizeWholeUnits(SummaryKind kind, int field, int first,
+                                                int last) const;
 
     db::DataSet* m_dataSet = nullptr;
     Rules m_rules;
@@ -108,6 +112,8 @@ private:
     QVector<DisplayRow> m_rows;
     QVector<int> m_rowOfRecord;
     QHash<SummaryKey, QVariant> m_summaryCache;
+    // Each text column is collated once, not at every header click.
+    widgets::TextRankCache m_textRanks;
 };
 
 } // namespace grid

@@ -8,6 +8,39 @@
 
 namespace grid {
 
+namespace {
+
+IndicatorCellInfo cellOf(IndicatorCellInfo::Kind kind, const QRect& bounds)
+{
+    IndicatorCellInfo cell;
+    cell.kind = kind;
+    cell.bounds = bounds;
+    cell.contentBounds = bounds;
+    return cell;
+}
+
+HeaderPainter::Cell headerOf(const QRect& bounds)
+{
+    HeaderPainter::Cell header;
+    header.bounds = bounds;
+    header.textArea = bounds.adjusted(1, 1, -1, -1);
+    return header;
+}
+
+// The view's own drawing of an indicator cell, in the header's font; true when it drew
+// the cell and the header's look is not to be painted over it.
+bool drawnByTheView(BandedTableView& view, QPainter* painter, const QFont& font,
+                    IndicatorCellInfo cell)
+{
+    painter->save();
+    painter->setFont(font);
+    const bool done = view.customDrawIndicatorCell(painter, cell);
+    painter->restore();
+    return done;
+}
+
+} // namespace
+
 IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
 {
     // A click on a row number selects its row as the table does: Shift extends the
@@ -16,33 +49,26 @@ IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, pa
     setHighlightSections(false);
 }
 
+// The table reads only the width of its rows' header, and that is the view's option:
+// nothing is measured (the header's own hint reads up to 200 row numbers' texts, anew
+// after every change of the rows).
 QSize IndicatorHeader::sizeHint() const
 {
-    QSize size = QHeaderView::sizeHint();
-    if (m_view)
-        size.setWidth(std::max(8, m_view->optionsView()->indicatorWidth()));
-    return size;
+    const int width = m_view ? std::max(8, m_view->optionsView()->indicatorWidth())
+                             : QHeaderView::sizeHint().width();
+    return QSize(width, defaultSectionSize());
 }
 
 void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     if (!m_view)
         return;
-    IndicatorCellInfo cell;
-    cell.kind = IndicatorCellInfo::Kind::Row;
-    cell.bounds = rect;
-    cell.contentBounds = rect;
+    IndicatorCellInfo cell = cellOf(IndicatorCellInfo::Kind::Row, rect);
     cell.rowIndex = logicalIndex;
     cell.recordSelected = m_view->isRowSelected(logicalIndex);
-    painter->save();
-    painter->setFont(font());
-    const bool done = m_view->customDrawIndicatorCell(painter, cell);
-    painter->restore();
-    if (done)
+    if (drawnByTheView(*m_view, painter, font(), cell))
         return;
-    HeaderPainter::Cell header;
-    header.bounds = rect;
-    header.textArea = rect.adjusted(1, 1, -1, -1);
+    HeaderPainter::Cell header = headerOf(rect);
     header.text = logicalIndex == m_view->focusedRow() ? QStringLiteral("▶") : QString();
     header.borders = HeaderPainter::Borders(HeaderPainter::LeftBorder | HeaderPainter::RightBorder |
                                             HeaderPainter::BottomBorder);
@@ -72,20 +98,10 @@ void IndicatorHeader::paintCorner(QPainter* painter, const QRect& bounds) const
 {
     if (!m_view)
         return;
-    IndicatorCellInfo cell;
-    cell.kind = IndicatorCellInfo::Kind::Header;
-    cell.bounds = bounds;
-    cell.contentBounds = bounds;
-    painter->save();
-    painter->setFont(font());
-    const bool done = m_view->customDrawIndicatorCell(painter, cell);
-    painter->restore();
-    if (done)
+    const IndicatorCellInfo corner = cellOf(IndicatorCellInfo::Kind::Header, bounds);
+    if (drawnByTheView(*m_view, painter, font(), corner))
         return;
-    HeaderPainter::Cell header;
-    header.bounds = bounds;
-    header.textArea = bounds.adjusted(1, 1, -1, -1);
-    m_view->lookAndFeelPainter()->drawHeader(painter, header);
+    m_view->lookAndFeelPainter()->drawHeader(painter, headerOf(bounds));
 }
 
 } // namespace grid

@@ -4,97 +4,36 @@
 #include "platform/db/Decimal.h"
 #include "platform/widgets/CollationRanks.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QHash>
 #include <algorithm>
 #include <numeric>
-#include <vector>
 
 namespace widgets {
 
 namespace {
 
-enum class KeyKind { Integer, Double, Decimal, Text, Variant };
+using Storage = db::Column::Storage;
 
-bool isWholeNumber(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The kind that holds every non-null value of the field exactly, so that comparing
-// the typed keys orders as db::compareValues does.
-KeyKind columnKind(const db::DataSet& data, const QVector<int>& rows, int field)
-{
-    const int decimalType = qMetaTypeId<db::Decimal>();
-    bool whole = true, number = true, decimal = true, text = true, days = true, times = true;
-    for (int row : rows) {
-        const QVariant& value = data.value(row, field);
-        if (value.isNull())
-            continue;
-        const int type = value.typeId();
-        whole = whole && isWholeNumber(type);
-        number = number && (isWholeNumber(type) || type == QMetaType::Double);
-        decimal = decimal && type == decimalType;
-        text = text && type == QMetaType::QString;
-        days = days && type == QMetaType::QDate;
-        times = times && type == QMetaType::QDateTime;
-    }
-    if (whole || days || times)
-        return KeyKind::Integer;
-    if (number)
-        return KeyKind::Double;
-    if (decimal)
-        return KeyKind::Decimal;
-    if (text)
-        return KeyKind::Text;
-    return KeyKind::Variant;
-}
-
-// Reads the stored value in place: QVariant's own conversions cost more than the
-// whole comparison.
-template <typename T> const T& stored(const QVariant& value)
-{
-    return *static_cast<const T*>(value.constData());
-}
-
-qint64 integerKey(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-        return stored<int>(value);
-    case QMetaType::LongLong:
-        return stored<qlonglong>(value);
-    case QMetaType::QDate:
-        return stored<QDate>(value).toJulianDay();
-    case QMetaType::QDateTime:
-        return stored<QDateTime>(value).toMSecsSinceEpoch();
-    default:
-        return value.toLongLong();
-    }
-}
-
-double doubleKey(const QVariant& value)
-{
-    return value.typeId() == QMetaType::Double ? stored<double>(value) : double(integerKey(value));
-}
+// How many columns' text ranks a cache keeps: the columns a user sorts a grid by.
+constexpr std::size_t cachedColumns = 8;
 
 template <typename T> int compareKeys(const T& a, const T& b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int compareKeys(const db::Decimal& a, const db::Decimal& b)
+int compareKeys(const db::Decimal& a, const db::Decimal& b) { return a.compare(b); }
+
+int compareKeys(const QVariant& a, const QVariant& b) { return db::compareValues(a, b); }
+
+// The dense ranks of a text column's distinct texts, indexed by text code.
+std::vector<int> rankDistinctTexts(const db::Column& column, const QLocale& locale)
 {
-    return a.compare(b);
+    const db::TextDictionary& dictionary = column.texts();
+    std::vector<QStringView> texts;
+    texts.reserve(std::size_t(dictionary.count()));
+    for (int code = 0; code < dictionary.count(); ++code)
+        texts.push_back(dictionary.text(quint32(code)));
+    return collationRanks(locale, texts);
 }
 
 // Dense ranks of the given rows by one field, indexed by row: equal values share a
@@ -103,30 +42,34 @@ class RankBuilder
 {
 public:
     RankBuilder(const db::DataSet& data, const QVector<int>& rows, const FieldSortKey& key,
-                const QLocale& locale)
-        : m_data(data), m_rows(rows), m_field(key.field),
-          m_descending(key.order == Qt::DescendingOrder), m_locale(locale)
+                const QLocale& locale, TextRankCache* cache)
+        : m_column(data.rows().column(key.field)), m_rowCount(data.rowCount()), m_rows(rows),
+          m_descending(key.order == Qt::DescendingOrder), m_locale(locale), m_cache(cache)
     {
     }
 
     std::vector<int> ranks()
     {
-        std::vector<int> ranks(size_t(m_data.rowCount()), 0);
-        switch (columnKind(m_data, m_rows, m_field)) {
-        case KeyKind::Integer:
-            rankBy(ranks, [](const QVariant& v) { return integerKey(v); });
+        std::vector<int> ranks(std::size_t(m_rowCount), 0);
+        switch (m_column.storage()) {
+        case Storage::Integer:
+        case Storage::BigInteger:
+        case Storage::Boolean:
+        case Storage::Date:
+        case Storage::DateTime:
+            rankBy(ranks, [this](int row) { return m_column.number(row); });
             break;
-        case KeyKind::Double:
-            rankBy(ranks, [](const QVariant& v) { return doubleKey(v); });
+        case Storage::Float:
+            rankBy(ranks, [this](int row) { return m_column.floating(row); });
             break;
-        case KeyKind::Decimal:
+        case Storage::Decimal:
             rankDecimals(ranks);
             break;
-        case KeyKind::Text:
+        case Storage::Text:
             rankTexts(ranks);
             break;
-        case KeyKind::Variant:
-            rankBy(ranks, [](const QVariant& v) { return v; });
+        case Storage::Variant:
+            rankBy(ranks, [this](int row) { return m_column.value(row); });
             break;
         }
         return ranks;
@@ -145,116 +88,99 @@ private:
     {
         const bool descending = m_descending;
         std::sort(items.begin(), items.end(), [descending](const Item<Key>& a, const Item<Key>& b) {
-            const int order = compareValuesOf(a.key, b.key);
+            const int order = compareKeys(a.key, b.key);
             if (order != 0)
                 return descending ? order > 0 : order < 0;
             return a.row < b.row;
         });
         int rank = 0;
         for (size_t i = 0; i < items.size(); ++i) {
-            if (i == 0 || compareValuesOf(items[i - 1].key, items[i].key) != 0)
+            if (i == 0 || compareKeys(items[i - 1].key, items[i].key) != 0)
                 ++rank;
             ranks[size_t(items[i].row)] = rank;
         }
-        // Nulls come first ascending and last descending, as a reversed comparison
-        // of db::compareValues puts them.
-        if (descending) {
-            for (int& value : ranks) {
-                if (value == 0)
-                    value = rank + 1;
-            }
-        }
+        rankNulls(ranks, rank);
     }
 
-    template <typename Key> static int compareValuesOf(const Key& a, const Key& b)
+    // Nulls come first ascending and last descending, as a reversed comparison of
+    // db::compareValues puts them.
+    void rankNulls(std::vector<int>& ranks, int highest) const
     {
-        if constexpr (std::is_same_v<Key, QVariant>)
-            return db::compareValues(a, b);
-        else
-            return compareKeys(a, b);
+        if (!m_descending)
+            return;
+        for (int row : m_rows) {
+            if (m_column.isNull(row))
+                ranks[size_t(row)] = highest + 1;
+        }
     }
 
     template <typename Read> void rankBy(std::vector<int>& ranks, Read read)
     {
-        using Key = decltype(read(QVariant()));
+        using Key = decltype(read(0));
         std::vector<Item<Key>> items;
         items.reserve(size_t(m_rows.size()));
         for (int row : m_rows) {
-            const QVariant& value = m_data.value(row, m_field);
-            if (!value.isNull())
-                items.push_back({read(value), row});
+            if (!m_column.isNull(row))
+                items.push_back({read(row), row});
         }
         assignRanks(items, ranks);
     }
 
     // Decimals brought to the column's largest scale compare as whole numbers; a column
-    // whose values do not all fit that way compares them as decimals. The rows' values
-    // lie far apart in memory: one pass gathers the decimals and their largest scale,
-    // the rest works on the gathered copies.
+    // whose values do not all fit that way compares them as decimals.
     void rankDecimals(std::vector<int>& ranks)
     {
-        std::vector<Item<db::Decimal>> decimals;
-        decimals.reserve(size_t(m_rows.size()));
         int scale = 0;
         for (int row : m_rows) {
-            const QVariant& value = m_data.value(row, m_field);
-            if (value.isNull())
-                continue;
-            const db::Decimal& decimal = stored<db::Decimal>(value);
-            scale = std::max(scale, decimal.scale());
-            decimals.push_back({decimal, row});
+            if (!m_column.isNull(row))
+                scale = std::max(scale, m_column.scale(row));
         }
         std::vector<Item<db::Int128>> units;
-        units.reserve(decimals.size());
-        for (const Item<db::Decimal>& item : decimals) {
-            const std::optional<db::Int128> whole = item.key.unitsAtScale(scale);
+        units.reserve(size_t(m_rows.size()));
+        for (int row : m_rows) {
+            if (m_column.isNull(row))
+                continue;
+            const std::optional<db::Int128> whole = m_column.decimal(row).unitsAtScale(scale);
             if (!whole) {
-                assignRanks(decimals, ranks);
+                rankBy(ranks, [this](int at) { return m_column.decimal(at); });
                 return;
             }
-            units.push_back({*whole, item.row});
+            units.push_back({*whole, row});
         }
         assignRanks(units, ranks);
     }
 
-    // Each distinct text is collated once, and the rows rank by their text's place
-    // among the distinct texts (texts that the collation holds equal share a rank).
+    // Each distinct text of the column is collated once (and kept by the cache), and
+    // the rows rank by their text's place among them (texts that the collation holds
+    // equal share a rank).
     void rankTexts(std::vector<int>& ranks)
     {
-        QHash<QStringView, int> distinctIndex;
-        distinctIndex.reserve(m_rows.size());
-        std::vector<QStringView> distinct;
-        std::vector<int> textOfRow(ranks.size(), -1);
-        for (int row : m_rows) {
-            const QVariant& value = m_data.value(row, m_field);
-            if (value.isNull())
-                continue;
-            const QStringView text = stored<QString>(value);
-            auto known = distinctIndex.constFind(text);
-            if (known == distinctIndex.constEnd()) {
-                known = distinctIndex.insert(text, int(distinct.size()));
-                distinct.push_back(text);
-            }
-            textOfRow[size_t(row)] = known.value();
+        std::vector<int> uncached;
+        const std::vector<int>* rankOfText = nullptr;
+        if (m_cache) {
+            rankOfText = &m_cache->ranks(m_column, m_locale);
+        } else {
+            uncached = rankDistinctTexts(m_column, m_locale);
+            rankOfText = &uncached;
         }
-        const std::vector<int> rankOfText = collationRanks(m_locale, distinct);
         const int highest =
-            rankOfText.empty() ? 0 : *std::max_element(rankOfText.begin(), rankOfText.end());
+            rankOfText->empty() ? 0 : *std::max_element(rankOfText->begin(), rankOfText->end());
         for (int row : m_rows) {
-            const int text = textOfRow[size_t(row)];
-            if (text < 0)
+            if (m_column.isNull(row)) {
                 ranks[size_t(row)] = m_descending ? highest + 1 : 0;
-            else
-                ranks[size_t(row)] = m_descending ? highest + 1 - rankOfText[size_t(text)]
-                                                  : rankOfText[size_t(text)];
+                continue;
+            }
+            const int rank = (*rankOfText)[m_column.textCode(row)];
+            ranks[size_t(row)] = m_descending ? highest + 1 - rank : rank;
         }
     }
 
-    const db::DataSet& m_data;
+    const db::Column& m_column;
+    int m_rowCount;
     const QVector<int>& m_rows;
-    int m_field;
     bool m_descending;
     QLocale m_locale;
+    TextRankCache* m_cache;
 };
 
 // The rows in order of one rank list, by counting; equal ranks keep their order.
@@ -275,13 +201,27 @@ QVector<int> orderByRanks(const QVector<int>& rows, const std::vector<int>& rank
 
 } // namespace
 
+const std::vector<int>& TextRankCache::ranks(const db::Column& column, const QLocale& locale)
+{
+    const QString localeName = locale.bcp47Name();
+    for (const Entry& entry : m_entries) {
+        if (entry.textsVersion == column.textsVersion() && entry.locale == localeName)
+            return entry.ranks;
+    }
+    if (m_entries.size() == cachedColumns)
+        m_entries.erase(m_entries.begin());
+    m_entries.push_back({column.textsVersion(), localeName, rankDistinctTexts(column, locale)});
+    return m_entries.back().ranks;
+}
+
 QVector<int> sortedRowOrder(const db::DataSet& data, const QVector<int>& rows,
-                            const QVector<FieldSortKey>& keys, const QLocale& locale)
+                            const QVector<FieldSortKey>& keys, const QLocale& locale,
+                            TextRankCache* cache)
 {
     std::vector<std::vector<int>> ranks;
     for (const FieldSortKey& key : keys) {
         if (key.field >= 0 && key.field < data.fieldCount())
-            ranks.push_back(RankBuilder(data, rows, key, locale).ranks());
+            ranks.push_back(RankBuilder(data, rows, key, locale, cache).ranks());
     }
     if (ranks.empty())
         return rows;
@@ -299,11 +239,11 @@ QVector<int> sortedRowOrder(const db::DataSet& data, const QVector<int>& rows,
 }
 
 QVector<int> sortedRowOrder(const db::DataSet& data, const QVector<FieldSortKey>& keys,
-                            const QLocale& locale)
+                            const QLocale& locale, TextRankCache* cache)
 {
     QVector<int> rows(data.rowCount());
     std::iota(rows.begin(), rows.end(), 0);
-    return sortedRowOrder(data, rows, keys, locale);
+    return sortedRowOrder(data, rows, keys, locale, cache);
 }
 
 } // namespace widgets

@@ -175,6 +175,13 @@ private:
     bool m_inComment = false;
 };
 
+bool SkinTheme::sameLook(const SkinTheme& other) const
+{
+    return this == &other ||
+           (m_name == other.m_name && m_styleSheet == other.m_styleSheet &&
+            m_colors == other.m_colors && m_fonts == other.m_fonts && m_metrics == other.m_metrics);
+}
+
 SkinTheme SkinTheme::fromText(const QString& text, const QString& origin)
 {
     SkinTheme theme;

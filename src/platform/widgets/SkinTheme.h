@@ -52,6 +52,10 @@ public:
     // The style sheet with every @name replaced by its declared value.
     QString styleSheet() const { return m_styleSheet; }
 
+    // Whether the two give controls the same look: the same name, sheet and named values
+    // (wherever each was read from).
+    bool sameLook(const SkinTheme& other) const;
+
 private:
     QString m_name;
     QString m_origin;

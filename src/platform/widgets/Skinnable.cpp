@@ -6,14 +6,22 @@ namespace widgets {
 
 void Skinnable::setFileTheme(const SkinTheme* theme)
 {
+    const SkinTheme& before = activeTheme();
     m_fileTheme = theme;
-    applySkin();
+    reapplyUnlessLike(before);
 }
 
 void Skinnable::setUIStyle(UIStyle style)
 {
+    const SkinTheme& before = activeTheme();
     m_uiStyle = style;
-    applySkin();
+    reapplyUnlessLike(before);
+}
+
+void Skinnable::reapplyUnlessLike(const SkinTheme& before)
+{
+    if (!activeTheme().sameLook(before))
+        applySkin();
 }
 
 const SkinTheme& Skinnable::activeTheme() const

@@ -12,7 +12,10 @@ namespace widgets {
 // gives each the host's theme followed by UIStyle::FromThemeFile.
 //
 // The theme object is not owned; it must outlive the control (the host keeps its
-// themes for the life of the program). Setting either value re-applies the look.
+// themes for the life of the program). Every control applies its look when it is made;
+// setting either value applies it again when the theme in force then gives another
+// look. A form gives each of its controls a theme and a style when it is created:
+// applying an unchanged look again would repolish every control under it for nothing.
 class Skinnable
 {
 public:
@@ -34,6 +37,8 @@ protected:
     virtual QWidget* skinnedWidget() = 0;
 
 private:
+    void reapplyUnlessLike(const SkinTheme& before);
+
     const SkinTheme* m_fileTheme = nullptr;
     UIStyle m_uiStyle = UIStyle::FromThemeFile;
 };

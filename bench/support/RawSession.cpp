@@ -1,4 +1,4 @@
-#include "RawSession.h"
+#include "support/RawSession.h"
 
 #include <stdexcept>
 
