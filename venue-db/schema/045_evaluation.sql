@@ -109,13 +109,15 @@ $$;
 
 -- The formula texts a row keeps of the settings it is computed with: every performance
 -- item's "name=formula", and the formula of every deduction set those formulas use
--- ("WineCommision_<set id>=formula"), each list joined by "; " in id order.
-CREATE FUNCTION kq_fn_qmx7_formulatexts(OUT performanceformula text, OUT deductformula text)
+-- (`sets`, kq_fn_qmx7_useddeductionsets(): "WineCommision_<set id>=formula"), each list
+-- joined by "; " in id order. The caller passes the sets it has found already: each finding
+-- translates every performance formula again.
+CREATE FUNCTION kq_fn_qmx7_formulatexts(sets int[], OUT performanceformula text, OUT deductformula text)
 LANGUAGE sql STABLE AS $$
   SELECT (SELECT coalesce(string_agg(i.udfitemname || '=' || i.formula, '; ' ORDER BY i.udfitemid), '')
             FROM kq_tbl_qmx7_openbarcommissionuserdefineitems i),
          (SELECT coalesce(string_agg('WineCommision_' || s.commisionsetid || '=' || s.formula, '; '
                                      ORDER BY s.commisionsetid), '')
             FROM kq_tbl_winecommisionset s
-           WHERE s.commisionsetid = ANY (kq_fn_qmx7_useddeductionsets()))
+           WHERE s.commisionsetid = ANY (sets))
 $$;

@@ -466,10 +466,11 @@ BEGIN
       openbarcheckoutid bigint, sellmanagerid int, businessdate date, money numeric,
       moneyevaluated boolean, performance numeric, itemvaluesum numeric, kept boolean,
       commissionrate numeric, commission numeric) ON COMMIT DELETE ROWS;
+  -- Looked up by name in the session's temporary schema (the catalog's index), not by a
+  -- scan of every relation of the database.
   ELSIF EXISTS (SELECT 1 FROM pg_class c
-                 WHERE c.oid IN (to_regclass('pg_temp.kq_day'), to_regclass('pg_temp.kq_target'),
-                                 to_regclass('pg_temp.kq_deduction'), to_regclass('pg_temp.kq_itemvalue'),
-                                 to_regclass('pg_temp.kq_computed'))
+                 WHERE c.relnamespace = pg_my_temp_schema()
+                   AND c.relname IN ('kq_day', 'kq_target', 'kq_deduction', 'kq_itemvalue', 'kq_computed')
                    AND pg_get_userbyid(c.relowner) <> current_user) THEN
     RAISE EXCEPTION '会话中已有同名的临时表，提成计算不能使用' USING ERRCODE = 'insufficient_privilege';
   END IF;
@@ -552,11 +553,12 @@ BEGIN
   ANALYZE kq_target;
 END $$;
 
--- The deduction per checkout of every set that the performance formulas use (kq_deduction),
--- for the targets whose deductions changed since they were computed (FromVersion below the
--- deduction version), read by the targets' id range: the ids of a range of days lie close
--- together. One statement per set.
-CREATE FUNCTION kq_fn_qmx7_evaluatedeductions(firstid bigint, lastid bigint, deductionversion bigint)
+-- The deduction per checkout of every set of `sets`, those that the performance formulas use
+-- (kq_deduction), for the targets whose deductions changed since they were computed
+-- (FromVersion below the deduction version), read by the targets' id range: the ids of a
+-- range of days lie close together. One statement per set.
+CREATE FUNCTION kq_fn_qmx7_evaluatedeductions(firstid bigint, lastid bigint, deductionversion bigint,
+                                              sets int[])
 RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -564,7 +566,7 @@ DECLARE
 BEGIN
   FOR v_set IN
     SELECT s.commisionsetid, s.formula FROM kq_tbl_winecommisionset s
-     WHERE s.commisionsetid = ANY (kq_fn_qmx7_useddeductionsets())
+     WHERE s.commisionsetid = ANY (sets)
      ORDER BY s.commisionsetid
   LOOP
     EXECUTE 'INSERT INTO kq_deduction ' || kq_fn_qmx7_deductionsql(v_set.commisionsetid, v_set.formula,
@@ -579,10 +581,13 @@ END $$;
 -- the value kept (read by the targets' id range). An item never marked counts as changed.
 -- A value is compared as the column keeps it, and replaces its kept part of the target's
 -- sum only for a row evaluated in part. Returns the items evaluated for any target: none
--- when no item changed since `oldest`, the oldest version of the targets.
+-- when no item changed since `oldest`, the oldest version of the targets. The kept values
+-- are read by one pass over the id range and hashed: the planner, which expects few targets
+-- of a settings change, chose an index probe per checkout, which took twice as long for a
+-- day's rows (nested loops stay for the items of each checkout only).
 CREATE FUNCTION kq_fn_qmx7_evaluateitems(begindate date, enddate date, firstid bigint, lastid bigint,
                                          oldest bigint) RETURNS int[]
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET enable_nestloop = off AS $$
 DECLARE
   v_values text;
   v_items int[];
@@ -645,7 +650,10 @@ END $$;
 -- approved meanwhile is left alone, with its values. The planner expects few of the rows to
 -- change (it cannot know how many figures a settings change moves), which makes one index
 -- probe per changed value look cheaper than one pass over the range's values; it is not,
--- so nested loops are off here.
+-- so nested loops are off here. The unapproved rows are those whose status is not approved
+-- (the status is 0 or 1): so written, the condition is no reason to read the index of every
+-- manager's unapproved rows beside the days' (the planner ANDed the two bitmaps, a scan of
+-- the whole partial index per transaction).
 CREATE FUNCTION kq_fn_qmx7_writekeptrows(begindate date, enddate date, version bigint,
                                          itemformulas text, setformulas text, firstid bigint,
                                          lastid bigint, items int[]) RETURNS void
@@ -662,7 +670,7 @@ BEGIN
            performanceformula = itemformulas, deductformula = setformulas,
            settingsversion = version, computedat = localtimestamp
       FROM kq_computed x
-     WHERE x.kept AND d.openbarcheckoutid = x.openbarcheckoutid AND d.checkstatus = 0
+     WHERE x.kept AND d.openbarcheckoutid = x.openbarcheckoutid AND d.checkstatus <> 1
        AND d.businessdate BETWEEN begindate AND enddate
        AND (d.settingsversion = 0
             OR (d.sellmanagerid, d.businessdate, d.winecommisionmoney, d.performancemoney, d.itemvaluesum,
@@ -744,6 +752,8 @@ DECLARE
   v_targets record;
   v_formulas record;
   v_items int[];
+  -- The deduction sets in use, found once for the deductions and the formula texts.
+  v_sets int[] := kq_fn_qmx7_useddeductionsets();
 BEGIN
   errorcode := 0; errormessage := '';
   PERFORM kq_fn_qmx7_picktargets(begindate, enddate);
@@ -752,7 +762,7 @@ BEGIN
     INTO v_targets FROM kq_target t;
   -- The settings are valid: every formula translates, every set in use has entries.
   IF v_targets.oldest < deductionversion THEN
-    PERFORM kq_fn_qmx7_evaluatedeductions(v_targets.firstid, v_targets.lastid, deductionversion);
+    PERFORM kq_fn_qmx7_evaluatedeductions(v_targets.firstid, v_targets.lastid, deductionversion, v_sets);
   END IF;
   v_items := kq_fn_qmx7_evaluateitems(begindate, enddate, v_targets.firstid, v_targets.lastid,
                                       v_targets.oldest);
@@ -764,7 +774,7 @@ BEGIN
     errorcode := 6; RETURN;
   END IF;
   errormessage := '';
-  SELECT * INTO v_formulas FROM kq_fn_qmx7_formulatexts();
+  SELECT * INTO v_formulas FROM kq_fn_qmx7_formulatexts(v_sets);
   PERFORM kq_fn_qmx7_writekeptrows(begindate, enddate, settingsversion,
                                    v_formulas.performanceformula, v_formulas.deductformula,
                                    v_targets.firstid, v_targets.lastid, v_items);

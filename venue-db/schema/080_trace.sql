@@ -222,7 +222,7 @@ CREATE FUNCTION kq_fn_qmx7_tracerowquery() RETURNS text
         FROM kq_tbl_openbarcheckout c
         JOIN kq_tbl_sellmanagercommissiondetail d ON d.openbarcheckoutid = c.openbarcheckoutid
         LEFT JOIN kq_tbl_qmx7_staffcommissionrate r ON r.staffid = c.sellmanagerid
-       CROSS JOIN kq_fn_qmx7_formulatexts() f
+       CROSS JOIN kq_fn_qmx7_formulatexts(kq_fn_qmx7_useddeductionsets()) f
        WHERE c.openbarcheckoutid = $1 AND $2
     )
     SELECT t.openbarcheckoutid, t.openbarcheckoutvoucher, t.roomname, t.businessdate, t.checkouttime,
