@@ -23,9 +23,9 @@ namespace db {
 // QDateTime at its offset from UTC, QString; an invalid QVariant for null.
 //
 // A value the column's type cannot hold exactly (a text in a number column, a
-// decimal of more than 18 digits, a time in another time spec) turns the column into
-// one QVariant per value, the same values as before, so that nothing is ever changed
-// on the way in or out.
+// decimal of more than 18 digits, a local time rather than one at an offset from UTC)
+// turns the column into one QVariant per value, the same values as before, so that
+// nothing is ever changed on the way in or out.
 class Column
 {
 public:
